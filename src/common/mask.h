@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The masked text model: a field text always has the pattern's length, '9'
+// positions hold a digit or a blank, literal positions hold their literal.
+namespace yux3 {
+
+class MaskPattern {
+public:
+    // spec is the three-part form, e.g. "99.9;1;_".
+    explicit MaskPattern(std::string_view spec);
+
+    const std::string& mask() const { return m_mask; }  // "99.9"
+    std::size_t length() const { return m_mask.size(); }
+    bool isDigitPosition(std::size_t pos) const;
+    char blankChar() const { return m_blank; }  // shown for empty positions
+    std::string emptyText() const;              // "  . " for "99.9"
+
+    // Fits an assigned text to the pattern (literals anchor the parts,
+    // short parts are padded behind, long parts cut).
+    std::string fit(std::string_view text) const;
+    // What the screen shows: each blank digit position as the blank char.
+    std::string display(std::string_view text) const;
+
+private:
+    std::string m_mask;
+    char m_blank = '_';
+};
+
+// Keyboard editing of one masked field, as pure functions on a value state.
+// The widget forwards keys here and shows the resulting text and caret.
+struct MaskEditState {
+    std::string text;
+    std::size_t caret = 0;      // position the caret covers (length() = after the end)
+    std::size_t selStart = 0;   // selection, empty when selLength == 0
+    std::size_t selLength = 0;
+    std::string restoreText;    // what Escape goes back to
+    bool typed = false;         // the user changed the text since restoreText was taken
+};
+
+enum class MaskKey { Character, Backspace, Delete, Escape, Left, Right, Home, End };
+
+struct MaskEditOutcome {
+    // Every text the field passes through, in order; each one is a change the
+    // field reports (a selection emptied and then a digit typed gives two).
+    std::vector<std::string> changes;
+    bool beep = false;  // the key was refused
+};
+
+namespace maskedit {
+
+// A fresh state for a field holding text (nothing selected, caret at 0).
+MaskEditState initial(const MaskPattern& pattern, std::string_view text);
+// The field gets the focus by Tab: the whole text is selected.
+void focusByTab(const MaskPattern& pattern, MaskEditState& state);
+// The field gets the focus by a click on position pos.
+void focusByClick(const MaskPattern& pattern, MaskEditState& state, std::size_t pos);
+// The program assigned a (fitted) text: it becomes the text Escape restores.
+void assigned(const MaskPattern& pattern, MaskEditState& state, std::string_view text);
+// A key press; ch is the typed character for MaskKey::Character.
+MaskEditOutcome key(const MaskPattern& pattern, MaskEditState& state, MaskKey key, char ch = 0);
+
+}  // namespace maskedit
+}  // namespace yux3
