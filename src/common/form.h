@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,7 +46,7 @@ public:
     void fullReset();
     void focalRatioRule();
 
-    const MaskPattern& pattern(int field) const;  // masked fields only
+    const MaskPattern& pattern(int field) const;  // masked fields only (throws otherwise)
 
     // Process-wide paths kept beside the fields: the start folder with a
     // trailing separator, and the working folder as last read.
@@ -57,7 +58,7 @@ private:
     void runRule(int field);
 
     std::vector<std::string> m_texts;
-    std::vector<MaskPattern> m_patterns;  // parallel to the catalogue; empty mask for non-masked
+    std::vector<std::optional<MaskPattern>> m_patterns;  // parallel to the catalogue; none for non-masked
     std::vector<std::pair<int, Observer>> m_observers;
     int m_nextObserverId = 1;
 };
