@@ -1,1 +1,130 @@
-// placeholder
+#include "checked.h"
+
+#include "failure.h"
+
+#include <cmath>
+#include <limits>
+
+namespace yux3::checked {
+
+namespace {
+
+[[noreturn]] void fail(const char* text)
+{
+    throw Failure(text);
+}
+
+// The faults are judged on the operands and the result, never on FPU flags:
+// an infinite result from finite operands overflowed, a NaN result came from
+// an invalid operation (inf - inf, 0 * inf, a NaN operand).
+long double checkedResult(long double result, bool operandsFinite)
+{
+    if (std::isnan(result))
+        fail(kInvalidOperation);
+    if (std::isinf(result) && operandsFinite)
+        fail(kOverflow);
+    return result;
+}
+
+bool finite(long double a, long double b)
+{
+    return std::isfinite(a) && std::isfinite(b);
+}
+
+}  // namespace
+
+long double add(long double a, long double b)
+{
+    return checkedResult(a + b, finite(a, b));
+}
+
+long double sub(long double a, long double b)
+{
+    return checkedResult(a - b, finite(a, b));
+}
+
+long double mul(long double a, long double b)
+{
+    return checkedResult(a * b, finite(a, b));
+}
+
+long double div(long double a, long double b)
+{
+    if (b == 0.0L) {
+        if (a == 0.0L || std::isnan(a))
+            fail(kInvalidOperation);
+        fail(kDivisionByZero);
+    }
+    return checkedResult(a / b, finite(a, b));
+}
+
+long double sqrt(long double x)
+{
+    if (x < 0.0L)
+        fail(kInvalidOperation);
+    return checkedResult(std::sqrt(x), std::isfinite(x));
+}
+
+long double ln(long double x)
+{
+    if (x < 0.0L)
+        fail(kInvalidOperation);
+    if (x == 0.0L)
+        fail(kDivisionByZero);
+    return checkedResult(std::log(x), std::isfinite(x));
+}
+
+long double log10(long double x)
+{
+    if (x < 0.0L)
+        fail(kInvalidOperation);
+    if (x == 0.0L)
+        fail(kDivisionByZero);
+    return checkedResult(std::log10(x), std::isfinite(x));
+}
+
+long double intPower(long double x, std::int32_t n)
+{
+    if (n == 0)
+        return 1.0L;
+    // Widen before negating: -INT32_MIN does not fit an int32.
+    unsigned long long remaining =
+        n < 0 ? static_cast<unsigned long long>(-static_cast<long long>(n)) : static_cast<unsigned long long>(n);
+    long double result = 1.0L;
+    long double square = x;
+    for (;;) {
+        if (remaining & 1u)
+            result = mul(result, square);
+        remaining >>= 1;
+        if (remaining == 0)
+            break;
+        square = mul(square, square);
+    }
+    if (n < 0)
+        result = div(1.0L, result);
+    return result;
+}
+
+long double power(long double base, long double exponent)
+{
+    if (exponent == 0.0L)
+        return 1.0L;
+    if (base == 0.0L && exponent > 0.0L)
+        return 0.0L;
+    constexpr long double maxInt = std::numeric_limits<std::int32_t>::max();
+    if (std::isfinite(exponent) && std::trunc(exponent) == exponent && std::fabs(exponent) <= maxInt)
+        return intPower(base, static_cast<std::int32_t>(exponent));
+    // ln fails for a negative base (invalid) and a zero base (division by zero).
+    const long double product = mul(exponent, ln(base));
+    return checkedResult(std::exp(product), std::isfinite(product));
+}
+
+double store(long double value)
+{
+    const double stored = static_cast<double>(value);
+    if (std::isinf(stored) && std::isfinite(value))
+        fail(kOverflow);
+    return stored;
+}
+
+}  // namespace yux3::checked

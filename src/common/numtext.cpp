@@ -1,1 +1,350 @@
-// placeholder
+#include "numtext.h"
+
+#include "failure.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace yux3 {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A finite, non-zero value as decimal digits: 0.d0 d1 d2 ... times
+// 10^(exponent + 1), i.e. `exponent` is the power of ten of digits[0].
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+// The value's decimal expansion to 18 significant digits. printf rounds the
+// exact binary value correctly; only its digits and exponent are taken, so
+// whatever radix character the locale would print does not matter.
+Decimal expand18(long double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17Le", value);
+    Decimal d;
+    const char* p = buffer;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    for (; *p != '\0' && *p != 'e' && *p != 'E'; ++p) {
+        if (isDigit(*p))
+            d.digits += *p;
+    }
+    if (*p != '\0')
+        d.exponent = std::atoi(p + 1);
+    return d;
+}
+
+// Keeps `keep` significant digits, rounding half away from zero on the next
+// digit (the expansion is already cut to 18 digits, so that digit decides).
+// An empty digit string afterwards means the value rounded to zero.
+void roundTo(Decimal& d, int keep)
+{
+    if (keep >= static_cast<int>(d.digits.size()))
+        return;
+    if (keep < 0) {
+        d.digits.clear();
+        return;
+    }
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (!up)
+        return;
+    int i = keep - 1;
+    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
+        d.digits[static_cast<std::size_t>(i)] = '0';
+        --i;
+    }
+    if (i >= 0) {
+        ++d.digits[static_cast<std::size_t>(i)];
+    } else {
+        // 9...9 carried over into a new leading digit.
+        d.digits.insert(d.digits.begin(), '1');
+        ++d.exponent;
+    }
+}
+
+void dropTrailingZeros(std::string& digits)
+{
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+}
+
+bool allZero(const std::string& digits)
+{
+    return digits.find_first_not_of('0') == std::string::npos;
+}
+
+std::string nonFiniteText(long double value)
+{
+    if (std::isnan(value))
+        return "NAN";
+    return value < 0 ? "-INF" : "INF";
+}
+
+std::string floatError(std::string_view text)
+{
+    return "'" + std::string(text) + "' is not a valid floating point value";
+}
+
+std::string intError(std::string_view text)
+{
+    return "'" + std::string(text) + "' is not a valid integer value";
+}
+
+}  // namespace
+
+std::string trim(std::string_view text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32)
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+bool tryTextToFloat(std::string_view text, long double& value)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    if (begin == end)
+        return false;
+    const std::string_view t = text.substr(begin, end - begin);
+
+    std::size_t i = 0;
+    bool negative = false;
+    if (t[i] == '+' || t[i] == '-') {
+        negative = t[i] == '-';
+        ++i;
+    }
+
+    // The mantissa goes to strtold as an integer with an adjusted exponent,
+    // so no radix character (and hence no locale) is involved.
+    std::string mantissa;
+    long long fractionDigits = 0;
+    bool point = false;
+    while (i < t.size() && isDigit(t[i]))
+        mantissa += t[i++];
+    if (i < t.size() && t[i] == '.') {
+        point = true;
+        ++i;
+        while (i < t.size() && isDigit(t[i])) {
+            mantissa += t[i++];
+            ++fractionDigits;
+        }
+    }
+    // A field whose mask left only the separator reads as 0; a sign alone
+    // or a bare exponent is no number.
+    if (mantissa.empty() && !point)
+        return false;
+
+    long long exponent = 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool exponentNegative = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            exponentNegative = t[i] == '-';
+            ++i;
+        }
+        if (i == t.size() || !isDigit(t[i]))
+            return false;
+        while (i < t.size() && isDigit(t[i])) {
+            // Far beyond any long double exponent: saturate, strtold decides.
+            if (exponent < 1000000000LL)
+                exponent = exponent * 10 + (t[i] - '0');
+            ++i;
+        }
+        if (exponentNegative)
+            exponent = -exponent;
+    }
+    if (i != t.size())
+        return false;
+
+    if (mantissa.empty() || allZero(mantissa)) {
+        value = 0.0L;
+        return true;
+    }
+
+    std::string cleaned;
+    if (negative)
+        cleaned += '-';
+    cleaned += mantissa;
+    cleaned += 'e';
+    cleaned += std::to_string(exponent - fractionDigits);
+    char* stop = nullptr;
+    const long double result = std::strtold(cleaned.c_str(), &stop);
+    if (stop != cleaned.c_str() + cleaned.size() || std::isinf(result))
+        return false;
+    value = result;
+    return true;
+}
+
+long double textToFloat(std::string_view text)
+{
+    long double value = 0.0L;
+    if (!tryTextToFloat(text, value))
+        throw Failure(floatError(text));
+    return value;
+}
+
+std::int32_t textToInt(std::string_view text)
+{
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const bool hex = i < n && text[i] == '$';
+    if (hex)
+        ++i;
+
+    constexpr long long limit = 2147483648LL;  // magnitude of INT32_MIN
+    long long magnitude = 0;
+    bool anyDigit = false;
+    for (; i < n; ++i) {
+        const int digit = hex ? hexValue(text[i]) : (isDigit(text[i]) ? text[i] - '0' : -1);
+        if (digit < 0)
+            break;
+        magnitude = magnitude * (hex ? 16 : 10) + digit;
+        if (magnitude > limit)
+            throw Failure(intError(text));
+        anyDigit = true;
+    }
+    if (!anyDigit || i != n)
+        throw Failure(intError(text));
+    if (!negative && magnitude == limit)
+        throw Failure(intError(text));
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::string formatGeneral(long double value)
+{
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    if (value == 0.0L)
+        return "0";
+
+    Decimal d = expand18(value);
+    roundTo(d, 15);
+    dropTrailingZeros(d.digits);
+
+    std::string out = d.negative ? "-" : "";
+    const int e = d.exponent;
+    const int count = static_cast<int>(d.digits.size());
+    if (e >= -4 && e <= 14) {
+        if (e < 0) {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-e - 1), '0');
+            out += d.digits;
+        } else {
+            for (int k = 0; k <= e; ++k)
+                out += k < count ? d.digits[static_cast<std::size_t>(k)] : '0';
+            if (count > e + 1) {
+                out += '.';
+                out += d.digits.substr(static_cast<std::size_t>(e + 1));
+            }
+        }
+    } else {
+        out += d.digits[0];
+        if (count > 1) {
+            out += '.';
+            out += d.digits.substr(1);
+        }
+        out += 'E';
+        if (e < 0)
+            out += '-';
+        out += std::to_string(e < 0 ? -e : e);
+    }
+    return out;
+}
+
+std::string formatFixed(long double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    if (decimals < 0)
+        decimals = 0;
+
+    Decimal d;
+    if (value != 0.0L) {
+        d = expand18(value);
+        roundTo(d, d.exponent + 1 + decimals);
+    }
+    // A value that rounds to zero shows no sign ("0.0", never "-0.0").
+    if (d.digits.empty() || allZero(d.digits)) {
+        d.negative = false;
+        d.digits.clear();
+        d.exponent = 0;
+    }
+
+    // Digit of weight 10^k.
+    auto digitAt = [&d](int k) -> char {
+        const int index = d.exponent - k;
+        if (index < 0 || index >= static_cast<int>(d.digits.size()))
+            return '0';
+        return d.digits[static_cast<std::size_t>(index)];
+    };
+
+    std::string out = d.negative ? "-" : "";
+    for (int k = d.exponent > 0 ? d.exponent : 0; k >= 0; --k)
+        out += digitAt(k);
+    if (decimals > 0) {
+        out += '.';
+        for (int k = -1; k >= -decimals; --k)
+            out += digitAt(k);
+    }
+    return out;
+}
+
+std::int32_t roundToInt(long double value)
+{
+    if (!std::isfinite(value) || value < -2147483649.0L || value > 2147483648.0L)
+        throw Failure(kInvalidOperation);
+    const long double below = std::floor(value);
+    const long double fraction = value - below;  // exact for this range
+    long double result = below;
+    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(below, 2.0L) != 0.0L))
+        result = below + 1.0L;
+    if (result < -2147483648.0L || result > 2147483647.0L)
+        throw Failure(kInvalidOperation);
+    return static_cast<std::int32_t>(result);
+}
+
+long double wholePart(long double value)
+{
+    return std::trunc(value);
+}
+
+}  // namespace yux3
