@@ -1,0 +1,82 @@
+# Installation as a desktop program (programs, desktop entry, AppStream
+# metainfo, icons, manual pages) and the Debian package made from it by CPack.
+include(GNUInstallDirs)
+
+foreach(_program yux3 yux3-plan)
+  if(TARGET ${_program})
+    install(TARGETS ${_program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+set(_packaging "${PROJECT_SOURCE_DIR}/packaging")
+
+install(FILES "${_packaging}/yux3.desktop"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES "${_packaging}/io.github.yux3.yux3.metainfo.xml"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The icon pictures are checked in as files; whichever sizes exist at install
+# time go to the hicolor theme, so a build made before they exist still installs.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/icons/hicolor/"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
+        OPTIONAL
+        FILES_MATCHING PATTERN "yux3.png" PATTERN "yux3.svg")
+install(FILES "${PROJECT_SOURCE_DIR}/assets/yux3.svg"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        OPTIONAL)
+
+# Debian wants manual pages compressed, reproducibly (-n: no name or time
+# stamp in the header). gzip runs at configure time, and an edited page
+# re-runs the configure step.
+find_program(YUX3_GZIP gzip)
+set(_mandir "${PROJECT_BINARY_DIR}/man")
+file(MAKE_DIRECTORY "${_mandir}")
+foreach(_page yux3.1 yux3-plan.1)
+  set(_source "${_packaging}/${_page}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_source}")
+  if(YUX3_GZIP)
+    execute_process(COMMAND "${YUX3_GZIP}" -9 -n -c "${_source}"
+                    OUTPUT_FILE "${_mandir}/${_page}.gz"
+                    RESULT_VARIABLE _gzip_result)
+    if(NOT _gzip_result EQUAL 0)
+      message(FATAL_ERROR "gzip failed on ${_source}")
+    endif()
+    install(FILES "${_mandir}/${_page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES "${_source}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+
+install(FILES "${PROJECT_SOURCE_DIR}/assets/sample/setting.txt"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES "${_packaging}/copyright"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Debian package: cpack -G DEB in a tree configured with
+# -DCMAKE_INSTALL_PREFIX=/usr (scripts/package does both).
+set(YUX3_PACKAGE_MAINTAINER "yux3 developers <yux3@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME yux3)
+set(CPACK_PACKAGE_VENDOR "yux3 developers")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "${YUX3_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "CCD photometry exposure calculator for the UBVRcIc bands")
+set(CPACK_PACKAGE_DESCRIPTION
+"yux3 plans CCD photometry of a star field in the Johnson U, B, V and
+Cousins Rc, Ic bands. From the telescope, the camera, the filters, the sky
+and the magnitudes of the field's brightest and faintest stars it works out,
+per band, the total exposure, its split into single exposures, the time after
+which the bright star saturates, the expected signal-to-noise ratios and the
+totals.
+.
+The package holds the window program yux3 and the command line planner
+yux3-plan, which runs the same calculation for scripts and whole nights of
+targets.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${YUX3_PACKAGE_MAINTAINER}")
+include(CPack)
