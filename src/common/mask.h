@@ -11,8 +11,8 @@ namespace yux3 {
 
 class MaskPattern {
 public:
-    // spec is the three-part form, e.g. "99.9;1;_".
-    explicit MaskPattern(std::string_view spec);
+    // definition is the three-part form, e.g. "99.9;1;_".
+    explicit MaskPattern(std::string_view definition);
 
     const std::string& mask() const { return m_mask; }  // "99.9"
     std::size_t length() const { return m_mask.size(); }

@@ -72,9 +72,11 @@ TEST(Catalogue, HoldsEveryFieldOnceWithItsInitialText)
         EXPECT_TRUE(kind == FieldKind::Masked || kind == FieldKind::DropDown) << name;
     }
     // Every input field is saved in the settings file.
-    for (const auto& f : c)
-        if (f.kind == FieldKind::Masked || f.kind == FieldKind::DropDown)
+    for (const auto& f : c) {
+        if (f.kind == FieldKind::Masked || f.kind == FieldKind::DropDown) {
             EXPECT_TRUE(settings.count(f.name)) << f.name;
+        }
+    }
     EXPECT_EQ(fieldIndex("nosuchfield"), -1);
 }
 
