@@ -21,9 +21,10 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/icons/hicolor/"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
         OPTIONAL
         FILES_MATCHING PATTERN "yux3.png" PATTERN "yux3.svg")
-install(FILES "${PROJECT_SOURCE_DIR}/assets/yux3.svg"
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-        OPTIONAL)
+if(EXISTS "${PROJECT_SOURCE_DIR}/assets/yux3.svg")
+  install(FILES "${PROJECT_SOURCE_DIR}/assets/yux3.svg"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
 
 # Debian wants manual pages compressed, reproducibly (-n: no name or time
 # stamp in the header). gzip runs at configure time, and an edited page
@@ -78,5 +79,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window asks for classic typefaces; these stand in for them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${YUX3_PACKAGE_MAINTAINER}")
 include(CPack)
