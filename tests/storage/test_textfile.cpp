@@ -1,1 +1,189 @@
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "textfile.h"
+
+namespace yux3 {
+namespace {
+
+using testing::TempDir;
+using testing::readBytes;
+using testing::snapshot;
+using testing::writeBytes;
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // what the first reads give
+};
+
+class ReadLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadLines, GivesTheLinesOfTheFile)
+{
+    TempDir dir;
+    const std::string path = dir / "f.txt";
+    writeBytes(path, GetParam().bytes);
+    LineReader reader(path);
+    for (const std::string& expected : GetParam().lines)
+        EXPECT_EQ(reader.readLine(), expected);
+}
+
+const std::string kLong(65535, 'x');  // puts the CR at the end of the first read
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadLines,
+    ::testing::Values(
+        LineCase{"CrLf", "a\r\nb\r\n", {"a", "b", "", ""}},
+        LineCase{"BareLfIsOneLine", "20\n1\n03.00\n", {"20\n1\n03.00\n", ""}},
+        LineCase{"LoneCrEndsALine", "a\rb\r\n", {"a", "b", ""}},
+        LineCase{"CrCrLf", "a\r\r\nb", {"a", "", "b", ""}},
+        LineCase{"LfBeforeCrStays", "a\n\r\nb", {"a\n", "b"}},
+        LineCase{"CtrlZEndsTheData", "a\r\n\x1a" "b\r\n", {"a", "", ""}},
+        LineCase{"CtrlZInsideALine", "ab\x1a" "cd\r\n", {"ab", ""}},
+        LineCase{"LastLineWithoutEnd", "last", {"last", ""}},
+        LineCase{"EmptyFile", "", {"", "", ""}},
+        LineCase{"ShortFile", "30\r\n", {"30", "", "", ""}},
+        LineCase{"BlanksKept", " 2.50 \r\n\t\r\n", {" 2.50 ", "\t", ""}},
+        LineCase{"CrLfAcrossReads", kLong + "\r\ny\r\n", {kLong, "y", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrnoCase {
+    int err;
+    bool folderExists;
+    const char* text;
+};
+
+class FailureTexts : public ::testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(FailureTexts, MapSystemErrors)
+{
+    TempDir dir;
+    const std::string path = GetParam().folderExists ? dir / "f.txt" : dir / "missing/f.txt";
+    EXPECT_EQ(fileFailureText(GetParam().err, path), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureTexts,
+    ::testing::Values(ErrnoCase{ENOENT, true, "File not found"}, ErrnoCase{ENOENT, false, "Invalid filename"},
+                      ErrnoCase{ENOTDIR, true, "Invalid filename"}, ErrnoCase{EINVAL, true, "Invalid filename"},
+                      ErrnoCase{ENAMETOOLONG, true, "Invalid filename"},
+                      ErrnoCase{EMFILE, true, "Too many open files"}, ErrnoCase{ENFILE, true, "Too many open files"},
+                      ErrnoCase{EACCES, true, "File access denied"}, ErrnoCase{EPERM, true, "File access denied"},
+                      ErrnoCase{EROFS, true, "File access denied"}, ErrnoCase{EISDIR, true, "File access denied"},
+                      ErrnoCase{ENOSPC, true, "Disk full"}, ErrnoCase{EDQUOT, true, "Disk full"},
+                      ErrnoCase{EIO, true, "I/O error 5"}, ErrnoCase{EBUSY, true, "I/O error 16"}));
+
+// Opening for reading on a real file system.
+struct OpenCase {
+    const char* name;
+    std::string relative;  // below the test folder
+    const char* text;
+};
+
+class OpenFailures : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenFailures, Report)
+{
+    TempDir dir;
+    writeBytes(dir / "plain.txt", "x\r\n");
+    writeBytes(dir / "locked.txt", "x\r\n");
+    ::chmod((dir / "locked.txt").c_str(), 0200);  // nobody may read it, root included
+    std::filesystem::create_directory(dir.path() / "folder.txt");
+    try {
+        LineReader reader(dir.str() + "/" + GetParam().relative);
+        FAIL() << "opened";
+    } catch (const FileFailure& failure) {
+        EXPECT_EQ(failure.text(), GetParam().text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFailures,
+    ::testing::Values(OpenCase{"Missing", "none.txt", "File not found"},
+                      OpenCase{"MissingFolder", "nofolder/none.txt", "Invalid filename"},
+                      OpenCase{"FileAsFolder", "plain.txt/x.txt", "Invalid filename"},
+                      OpenCase{"FolderAsFile", "folder.txt", "File access denied"},
+                      OpenCase{"NoReadBits", "locked.txt", "File access denied"},
+                      OpenCase{"EmbeddedNul", std::string("plain.txt\0x", 11), "Invalid filename"},
+                      OpenCase{"TooLong", std::string(300, 'n'), "Invalid filename"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenFailures, TooManyOpenFiles)
+{
+    TempDir dir;
+    writeBytes(dir / "f.txt", "x");
+    // The lowest free descriptor as the limit leaves no descriptor to open.
+    const int probe = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(probe);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::string text;
+    try {
+        LineReader reader(dir / "f.txt");
+    } catch (const FileFailure& failure) {
+        text = failure.text();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(text, "Too many open files");
+}
+
+TEST(ReplaceFile, WritesNewAndReplacesKeepingTheMode)
+{
+    TempDir dir;
+    const std::string path = dir / "a.txt";
+    replaceFile(path, "one\r\n");
+    EXPECT_EQ(readBytes(path), "one\r\n");
+    ::chmod(path.c_str(), 0640);
+    replaceFile(path, "two\r\n");
+    EXPECT_EQ(readBytes(path), "two\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(snapshot(dir.path()).size(), 1u);  // no temporary file left
+}
+
+TEST(ReplaceFile, WritesThroughALink)
+{
+    TempDir dir;
+    writeBytes(dir / "real.txt", "old");
+    std::filesystem::create_symlink("real.txt", dir.path() / "link.txt");
+    replaceFile(dir / "link.txt", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.txt"));
+    EXPECT_EQ(readBytes(dir / "real.txt"), "new");
+}
+
+TEST(CreateNewFile, NeverReplacesAnExistingName)
+{
+    TempDir dir;
+    const std::string path = dir / "s.yux";
+    EXPECT_TRUE(createNewFile(path, "first"));
+    EXPECT_FALSE(createNewFile(path, "second"));
+    EXPECT_EQ(readBytes(path), "first");
+    std::filesystem::create_symlink("nowhere", dir.path() / "dangling.yux");
+    EXPECT_FALSE(createNewFile(dir / "dangling.yux", "x"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+    EXPECT_EQ(snapshot(dir.path()).size(), 2u);
+}
+
+TEST(FileExists, FolderDoesNotCount)
+{
+    TempDir dir;
+    writeBytes(dir / "f", "");
+    std::filesystem::create_directory(dir.path() / "d");
+    EXPECT_TRUE(fileExists(dir / "f"));
+    EXPECT_FALSE(fileExists(dir / "d"));
+    EXPECT_FALSE(fileExists(dir / "none"));
+}
+
+}  // namespace
+}  // namespace yux3

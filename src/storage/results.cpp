@@ -1,0 +1,41 @@
+#include "results.h"
+
+#include "band.h"
+#include "catalogue.h"
+#include "textfile.h"
+#include "workfolder.h"
+
+namespace yux3 {
+
+std::vector<std::string> resultsLines(const Form& form)
+{
+    std::vector<std::string> lines;
+    for (Band band : kAllBands) {
+        const char x = bandLetter(band);
+        // The single exposure is only valid while the band's total is: a
+        // saturation warning withdraws the total but leaves the old time.
+        const std::string& total = form.text(std::string("totexp_") + x);
+        const std::string& single = form.text(std::string(1, x) + "_singlexp");
+        lines.push_back(std::string("tp") + x + "=" + (total == kPlaceholder ? std::string("0") : single));
+    }
+    for (Band band : kAllBands) {
+        const char x = bandLetter(band);
+        const std::string& count = form.text(std::string("expnum_") + x);
+        lines.push_back(std::string("n") + x + "=" + (count == kPlaceholder ? std::string("0") : count));
+    }
+    return lines;
+}
+
+void Button1Click(Form& form, Questions& questions)
+{
+    readWorkingFolder(form);
+    std::string exposure_file;
+    do
+        exposure_file = questions.inputBox("Test program", "Please type the object name", "KEL_field");
+    while (exposure_file.empty());
+    const std::string exposure_file_txt = exposure_file + ".txt";
+    const std::vector<std::string> lines = resultsLines(form);
+    replaceFile(form.last_choose_path + exposure_file_txt, joinLines(lines));
+}
+
+}  // namespace yux3

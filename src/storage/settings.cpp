@@ -1,0 +1,48 @@
+#include "settings.h"
+
+#include "numtext.h"
+#include "textfile.h"
+
+namespace yux3 {
+
+void FormCreate(Form& form, Questions& /*questions*/)
+{
+    loadSettingsFile(form, "setting.txt");
+}
+
+void loadSettingsFile(Form& form, const std::string& path)
+{
+    form.program_path = currentFolder() + "/";
+    {
+        LineReader reader(path);
+        // The number of lines read never depends on the content: a short
+        // file gives empty texts, lines after the 47th are never looked at.
+        for (std::string_view name : settingsOrder())
+            form.set(name, trim(reader.readLine()));
+    }
+    // The focal ratio of the loaded values: the rule alone, no reset.
+    form.focalRatioRule();
+}
+
+std::vector<std::string> settingsLines(const Form& form)
+{
+    std::vector<std::string> lines;
+    lines.reserve(settingsOrder().size());
+    for (std::string_view name : settingsOrder()) {
+        const std::string& text = form.text(name);
+        // The two lists keep their blanks: the file stores what they hold.
+        if (name == "ComboBox1" || name == "ComboBox2")
+            lines.push_back(text);
+        else
+            lines.push_back(trim(text));
+    }
+    return lines;
+}
+
+void Button2Click(Form& form, Questions& /*questions*/)
+{
+    const std::string content = joinLines(settingsLines(form));
+    replaceFile(form.program_path + "setting.txt", content);
+}
+
+}  // namespace yux3

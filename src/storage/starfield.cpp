@@ -1,0 +1,59 @@
+#include "starfield.h"
+
+#include <vector>
+
+#include "numtext.h"
+#include "textfile.h"
+#include "workfolder.h"
+
+namespace yux3 {
+
+namespace {
+
+std::string askName(Questions& questions, const std::string& prompt, const std::string& defaultText)
+{
+    std::string answer;
+    do
+        answer = questions.inputBox("Test program", prompt, defaultText);
+    while (answer.empty());
+    return answer;
+}
+
+}  // namespace
+
+void Button7Click(Form& form, Questions& questions)
+{
+    readWorkingFolder(form);
+    const std::string fieldname = askName(questions, "Please type the Star field name", "StarField");
+    const std::string name = form.last_choose_path + fieldname + ".yux";
+    const std::string alreadyExists = fieldname + " already exist!";
+    if (fileExists(name)) {
+        questions.message(alreadyExists);
+        return;
+    }
+    std::vector<std::string> lines;
+    for (std::string_view field : starFieldOrder())
+        lines.push_back(form.text(field));
+    // A file of that name may appear after the test: it is still never
+    // overwritten, and the user hears about it as if it had been there.
+    if (!createNewFile(name, joinLines(lines)))
+        questions.message(alreadyExists);
+}
+
+void loadStarFieldFile(Form& form, const std::string& path)
+{
+    LineReader reader(path);
+    for (std::string_view field : starFieldOrder())
+        form.set(field, trim(reader.readLine()));
+}
+
+void Button9Click(Form& form, Questions& questions)
+{
+    const std::optional<std::string> chosen = questions.chooseOpenFile(
+        form.program_path, "Search your  *.YUX  starfield file", "YUX3 starfield files", "*.yux");
+    if (!chosen)
+        return;
+    loadStarFieldFile(form, *chosen);
+}
+
+}  // namespace yux3

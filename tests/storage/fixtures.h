@@ -1,0 +1,134 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "questions.h"
+
+namespace yux3::testing {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "yux3-storage-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return m_path; }
+    std::string str() const { return m_path.string(); }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    fs::path m_path;
+};
+
+// Changes the current folder for one test and always changes it back.
+class CurrentFolderGuard {
+public:
+    explicit CurrentFolderGuard(const fs::path& folder) : m_saved(fs::current_path())
+    {
+        fs::current_path(folder);
+    }
+    ~CurrentFolderGuard()
+    {
+        std::error_code ec;
+        fs::current_path(m_saved, ec);
+    }
+    CurrentFolderGuard(const CurrentFolderGuard&) = delete;
+    CurrentFolderGuard& operator=(const CurrentFolderGuard&) = delete;
+
+private:
+    fs::path m_saved;
+};
+
+inline void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string crlf(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const auto& line : lines)
+        s += line + "\r\n";
+    return s;
+}
+
+// Every file below root with its bytes (folders as a marker), to show that a
+// failed command changed nothing and left nothing behind.
+inline std::map<std::string, std::string> snapshot(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string rel = fs::relative(entry.path(), root).string();
+        files[rel] = entry.is_directory() ? std::string("<folder>") : readBytes(entry.path().string());
+    }
+    return files;
+}
+
+// Answers from a script; records every question in order.
+class ScriptedQuestions : public Questions {
+public:
+    std::deque<std::optional<std::string>> inputs;  // nullopt: Cancel
+    std::optional<std::string> folderAnswer;
+    std::optional<std::string> openAnswer;
+    std::vector<std::string> log;
+
+    void message(const std::string& text) override { log.push_back("message: " + text); }
+    void error(const std::string& text) override { log.push_back("error: " + text); }
+    std::string inputBox(const std::string& title, const std::string& prompt,
+                         const std::string& defaultText) override
+    {
+        log.push_back("input: " + title + "|" + prompt + "|" + defaultText);
+        if (inputs.empty())
+            return defaultText;  // a script that ran out cancels
+        std::optional<std::string> answer = inputs.front();
+        inputs.pop_front();
+        return answer ? *answer : defaultText;
+    }
+    std::optional<std::string> chooseFolder(const std::string& startFolder) override
+    {
+        log.push_back("folder: " + startFolder);
+        return folderAnswer;
+    }
+    std::optional<std::string> chooseOpenFile(const std::string& initialFolder, const std::string& title,
+                                              const std::string& filterName,
+                                              const std::string& filterPattern) override
+    {
+        log.push_back("open: " + initialFolder + "|" + title + "|" + filterName + "|" + filterPattern);
+        return openAnswer;
+    }
+};
+
+}  // namespace yux3::testing

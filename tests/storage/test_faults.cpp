@@ -1,0 +1,188 @@
+// Saves that fail on a real file system: whatever goes wrong, the previous
+// file keeps every byte and no temporary file is left behind.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "form.h"
+#include "results.h"
+#include "settings.h"
+#include "starfield.h"
+#include "textfile.h"
+#include "workfolder.h"
+
+namespace yux3 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScriptedQuestions;
+using testing::TempDir;
+using testing::readBytes;
+using testing::snapshot;
+using testing::writeBytes;
+
+enum class Fault {
+    DiskFull,       // a tiny tmpfs filled up to the last page
+    MissingFolder,  // the folder of the file is gone
+    ReadOnlyFile,   // the file grants nobody write access (root included)
+    FolderInPlace,  // a folder stands where the file should be
+};
+
+enum class Target { Settings, WorkingFolder, Results, StarField };
+
+struct FaultCase {
+    const char* name;
+    Target target;
+    Fault fault;
+    const char* shown;  // the error box
+};
+
+std::string fileName(Target target)
+{
+    switch (target) {
+    case Target::Settings: return "setting.txt";
+    case Target::WorkingFolder: return "expphot.ini";
+    case Target::Results: return "KEL_field.txt";
+    case Target::StarField: return "StarField.yux";
+    }
+    return {};
+}
+
+void (*command(Target target))(Form&, Questions&)
+{
+    switch (target) {
+    case Target::Settings: return Button2Click;
+    case Target::WorkingFolder: return BitBtn1Click;
+    case Target::Results: return Button1Click;
+    case Target::StarField: return Button7Click;
+    }
+    return nullptr;
+}
+
+class SaveFaults : public ::testing::TestWithParam<FaultCase> {
+protected:
+    void TearDown() override
+    {
+        if (m_mounted)
+            ::umount2(m_mountPoint.c_str(), MNT_DETACH);
+    }
+
+    // A 64 KiB tmpfs at folder: mounting needs the privilege, which the
+    // build machine has; elsewhere the case is skipped.
+    bool mountTinyDisk(const std::string& folder)
+    {
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+            return false;
+        m_mounted = true;
+        m_mountPoint = folder;
+        return true;
+    }
+
+    static void fillDisk(const std::string& folder)
+    {
+        const std::string filler = folder + "/filler";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+
+    TempDir m_root;
+    bool m_mounted = false;
+    std::string m_mountPoint;
+};
+
+TEST_P(SaveFaults, LeaveEverythingAsItWas)
+{
+    const FaultCase& c = GetParam();
+    const std::string start = m_root / "start";
+    const std::string work = m_root / "work";
+    fs::create_directory(start);
+    fs::create_directory(work);
+    const bool inStart = c.target == Target::Settings || c.target == Target::WorkingFolder;
+    const std::string folder = inStart ? start : work;
+
+    if (c.fault == Fault::DiskFull && !mountTinyDisk(folder))
+        GTEST_SKIP() << "no tmpfs mount here: " << std::strerror(errno);
+
+    Form form;
+    form.program_path = start + "/";
+    writeBytes(start + "/expphot.ini", work + "/\r\n");
+    const std::string target = folder + "/" + fileName(c.target);
+    if (c.target != Target::StarField && c.target != Target::WorkingFolder)
+        writeBytes(target, "previous content\r\n");
+
+    switch (c.fault) {
+    case Fault::DiskFull:
+        fillDisk(folder);
+        break;
+    case Fault::MissingFolder:
+        if (inStart)
+            form.program_path = m_root / "gone/";
+        else
+            writeBytes(start + "/expphot.ini", m_root / "gone/\r\n");
+        break;
+    case Fault::ReadOnlyFile:
+        ::chmod(target.c_str(), 0444);
+        break;
+    case Fault::FolderInPlace:
+        fs::remove(target);
+        fs::create_directory(target);
+        writeBytes(target + "/inside.txt", "kept\r\n");
+        break;
+    }
+
+    ScriptedQuestions questions;
+    questions.folderAnswer = work;
+    const auto before = snapshot(m_root.path());
+    EXPECT_FALSE(runHandler(questions, [&] { command(c.target)(form, questions); }));
+    EXPECT_EQ(questions.log.back(), std::string("error: ") + c.shown);
+    EXPECT_EQ(snapshot(m_root.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveFaults,
+    ::testing::Values(
+        FaultCase{"SettingsDiskFull", Target::Settings, Fault::DiskFull, "Disk full."},
+        FaultCase{"SettingsMissingFolder", Target::Settings, Fault::MissingFolder, "Invalid filename."},
+        FaultCase{"SettingsReadOnly", Target::Settings, Fault::ReadOnlyFile, "File access denied."},
+        FaultCase{"SettingsFolderInPlace", Target::Settings, Fault::FolderInPlace, "File access denied."},
+        FaultCase{"WorkingFolderDiskFull", Target::WorkingFolder, Fault::DiskFull, "Disk full."},
+        FaultCase{"WorkingFolderReadOnly", Target::WorkingFolder, Fault::ReadOnlyFile, "File access denied."},
+        FaultCase{"ResultsDiskFull", Target::Results, Fault::DiskFull, "Disk full."},
+        FaultCase{"ResultsMissingFolder", Target::Results, Fault::MissingFolder, "Invalid filename."},
+        FaultCase{"ResultsReadOnly", Target::Results, Fault::ReadOnlyFile, "File access denied."},
+        FaultCase{"ResultsFolderInPlace", Target::Results, Fault::FolderInPlace, "File access denied."},
+        FaultCase{"StarFieldDiskFull", Target::StarField, Fault::DiskFull, "Disk full."},
+        FaultCase{"StarFieldMissingFolder", Target::StarField, Fault::MissingFolder, "Invalid filename."},
+        FaultCase{"StarFieldFolderInPlace", Target::StarField, Fault::FolderInPlace, "File access denied."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A read-only settings file stays read-only and keeps its bytes; a later save
+// after the user allows writing again goes through.
+TEST(ReadOnlySettings, RefusedUntilWritable)
+{
+    TempDir dir;
+    Form form;
+    form.program_path = dir.str() + "/";
+    writeBytes(dir / "setting.txt", "keep\r\n");
+    ::chmod((dir / "setting.txt").c_str(), 0444);
+    ScriptedQuestions questions;
+    EXPECT_FALSE(runHandler(questions, [&] { Button2Click(form, questions); }));
+    EXPECT_EQ(readBytes(dir / "setting.txt"), "keep\r\n");
+    ::chmod((dir / "setting.txt").c_str(), 0644);
+    EXPECT_TRUE(runHandler(questions, [&] { Button2Click(form, questions); }));
+    EXPECT_EQ(readBytes(dir / "setting.txt").substr(0, 4), "20\r\n");
+}
+
+}  // namespace
+}  // namespace yux3
