@@ -1,1 +1,302 @@
-// placeholder
+#include "pictures.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygonF>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+namespace yux3::ui {
+
+namespace {
+
+// The picture is a 16-colour bitmap; drawing only in these colours, without
+// antialiasing, keeps the conversion to the indexed format exact.
+const QVector<QRgb>& vgaPalette()
+{
+    static const QVector<QRgb> palette = {
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
+    };
+    return palette;
+}
+
+const QColor kBlack(0, 0, 0);
+const QColor kGrey(128, 128, 128);
+const QColor kBlue(0, 0, 255);
+const QColor kWhite(255, 255, 255);
+
+QFont plotFont(const QStringList& families, QFont::StyleHint hint, int pixels)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(hint, QFont::NoAntialias);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QFont serifFont(int pixels)
+{
+    return plotFont({QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"),
+                     QStringLiteral("DejaVu Serif")},
+                    QFont::Serif, pixels);
+}
+
+QFont sansFont(int pixels)
+{
+    return plotFont({QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                     QStringLiteral("DejaVu Sans")},
+                    QFont::SansSerif, pixels);
+}
+
+// Text whose ink is centred on (x, y), from the font's tight bounds, so that
+// labels line up with their ticks whatever font the system substitutes.
+void drawCentred(QPainter& p, const QString& text, double x, double y)
+{
+    const QRect ink = QFontMetrics(p.font()).tightBoundingRect(text);
+    p.drawText(QPointF(x - ink.center().x(), y - ink.center().y()), text);
+}
+
+// Right edge of the ink at x, vertically centred on y.
+void drawRightAligned(QPainter& p, const QString& text, double x, double y)
+{
+    const QRect ink = QFontMetrics(p.font()).tightBoundingRect(text);
+    p.drawText(QPointF(x - ink.right() - 1, y - ink.center().y()), text);
+}
+
+// Middle of the curve: halfway between the wavelengths where it crosses half
+// its maximum, which puts the letter under the body of lopsided curves too.
+double curveMiddle(const PassbandCurve& c)
+{
+    const auto n = c.wavelength.size();
+    const double peak = *std::max_element(c.response.begin(), c.response.end());
+    const double half = peak / 2;
+    double rise = c.wavelength.front();
+    double fall = c.wavelength.back();
+    for (qsizetype i = 1; i < n; ++i) {
+        if (c.response[i - 1] < half && c.response[i] >= half) {
+            const double t = (half - c.response[i - 1]) / (c.response[i] - c.response[i - 1]);
+            rise = c.wavelength[i - 1] + t * (c.wavelength[i] - c.wavelength[i - 1]);
+            break;
+        }
+    }
+    for (qsizetype i = n - 1; i > 0; --i) {
+        if (c.response[i] < half && c.response[i - 1] >= half) {
+            const double t = (c.response[i - 1] - half) / (c.response[i - 1] - c.response[i]);
+            fall = c.wavelength[i - 1] + t * (c.wavelength[i] - c.wavelength[i - 1]);
+            break;
+        }
+    }
+    return (rise + fall) / 2;
+}
+
+}  // namespace
+
+QVector<PassbandCurve> parsePassbands(const QString& text)
+{
+    QVector<PassbandCurve> curves;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
+            line.startsWith(QLatin1String("band,")))
+            continue;
+        const QStringList cells = line.split(QLatin1Char(','));
+        if (cells.size() != 3)
+            return {};
+        bool okW = false;
+        bool okR = false;
+        const QString band = cells[0].trimmed();
+        const double w = cells[1].trimmed().toDouble(&okW);
+        const double r = cells[2].trimmed().toDouble(&okR);
+        if (band.isEmpty() || !okW || !okR || r < 0.0 || r > 1.0)
+            return {};
+        if (curves.isEmpty() || curves.back().band != band) {
+            for (const auto& c : curves)
+                if (c.band == band)
+                    return {};  // a band split over two places
+            curves.push_back({band, {}, {}});
+        }
+        auto& c = curves.back();
+        if (!c.wavelength.isEmpty() && w <= c.wavelength.back())
+            return {};
+        c.wavelength.push_back(w);
+        c.response.push_back(r);
+    }
+    for (const auto& c : curves)
+        if (c.wavelength.size() < 2)
+            return {};
+    return curves;
+}
+
+QVector<PassbandCurve> passbandCurves()
+{
+    QFile file(QStringLiteral(":/yux3/passbands.csv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parsePassbands(QString::fromUtf8(file.readAll()));
+}
+
+double PassbandAxes::column(double wavelength)
+{
+    return boxLeft + (wavelength - minWavelength) / (maxWavelength - minWavelength) *
+                         (boxRight - boxLeft);
+}
+
+double PassbandAxes::row(double response)
+{
+    return boxBottom - response * (boxBottom - fullResponseRow);
+}
+
+QImage passbandPicture()
+{
+    using A = PassbandAxes;
+    QImage canvas(A::pictureWidth, A::pictureHeight, QImage::Format_RGB32);
+    canvas.fill(kWhite);
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+
+        // Frame along the picture's edges.
+        const int frame = 2;
+        p.fillRect(0, 0, A::pictureWidth, frame, kBlack);
+        p.fillRect(0, A::pictureHeight - frame, A::pictureWidth, frame, kBlack);
+        p.fillRect(0, 0, frame, A::pictureHeight, kBlack);
+        p.fillRect(A::pictureWidth - frame, 0, frame, A::pictureHeight, kBlack);
+
+        // Plot box.
+        const int boxW = A::boxRight - A::boxLeft + 1;
+        const int boxH = A::boxBottom - A::boxTop + 1;
+        p.fillRect(A::boxLeft, A::boxTop, boxW, 1, kBlack);
+        p.fillRect(A::boxLeft, A::boxBottom, boxW, 1, kBlack);
+        p.fillRect(A::boxLeft, A::boxTop, 1, boxH, kBlack);
+        p.fillRect(A::boxRight, A::boxTop, 1, boxH, kBlack);
+
+        // Vertical axis: ticks point into the box from the left side.
+        p.setFont(sansFont(15));
+        for (int step = 1; step <= 10; ++step) {
+            const int y = qRound(A::row(step / 10.0));
+            const bool major = step % 2 == 0;
+            p.fillRect(A::boxLeft + 1, y, major ? 8 : 4, 1, kBlack);
+            if (major) {
+                p.setPen(kGrey);
+                drawRightAligned(p, QString::number(step / 10.0, 'f', 1), A::boxLeft - 7, y);
+            }
+        }
+        // Horizontal axis: ticks point up from the bottom side.
+        for (int w = 3000; w <= 9000; w += 500) {
+            const int x = qRound(A::column(w));
+            const bool major = w % 1000 == 0;
+            const int len = major ? 8 : 4;
+            p.fillRect(x, A::boxBottom - len, 1, len, kBlack);
+            if (major) {
+                p.setPen(kGrey);
+                drawCentred(p, QString::number(w), x, A::boxBottom + 17);
+            }
+        }
+
+        // Axis titles.
+        p.setPen(kBlack);
+        p.setFont(serifFont(22));
+        drawCentred(p, QString::fromUtf8("\u03bb(\u00c5)"), (A::boxLeft + A::boxRight) / 2.0,
+                    A::boxBottom + 52);
+        p.save();
+        p.translate(42, (A::boxTop + A::boxBottom) / 2.0);
+        p.rotate(-90);
+        drawCentred(p, QStringLiteral("response"), 0, 0);
+        p.restore();
+
+        // Curves, then their letters.
+        const auto curves = passbandCurves();
+        p.setClipRect(A::boxLeft + 1, A::boxTop + 1, boxW - 2, boxH - 2);
+        p.setPen(QPen(kGrey, 0));
+        for (const auto& c : curves) {
+            QPolygonF line;
+            for (qsizetype i = 0; i < c.wavelength.size(); ++i)
+                line << QPointF(A::column(c.wavelength[i]), A::row(c.response[i]));
+            p.drawPolyline(line);
+        }
+        p.setPen(kBlue);
+        p.setFont(serifFont(26));
+        for (const auto& c : curves)
+            drawCentred(p, c.band, A::column(curveMiddle(c)), A::row(0.25));
+    }
+    return canvas.convertToFormat(QImage::Format_Indexed8, vgaPalette(),
+                                  Qt::ThresholdDither | Qt::AvoidDither);
+}
+
+QImage iconPicture(int size)
+{
+    // Stripe edges of the 64-pixel picture, scaled and rounded for other sizes.
+    static constexpr std::array<int, 6> edges = {0, 13, 25, 38, 51, 64};
+    static const std::array<QRgb, 5> colours = {
+        qRgb(154, 5, 145), qRgb(45, 35, 248), qRgb(6, 223, 19), qRgb(234, 108, 12),
+        qRgb(215, 19, 4),
+    };
+    size = std::max(size, 1);
+    QImage image(size, size, QImage::Format_ARGB32);
+    for (std::size_t s = 0; s < colours.size(); ++s) {
+        const int from = (edges[s] * size + 32) / 64;
+        const int to = (edges[s + 1] * size + 32) / 64;
+        for (int y = 0; y < size; ++y)
+            for (int x = from; x < to; ++x)
+                image.setPixel(x, y, colours[s]);
+    }
+    return image;
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(iconPicture(size)));
+    return icon;
+}
+
+QImage folderImage()
+{
+    // k black, d dark yellow (the back of the folder), y yellow (the open
+    // flap), w white (highlights), . transparent.
+    static const char* const map[] = {
+        "..kkkk..........",
+        ".kwyyyk.........",
+        ".kyyyyykkkkkkk..",
+        ".kyddddddddddk..",
+        ".kydkkkkkkkkkkkk",
+        ".kydkyyyyyyyyyyk",
+        ".kdkyyyyyyyyyyk.",
+        ".kdkyyyyyyyyyyk.",
+        ".kkyyyyyyyyyyk..",
+        ".kkyyyyyyyyyyk..",
+        ".kyyyyyyyyyyk...",
+        ".kkkkkkkkkkkk...",
+    };
+    QImage image(16, 12, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            switch (map[y][x]) {
+            case 'k': image.setPixel(x, y, qRgb(0, 0, 0)); break;
+            case 'd': image.setPixel(x, y, qRgb(128, 128, 0)); break;
+            case 'y': image.setPixel(x, y, qRgb(255, 255, 0)); break;
+            case 'w': image.setPixel(x, y, qRgb(255, 255, 255)); break;
+            default: break;
+            }
+        }
+    }
+    return image;
+}
+
+QPixmap folderPicture()
+{
+    return QPixmap::fromImage(folderImage());
+}
+
+}  // namespace yux3::ui

@@ -1,1 +1,106 @@
-// placeholder
+#include "tform3.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QTimer>
+
+#include "pictures.h"
+
+namespace yux3::ui {
+
+QFont legacySansFont(int pixelHeight, bool bold)
+{
+    QFont font;
+    // Where the old face is missing, the Helvetica-metric faces come closest
+    // to its widths; wider faces would push the long caption out of the window.
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral(" UBVRcIc Photometric system"));
+    setWindowIcon(applicationIcon());
+    setFont(legacySansFont(11));
+    // Only the main window's closing ends the program, even while this one
+    // is still open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    Label17 = new QLabel(QStringLiteral("The UBVRcIc Photometric system: Bessell 1990"), this);
+    Label17->setObjectName(QStringLiteral("Label17"));
+    Label17->setFont(legacySansFont(16, true));
+    Label17->move(155, 8);
+    Label17->adjustSize();
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setScaledContents(true);
+    Image2->setPixmap(QPixmap::fromImage(passbandPicture()));
+    Image2->setGeometry(13, 40, 668, 489);
+
+    Label18 = new QLabel(
+        QStringLiteral("Stardarization of the optical band profiles of the  UBVRI(JHKLMN) "
+                       "-Johnson- 1965 and RI -Cousine- 1976 systems."),
+        this);
+    Label18->setObjectName(QStringLiteral("Label18"));
+    Label18->setFont(legacySansFont(13));
+    Label18->move(15, 536);
+    Label18->adjustSize();
+
+    // No layout: the controls keep their places when the window is resized.
+    move(firstLeft, firstTop);
+    resize(assumedClientSize());
+}
+
+QSize TForm3::assumedClientSize()
+{
+    return {outerWidth - 2 * assumedFrameSide, outerHeight - assumedFrameTitle - assumedFrameSide};
+}
+
+void TForm3::showInFront()
+{
+    show();
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_outerSizeFitted) {
+        // Window managers report the frame a little after mapping.
+        QTimer::singleShot(0, this, &TForm3::fitOuterSize);
+        QTimer::singleShot(250, this, &TForm3::fitOuterSize);
+    }
+}
+
+// The window system reports the frame only once the window is mapped. The
+// first time it does, the client area is corrected so that the outer size is
+// the intended one; a size the user has chosen is never touched.
+void TForm3::fitOuterSize()
+{
+    if (m_outerSizeFitted || !isVisible())
+        return;
+    if (size() != assumedClientSize()) {
+        m_outerSizeFitted = true;
+        return;
+    }
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    if (outer == inner)
+        return;  // no frame reported (yet): keep the assumed one
+    m_outerSizeFitted = true;
+    const int frameW = outer.width() - inner.width();
+    const int frameH = outer.height() - inner.height();
+    resize(outerWidth - frameW, outerHeight - frameH);
+}
+
+}  // namespace yux3::ui

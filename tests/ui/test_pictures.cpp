@@ -1,1 +1,492 @@
-// picture tests
+// The drawn pictures (passbands, icon, folder) and the diagram window.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+#include "pictures.h"
+#include "testregistry.h"
+#include "tform3.h"
+
+using yux3::ui::PassbandAxes;
+using yux3::ui::PassbandCurve;
+
+namespace {
+
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kGrey = qRgb(128, 128, 128);
+const QRgb kBlue = qRgb(0, 0, 255);
+
+// The table as this test reads it, independently of the program's parser:
+// band -> (wavelength, response) rows.
+struct Sample {
+    double wavelength;
+    double response;
+};
+
+QMap<QString, QVector<Sample>> readTable()
+{
+    QMap<QString, QVector<Sample>> table;
+    QFile file(QStringLiteral(":/yux3/passbands.csv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return table;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> cells = line.trimmed().split(',');
+        bool ok = false;
+        const double w = cells.size() == 3 ? cells[1].toDouble(&ok) : 0.0;
+        if (ok)
+            table[QString::fromLatin1(cells[0])].push_back({w, cells[2].toDouble()});
+    }
+    return table;
+}
+
+// Mean wavelength of the rows that reach the curve's maximum (the I band
+// stays at 1.0 over two rows).
+double peakWavelength(const QVector<Sample>& rows)
+{
+    double top = 0.0;
+    for (const auto& s : rows)
+        top = std::max(top, s.response);
+    double sum = 0.0;
+    int n = 0;
+    for (const auto& s : rows)
+        if (s.response == top) {
+            sum += s.wavelength;
+            ++n;
+        }
+    return sum / n;
+}
+
+bool anyPixel(const QImage& image, const QRect& area, QRgb colour)
+{
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) == colour)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+class PicturesTest : public QObject {
+    Q_OBJECT
+
+private:
+    QImage m_plot;
+
+private slots:
+    void initTestCase()
+    {
+        m_plot = yux3::ui::passbandPicture();
+        QVERIFY(!m_plot.isNull());
+    }
+
+    void passbandPictureIsA16ColourBitmap()
+    {
+        QCOMPARE(m_plot.size(), QSize(768, 574));
+        QCOMPARE(m_plot.format(), QImage::Format_Indexed8);
+        QVERIFY(m_plot.colorCount() <= 16);
+        QSet<QRgb> used;
+        for (int y = 0; y < m_plot.height(); ++y)
+            for (int x = 0; x < m_plot.width(); ++x)
+                used.insert(m_plot.pixel(x, y));
+        QVERIFY2(used.size() <= 16, qPrintable(QString::number(used.size())));
+        QVERIFY(used.contains(kBlue) && used.contains(kGrey));
+    }
+
+    void passbandPictureHasFrameAndBox()
+    {
+        const int w = m_plot.width();
+        const int h = m_plot.height();
+        for (int x = 0; x < w; ++x)
+            for (int d = 0; d < 2; ++d) {
+                QCOMPARE(m_plot.pixel(x, d), kBlack);
+                QCOMPARE(m_plot.pixel(x, h - 1 - d), kBlack);
+            }
+        for (int y = 0; y < h; ++y)
+            for (int d = 0; d < 2; ++d) {
+                QCOMPARE(m_plot.pixel(d, y), kBlack);
+                QCOMPARE(m_plot.pixel(w - 1 - d, y), kBlack);
+            }
+        // White background inside the frame, around and inside the box.
+        for (const QPoint p : {QPoint(4, 4), QPoint(w - 5, h - 5), QPoint(60, 15),
+                               QPoint(740, 300), QPoint(400, 200), QPoint(130, 40)})
+            QCOMPARE(m_plot.pixel(p), kWhite);
+        for (int x = PassbandAxes::boxLeft; x <= PassbandAxes::boxRight; ++x) {
+            QCOMPARE(m_plot.pixel(x, PassbandAxes::boxTop), kBlack);
+            QCOMPARE(m_plot.pixel(x, PassbandAxes::boxBottom), kBlack);
+        }
+        for (int y = PassbandAxes::boxTop; y <= PassbandAxes::boxBottom; ++y) {
+            QCOMPARE(m_plot.pixel(PassbandAxes::boxLeft, y), kBlack);
+            QCOMPARE(m_plot.pixel(PassbandAxes::boxRight, y), kBlack);
+        }
+        QCOMPARE(m_plot.pixel(PassbandAxes::boxLeft - 1, 250), kWhite);
+        QCOMPARE(m_plot.pixel(PassbandAxes::boxRight + 1, 250), kWhite);
+    }
+
+    void passbandScaleSpansTheLabels()
+    {
+        // The box spans a little more than 3000..9000 and 0..1.0.
+        QVERIFY(PassbandAxes::column(3000) > PassbandAxes::boxLeft + 2);
+        QVERIFY(PassbandAxes::column(3000) < PassbandAxes::boxLeft + 40);
+        QVERIFY(PassbandAxes::column(9000) < PassbandAxes::boxRight - 2);
+        QVERIFY(PassbandAxes::column(9000) > PassbandAxes::boxRight - 40);
+        QCOMPARE(PassbandAxes::row(0.0), double(PassbandAxes::boxBottom));
+        QVERIFY(PassbandAxes::row(1.0) > PassbandAxes::boxTop);
+        QVERIFY(PassbandAxes::row(1.0) < PassbandAxes::boxTop + 10);
+    }
+
+    void passbandAxisLabelsAndTitles()
+    {
+        // Grey tick labels beside every major tick, black titles, nothing grey
+        // or black in the gaps between the labels.
+        for (int step = 2; step <= 10; step += 2) {
+            const int y = qRound(PassbandAxes::row(step / 10.0));
+            QVERIFY2(anyPixel(m_plot, QRect(PassbandAxes::boxLeft - 60, y - 6, 57, 13), kGrey),
+                     qPrintable(QString::number(step)));
+        }
+        for (int wl = 3000; wl <= 9000; wl += 1000) {
+            const int x = qRound(PassbandAxes::column(wl));
+            QVERIFY2(anyPixel(m_plot, QRect(x - 20, PassbandAxes::boxBottom + 4, 41, 26), kGrey),
+                     qPrintable(QString::number(wl)));
+            const int gap = qRound(PassbandAxes::column(wl + 500));
+            if (wl < 9000)
+                QVERIFY(!anyPixel(m_plot, QRect(gap - 3, PassbandAxes::boxBottom + 4, 7, 26), kGrey));
+        }
+        // "response" upwards at the left, "λ(Å)" under the axis.
+        QVERIFY(anyPixel(m_plot, QRect(20, 200, 50, 100), kBlack));
+        QVERIFY(!anyPixel(m_plot, QRect(20, 40, 50, 60), kBlack));
+        QVERIFY(anyPixel(m_plot, QRect(380, PassbandAxes::boxBottom + 30, 80, 50), kBlack));
+    }
+
+    void curvePeaksAtItsWavelength_data()
+    {
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<double>("peak");
+        const auto table = readTable();
+        QCOMPARE(table.size(), 5);
+        for (const char* band : {"U", "B", "V", "R", "I"}) {
+            QVERIFY(table.contains(QLatin1String(band)));
+            QTest::newRow(band) << QString::fromLatin1(band)
+                                << peakWavelength(table[QLatin1String(band)]);
+        }
+    }
+
+    void curvePeaksAtItsWavelength()
+    {
+        QFETCH(QString, band);
+        QFETCH(double, peak);
+        // Within 300 Å of a peak no neighbouring curve comes near 1.0, so the
+        // highest grey pixels there belong to this curve.
+        const int from = qRound(PassbandAxes::column(peak - 300));
+        const int to = qRound(PassbandAxes::column(peak + 300));
+        for (int y = PassbandAxes::boxTop + 1; y < PassbandAxes::boxBottom; ++y) {
+            double sum = 0;
+            int n = 0;
+            for (int x = from; x <= to; ++x)
+                if (m_plot.pixel(x, y) == kGrey) {
+                    sum += x;
+                    ++n;
+                }
+            if (n == 0)
+                continue;
+            QVERIFY2(std::abs(y - PassbandAxes::row(1.0)) <= 1.0, qPrintable(QString::number(y)));
+            const double expected = PassbandAxes::column(peak);
+            QVERIFY2(std::abs(sum / n - expected) <= 3.0,
+                     qPrintable(QStringLiteral("peak column %1, expected %2")
+                                    .arg(sum / n)
+                                    .arg(expected)));
+            // The curve falls to the bottom on both sides.
+            QVERIFY(anyPixel(m_plot, QRect(PassbandAxes::boxLeft + 1, PassbandAxes::boxBottom - 3,
+                                           PassbandAxes::boxRight - PassbandAxes::boxLeft - 1, 3),
+                             kGrey));
+            return;
+        }
+        QFAIL("no curve drawn");
+    }
+
+    void bandLetterUnderCurveMiddle_data()
+    {
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<double>("middle");
+        const auto table = readTable();
+        for (const char* band : {"U", "B", "V", "R", "I"}) {
+            // Halfway between the first and last rows at or above half maximum.
+            double low = 0;
+            double high = 0;
+            for (const auto& s : table[QLatin1String(band)])
+                if (s.response >= 0.5) {
+                    if (low == 0)
+                        low = s.wavelength;
+                    high = s.wavelength;
+                }
+            QTest::newRow(band) << QString::fromLatin1(band) << (low + high) / 2;
+        }
+    }
+
+    void bandLetterUnderCurveMiddle()
+    {
+        QFETCH(QString, band);
+        QFETCH(double, middle);
+        const int x = qRound(PassbandAxes::column(middle));
+        const int y = qRound(PassbandAxes::row(0.25));
+        QVERIFY(anyPixel(m_plot, QRect(x - 8, y - 4, 17, 9), kBlue));
+        // Only at a response of about 0.25.
+        QVERIFY(!anyPixel(m_plot, QRect(x - 20, y - 60, 41, 30), kBlue));
+        QVERIFY(!anyPixel(m_plot, QRect(x - 20, y + 30, 41, 30), kBlue));
+    }
+
+    void embeddedTableHasFiveCurves()
+    {
+        const auto curves = yux3::ui::passbandCurves();
+        QCOMPARE(curves.size(), 5);
+        const QStringList bands = {"U", "B", "V", "R", "I"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(curves[i].band, bands[i]);
+            QCOMPARE(curves[i].wavelength.size(), readTable()[bands[i]].size());
+        }
+    }
+
+    void parsePassbands_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("curves");
+        const QString head = QStringLiteral("# comment\nband,wavelength_A,response\n");
+        QTest::newRow("two curves") << head + "U,3000,0\nU,3100,1\nB,3600,0\r\nB,3700,1.0\n" << 2;
+        QTest::newRow("blank lines") << head + "\nU,3000,0\n\nU,3100,1\n" << 1;
+        QTest::newRow("too few cells") << head + "U,3000\nU,3100,1\n" << 0;
+        QTest::newRow("not a number") << head + "U,3000,x\nU,3100,1\n" << 0;
+        QTest::newRow("response above 1") << head + "U,3000,0\nU,3100,1.5\n" << 0;
+        QTest::newRow("falling wavelength") << head + "U,3100,0\nU,3000,1\n" << 0;
+        QTest::newRow("band in two places") << head + "U,3000,0\nU,3100,1\nB,1,0\nB,2,1\nU,4000,0\n"
+                                            << 0;
+        QTest::newRow("single row") << head + "U,3000,0\n" << 0;
+        QTest::newRow("empty") << QString() << 0;
+    }
+
+    void parsePassbands()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, curves);
+        QCOMPARE(yux3::ui::parsePassbands(text).size(), curves);
+    }
+
+    void iconStripes_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 32, 48, 64, 128, 256})
+            QTest::newRow(qPrintable(QString::number(size))) << size;
+    }
+
+    void iconStripes()
+    {
+        QFETCH(int, size);
+        const QImage icon = yux3::ui::iconPicture(size);
+        QCOMPARE(icon.size(), QSize(size, size));
+        const QRgb colours[] = {qRgb(154, 5, 145), qRgb(45, 35, 248), qRgb(6, 223, 19),
+                                qRgb(234, 108, 12), qRgb(215, 19, 4)};
+        const int edges[] = {0, 13, 25, 38, 51, 64};
+        for (int s = 0; s < 5; ++s) {
+            // Sample the middle of each stripe, and both its edge columns at 64.
+            QList<int> columns = {(edges[s] + edges[s + 1]) * size / 128};
+            if (size == 64)
+                columns << edges[s] << edges[s + 1] - 1;
+            for (int x : columns)
+                for (int y : {0, size / 2, size - 1})
+                    QCOMPARE(icon.pixel(x, y), colours[s]);
+        }
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                QCOMPARE(qAlpha(icon.pixel(x, y)), 255);
+    }
+
+    void iconFilesMatchTheDrawing_data() { iconStripes_data(); }
+
+    void iconFilesMatchTheDrawing()
+    {
+        // The committed PNG files for the desktop must be what the program draws.
+        QFETCH(int, size);
+        const QString dir = QStringLiteral(YUX3_ASSETS_DIR);
+        QString path = dir + QStringLiteral("/icons/hicolor/%1x%1/apps/yux3.png").arg(size);
+        const QImage expected = yux3::ui::iconPicture(size);
+        QImage file(path);
+        QVERIFY2(!file.isNull(), qPrintable(path));
+        QCOMPARE(file.convertToFormat(QImage::Format_ARGB32), expected);
+        if (size == 64) {
+            QImage top(dir + QStringLiteral("/yux3.png"));
+            QCOMPARE(top.convertToFormat(QImage::Format_ARGB32), expected);
+        }
+    }
+
+    void svgIconHasTheSameStripes()
+    {
+        QFile file(QStringLiteral(YUX3_ASSETS_DIR "/yux3.svg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromUtf8(file.readAll());
+        const QImage icon = yux3::ui::iconPicture(64);
+        const QRegularExpression rect(
+            QStringLiteral("<rect x=\"(\\d+)\" y=\"0\" width=\"(\\d+)\" height=\"64\" "
+                           "fill=\"(#[0-9a-f]{6})\"/>"));
+        int covered = 0;
+        for (auto it = rect.globalMatch(svg); it.hasNext();) {
+            const auto m = it.next();
+            const int x = m.captured(1).toInt();
+            const int width = m.captured(2).toInt();
+            QCOMPARE(x, covered);
+            for (int c = x; c < x + width; ++c)
+                QCOMPARE(QColor(icon.pixel(c, 0)).name(), m.captured(3));
+            covered += width;
+        }
+        QCOMPARE(covered, 64);
+    }
+
+    void applicationIconHasEverySize()
+    {
+        const QIcon icon = yux3::ui::applicationIcon();
+        const auto sizes = icon.availableSizes();
+        for (int size : {16, 32, 48, 64, 128, 256})
+            QVERIFY(sizes.contains(QSize(size, size)));
+        QCOMPARE(icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32),
+                 yux3::ui::iconPicture(64));
+    }
+
+    void folderPictureHasTransparentBackground()
+    {
+        const QImage folder = yux3::ui::folderPicture().toImage();
+        QCOMPARE(folder.size(), QSize(16, 12));
+        QVERIFY(folder.hasAlphaChannel());
+        for (const QPoint p : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 11), QPoint(15, 11)})
+            QCOMPARE(qAlpha(folder.pixel(p)), 0);
+        int yellow = 0;
+        int opaque = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb c = folder.pixel(x, y);
+                opaque += qAlpha(c) == 255 ? 1 : 0;
+                yellow += c == qRgb(255, 255, 0) ? 1 : 0;
+            }
+        QVERIFY(yellow >= 40);
+        QVERIFY(opaque >= 100 && opaque < 16 * 12);
+    }
+};
+
+class Form3Test : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<yux3::ui::TForm3> m_form;
+
+    int visibleForms() const
+    {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->objectName() == QLatin1String("Form3") && w->isVisible() ? 1 : 0;
+        return n;
+    }
+
+private slots:
+    void init() { m_form = std::make_unique<yux3::ui::TForm3>(); }
+    void cleanup() { m_form.reset(); }
+
+    void createdHiddenWithCaptionAndPlace()
+    {
+        QCOMPARE(m_form->objectName(), QStringLiteral("Form3"));
+        QCOMPARE(m_form->windowTitle(), QStringLiteral(" UBVRcIc Photometric system"));
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(m_form->pos(), QPoint(200, 116));
+        QCOMPARE(m_form->size(), QSize(704 - 16, 593 - 39));
+        QCOMPARE(m_form->font().pixelSize(), 11);
+        QVERIFY(!m_form->testAttribute(Qt::WA_QuitOnClose));
+        QVERIFY(!m_form->windowIcon().isNull());
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("Label17") << "Label17" << QPoint(155, 8)
+                                 << "The UBVRcIc Photometric system: Bessell 1990" << 16 << true;
+        QTest::newRow("Label18")
+            << "Label18" << QPoint(15, 536)
+            << "Stardarization of the optical band profiles of the  UBVRI(JHKLMN) -Johnson- 1965 "
+               "and RI -Cousine- 1976 systems."
+            << 13 << false;
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPoint, place);
+        QFETCH(QString, text);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        auto* label = m_form->findChild<QLabel*>(name);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->pos(), place);
+        QCOMPARE(label->font().pixelSize(), pixels);
+        QCOMPARE(label->font().bold(), bold);
+        // Sized to its text.
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(text));
+    }
+
+    void imageShowsThePicture()
+    {
+        auto* image = m_form->findChild<QLabel*>(QStringLiteral("Image2"));
+        QVERIFY(image);
+        QCOMPARE(image->geometry(), QRect(13, 40, 668, 489));
+        QVERIFY(image->hasScaledContents());
+        QCOMPARE(image->pixmap().size(), QSize(768, 574));
+    }
+
+    void showInFrontTwiceGivesOneWindow()
+    {
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QCOMPARE(visibleForms(), 1);
+        QVERIFY(m_form->isActiveWindow());
+        // Once the frame is known the outer size is corrected to 704 x 593.
+        QTRY_COMPARE(m_form->frameGeometry(), QRect(200, 116, 704, 593));
+    }
+
+    void closeHidesAndKeepsPlaceAndSize()
+    {
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->move(321, 222);
+        m_form->resize(500, 400);
+        QTRY_COMPARE(m_form->size(), QSize(500, 400));
+        const QRect before = m_form->geometry();
+        QPointer<QWidget> alive(m_form.get());
+        QVERIFY(m_form->close());
+        QCoreApplication::processEvents();
+        QVERIFY(alive);
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(visibleForms(), 0);
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QTest::qWait(300);  // past the first show's frame fitting
+        QCOMPARE(m_form->geometry(), before);
+        // No layout: the controls keep their places in the smaller window.
+        QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("Image2"))->geometry(),
+                 QRect(13, 40, 668, 489));
+    }
+};
+
+#include "test_pictures.moc"
+YUX3_UI_TEST(PicturesTest);
+YUX3_UI_TEST(Form3Test);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QVector>
+
+// The pictures the windows show. All of them are drawn by the program, so
+// nothing but the passband table has to travel with it.
+namespace yux3::ui {
+
+// One sampled passband: wavelengths in angstrom, rising; responses 0..1.
+struct PassbandCurve {
+    QString band;  // "U", "B", "V", "R", "I"
+    QVector<double> wavelength;
+    QVector<double> response;
+};
+
+// The embedded table (resource ":/yux3/passbands.csv"), curves in the
+// table's order. Empty when the table cannot be read or a row is malformed.
+QVector<PassbandCurve> passbandCurves();
+// Parses the text of a passband table: lines starting with '#' and the
+// header line "band,..." are skipped. Empty on any malformed row.
+QVector<PassbandCurve> parsePassbands(const QString& text);
+
+// Geometry of the passband plot inside the 768 x 574 picture.
+struct PassbandAxes {
+    static constexpr int pictureWidth = 768;
+    static constexpr int pictureHeight = 574;
+    static constexpr int boxLeft = 113;    // column of the left side
+    static constexpr int boxRight = 722;   // column of the right side
+    static constexpr int boxTop = 28;      // row of the top side
+    static constexpr int boxBottom = 483;  // row of the bottom side
+    // The wavelength range the box spans, a little wider than the labels so
+    // that the I band's red tail stays inside.
+    static constexpr double minWavelength = 2900.0;
+    static constexpr double maxWavelength = 9200.0;
+    // A response of 1.0 sits a few rows under the top side so that the
+    // peaks stay visible instead of merging with the black line.
+    static constexpr int fullResponseRow = 34;
+
+    static double column(double wavelength);
+    static double row(double response);
+};
+
+// 768 x 574, Format_Indexed8 with the 16 colours of the VGA palette.
+QImage passbandPicture();
+
+// The five colour stripes; size x size, opaque. The stripe widths keep the
+// proportions 13:12:13:13:13 of the 64-pixel original.
+QImage iconPicture(int size = 64);
+// The same picture at 16, 32, 48, 64, 128 and 256 pixels.
+QIcon applicationIcon();
+
+// 16 x 12 yellow open folder on a transparent background.
+QImage folderImage();
+QPixmap folderPicture();
+
+}  // namespace yux3::ui

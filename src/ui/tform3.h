@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace yux3::ui {
+
+// The passband diagram window. It is created hidden once and lives as long as
+// the program; closing it only hides it, so it comes back where and as large
+// as the user left it.
+class TForm3 : public QWidget {
+    Q_OBJECT
+public:
+    // Outer size (frame included) and first position on the screen.
+    static constexpr int outerWidth = 704;
+    static constexpr int outerHeight = 593;
+    static constexpr int firstLeft = 200;
+    static constexpr int firstTop = 116;
+    // Frame used for the client size until the window system reports the real
+    // one: a resizable border of 8 pixels and a 31-pixel title bar.
+    static constexpr int assumedFrameSide = 8;
+    static constexpr int assumedFrameTitle = 31;
+
+    static QSize assumedClientSize();
+
+    explicit TForm3(QWidget* parent = nullptr);
+
+    // Shows the window without making it modal and brings it to the front;
+    // an already shown window only comes to the front.
+    void showInFront();
+
+    QLabel* Label17 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Label18 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fitOuterSize();
+
+    bool m_outerSizeFitted = false;
+};
+
+// "MS Sans Serif" at the given pixel height, or the nearest sans-serif face
+// of that height where it is not installed.
+QFont legacySansFont(int pixelHeight, bool bold = false);
+
+}  // namespace yux3::ui
