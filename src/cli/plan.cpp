@@ -1,1 +1,455 @@
-// placeholder
+#include "plan.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "band.h"
+#include "catalogue.h"
+#include "compute.h"
+#include "form.h"
+#include "numtext.h"
+#include "settings.h"
+#include "starfield.h"
+#include "textfile.h"
+
+namespace yux3 {
+
+void TerminalQuestions::message(const std::string& text)
+{
+    m_err << "message: " << text << '\n';
+}
+
+void TerminalQuestions::error(const std::string& text)
+{
+    ++m_errors;
+    m_err << "error: " << text << '\n';
+}
+
+std::string TerminalQuestions::inputBox(const std::string&, const std::string&, const std::string& defaultText)
+{
+    return defaultText;
+}
+
+std::optional<std::string> TerminalQuestions::chooseFolder(const std::string&)
+{
+    return std::nullopt;
+}
+
+std::optional<std::string> TerminalQuestions::chooseOpenFile(const std::string&, const std::string&,
+                                                             const std::string&, const std::string&)
+{
+    return std::nullopt;
+}
+
+std::string plannerUsage()
+{
+    return "Usage: yux3-plan [--format text|csv|json|fields] SETTINGS [STARFIELD.yux ...]\n"
+           "\n"
+           "Loads the instrument settings file SETTINGS (the 47-line setting.txt of the\n"
+           "window), then for each star field file loads its ten magnitudes, computes\n"
+           "the exposure plan and prints it. Without star field files the magnitudes of\n"
+           "SETTINGS are planned once.\n"
+           "\n"
+           "  --format text    a table per star field and the night's total (default)\n"
+           "  --format csv     one row per star field and band\n"
+           "  --format json    an array with one object per star field\n"
+           "  --format fields  the window's result texts as name=text lines\n"
+           "  -h, --help       show this text\n"
+           "\n"
+           "Messages and errors the window would show go to standard error as\n"
+           "'message: TEXT' and 'error: TEXT'. Exit status: 0 when every plan was\n"
+           "computed, 1 when an error was reported, 2 on a usage error.\n";
+}
+
+namespace {
+
+enum class Format { Text, Csv, Json, Fields };
+
+struct Options {
+    Format format = Format::Text;
+    std::string settings;
+    std::vector<std::string> starFields;
+    bool help = false;
+};
+
+struct UsageError {
+    std::string text;
+};
+
+Options parseArguments(const std::vector<std::string>& args)
+{
+    Options options;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+            continue;
+        }
+        std::string value;
+        if (arg == "--format") {
+            if (i + 1 >= args.size())
+                throw UsageError{"--format needs a value"};
+            value = args[++i];
+        } else if (arg.rfind("--format=", 0) == 0) {
+            value = arg.substr(9);
+        } else {
+            throw UsageError{"unknown option '" + arg + "'"};
+        }
+        if (value == "text")
+            options.format = Format::Text;
+        else if (value == "csv")
+            options.format = Format::Csv;
+        else if (value == "json")
+            options.format = Format::Json;
+        else if (value == "fields")
+            options.format = Format::Fields;
+        else
+            throw UsageError{"unknown format '" + value + "'"};
+    }
+    if (options.help)
+        return options;
+    if (operands.empty())
+        throw UsageError{"no settings file given"};
+    options.settings = operands.front();
+    options.starFields.assign(operands.begin() + 1, operands.end());
+    return options;
+}
+
+std::string field(const Form& form, char band, std::string_view pattern)
+{
+    // pattern holds one '#' where the band letter goes.
+    std::string name(pattern);
+    name[name.find('#')] = band;
+    return form.text(name);
+}
+
+struct BandPlan {
+    std::string label;
+    std::string totalSeconds, totalMinutes, single, count, snBright, snFaint, saturation;
+};
+
+struct Plan {
+    std::optional<std::string> starField;  // none: the settings' own magnitudes
+    std::vector<BandPlan> bands;           // B, V, Rc, Ic
+    std::string totalSeconds, totalMinutes;
+    std::vector<std::pair<std::string, std::string>> fields;  // the window's result texts
+};
+
+Plan collectPlan(const Form& form, const std::optional<std::string>& starField)
+{
+    Plan plan;
+    plan.starField = starField;
+    for (Band band : kComputedBands) {
+        const char x = bandLetter(band);
+        plan.bands.push_back(BandPlan{std::string(bandLabel(band)), field(form, x, "totexp_#"),
+                                      field(form, x, "totexp_m_#"), field(form, x, "#_singlexp"),
+                                      field(form, x, "expnum_#"), field(form, x, "sn_#_bright"),
+                                      field(form, x, "sn_#_ratio"), field(form, x, "#_saturation")});
+    }
+    plan.totalSeconds = form.text(kTotalSeconds);
+    plan.totalMinutes = form.text(kTotalMinutes);
+    for (Band band : kAllBands) {
+        const char x = bandLetter(band);
+        for (std::string_view pattern : {"totexp_#", "totexp_m_#", "#_singlexp", "expnum_#", "sn_#_bright",
+                                         "sn_#_ratio", "#_saturation"}) {
+            std::string name(pattern);
+            name[name.find('#')] = x;
+            plan.fields.emplace_back(name, form.text(name));
+        }
+    }
+    for (std::string_view name : {kTotalSeconds, kTotalMinutes, std::string_view("focalratio")})
+        plan.fields.emplace_back(std::string(name), form.text(name));
+    return plan;
+}
+
+// --- text -------------------------------------------------------------------
+
+void printText(std::ostream& out, const std::vector<Plan>& plans, const std::string& settings)
+{
+    static const std::vector<std::string> headers{"Band",      "Total (s)",  "Total (min)", "Single (s)",
+                                                  "Exposures", "S/N bright", "S/N faint",   "Saturation (s)"};
+    long double nightSeconds = 0;
+    bool first = true;
+    for (const Plan& plan : plans) {
+        if (!first)
+            out << '\n';
+        first = false;
+        out << "Star field: " << (plan.starField ? *plan.starField : "magnitudes of " + settings) << '\n';
+        std::vector<std::vector<std::string>> rows{headers};
+        for (const BandPlan& b : plan.bands)
+            rows.push_back({b.label, b.totalSeconds, b.totalMinutes, b.single, b.count, b.snBright, b.snFaint,
+                            b.saturation});
+        rows.push_back({"Total", plan.totalSeconds, plan.totalMinutes});
+        std::vector<std::size_t> widths(headers.size(), 0);
+        for (const auto& row : rows)
+            for (std::size_t c = 0; c < row.size(); ++c)
+                widths[c] = std::max(widths[c], row[c].size());
+        for (const auto& row : rows) {
+            std::string line;
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (c == 0)
+                    line += row[c] + std::string(widths[c] - row[c].size(), ' ');
+                else
+                    line += "  " + std::string(widths[c] - row[c].size(), ' ') + row[c];
+            }
+            out << line << '\n';
+        }
+        long double seconds = 0;
+        if (tryTextToFloat(plan.totalSeconds, seconds))
+            nightSeconds += seconds;
+    }
+    if (plans.size() > 1) {
+        const long double minutes = nightSeconds * (1.0L / 60.0L);
+        out << "\nNight total: " << formatGeneral(nightSeconds) << " s (" << formatFixed(minutes, 1)
+            << " min) for " << plans.size() << " star fields\n";
+    }
+}
+
+// --- csv --------------------------------------------------------------------
+
+std::string csvCell(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void printCsv(std::ostream& out, const std::vector<Plan>& plans)
+{
+    out << "starfield,band,total_s,total_min,single_s,exposures,sn_bright,sn_faint,saturation_s\n";
+    for (const Plan& plan : plans) {
+        const std::string name = csvCell(plan.starField.value_or(""));
+        for (const BandPlan& b : plan.bands) {
+            out << name << ',' << b.label << ',' << csvCell(b.totalSeconds) << ',' << csvCell(b.totalMinutes)
+                << ',' << csvCell(b.single) << ',' << csvCell(b.count) << ',' << csvCell(b.snBright) << ','
+                << csvCell(b.snFaint) << ',' << csvCell(b.saturation) << '\n';
+        }
+    }
+}
+
+// --- json -------------------------------------------------------------------
+
+// Length of the valid UTF-8 sequence at text[i], or 0.
+std::size_t utf8Length(const std::string& text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    std::size_t n = 0;
+    unsigned int min = 0, cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2; cp = c & 0x1F; min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3; cp = c & 0x0F; min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4; cp = c & 0x07; min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+// A JSON string; bytes that are not UTF-8 (file names are just bytes) become
+// U+FFFD so that the output stays valid JSON.
+std::string jsonString(const std::string& text)
+{
+    std::string s = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += static_cast<char>(c);
+        } else if (c == '\n') {
+            s += "\\n";
+        } else if (c == '\r') {
+            s += "\\r";
+        } else if (c == '\t') {
+            s += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            s += buffer;
+        } else if (c < 0x80) {
+            s += static_cast<char>(c);
+        } else if (const std::size_t n = utf8Length(text, i)) {
+            s.append(text, i, n);
+            i += n;
+            continue;
+        } else {
+            s += "\\ufffd";
+        }
+        ++i;
+    }
+    return s + "\"";
+}
+
+bool isJsonNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    const std::size_t start = i;
+    const std::size_t n = digits();
+    if (n == 0 || (n > 1 && text[start] == '0'))
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+// A result text as a JSON value: the number as the window shows it, null
+// for the placeholder, a string for anything else.
+std::string jsonValue(const std::string& text)
+{
+    if (text == kPlaceholder)
+        return "null";
+    if (isJsonNumber(text))
+        return text;
+    return jsonString(text);
+}
+
+void printJson(std::ostream& out, const std::vector<Plan>& plans)
+{
+    out << '[';
+    for (std::size_t p = 0; p < plans.size(); ++p) {
+        const Plan& plan = plans[p];
+        out << (p ? ",\n " : "\n ") << "{\"starfield\": "
+            << (plan.starField ? jsonString(*plan.starField) : std::string("null")) << ", \"bands\": [";
+        for (std::size_t i = 0; i < plan.bands.size(); ++i) {
+            const BandPlan& b = plan.bands[i];
+            out << (i ? ",\n   " : "\n   ") << "{\"band\": " << jsonString(b.label)
+                << ", \"total_s\": " << jsonValue(b.totalSeconds) << ", \"total_min\": " << jsonValue(b.totalMinutes)
+                << ", \"single_s\": " << jsonValue(b.single) << ", \"exposures\": " << jsonValue(b.count)
+                << ", \"sn_bright\": " << jsonValue(b.snBright) << ", \"sn_faint\": " << jsonValue(b.snFaint)
+                << ", \"saturation_s\": " << jsonValue(b.saturation) << '}';
+        }
+        out << "],\n  \"total_s\": " << jsonValue(plan.totalSeconds)
+            << ", \"total_min\": " << jsonValue(plan.totalMinutes) << '}';
+    }
+    out << (plans.empty() ? "]\n" : "\n]\n");
+}
+
+// --- fields -----------------------------------------------------------------
+
+void printFields(std::ostream& out, const std::vector<Plan>& plans)
+{
+    for (const Plan& plan : plans) {
+        if (plan.starField)
+            out << "starfield=" << *plan.starField << '\n';
+        for (const auto& [name, text] : plan.fields)
+            out << name << '=' << text << '\n';
+    }
+}
+
+}  // namespace
+
+int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    Options options;
+    try {
+        options = parseArguments(args);
+    } catch (const UsageError& usage) {
+        err << "yux3-plan: " << usage.text << '\n' << plannerUsage();
+        return 2;
+    }
+    if (options.help) {
+        out << plannerUsage();
+        return 0;
+    }
+
+    TerminalQuestions questions(err);
+    Form loaded;
+    bool unreadable = false;
+    runHandler(questions, [&] {
+        try {
+            loadSettingsFile(loaded, options.settings);
+        } catch (const FileFailure&) {
+            unreadable = true;
+            throw;
+        }
+    });
+    // Without its settings there is nothing to plan; a load that stopped
+    // on a text that is not a number goes on, as the window does.
+    if (unreadable)
+        return 1;
+
+    std::vector<std::optional<std::string>> runs;
+    if (options.starFields.empty())
+        runs.emplace_back(std::nullopt);
+    for (const std::string& starField : options.starFields)
+        runs.emplace_back(starField);
+
+    std::vector<Plan> plans;
+    plans.reserve(runs.size());
+    for (const std::optional<std::string>& run : runs) {
+        // Each star field is planned on the freshly loaded window, so that no
+        // text left by an earlier star field can show in its plan.
+        Form form = loaded;
+        if (run && !runHandler(questions, [&] { loadStarFieldFile(form, *run); }))
+            continue;
+        if (!runHandler(questions, [&] { Button3Click(form, questions); }))
+            continue;
+        plans.push_back(collectPlan(form, run));
+    }
+
+    switch (options.format) {
+    case Format::Text:
+        printText(out, plans, options.settings);
+        break;
+    case Format::Csv:
+        printCsv(out, plans);
+        break;
+    case Format::Json:
+        printJson(out, plans);
+        break;
+    case Format::Fields:
+        printFields(out, plans);
+        break;
+    }
+    return questions.errorCount() > 0 ? 1 : 0;
+}
+
+}  // namespace yux3

@@ -1,1 +1,210 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "plan.h"
+
+namespace yux3 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The worked example: the sample settings and its magnitudes as a star field.
+const std::string kSample = std::string(YUX3_SAMPLE_DIR) + "/setting.txt";
+
+const char* const kWorkedFields =
+    "totexp_u=----\ntotexp_m_u=----\nu_singlexp=----\nexpnum_u=----\nsn_u_bright=----\nsn_u_ratio=----\n"
+    "u_saturation=----\n"
+    "totexp_b=4240\ntotexp_m_b=70.67\nb_singlexp=300\nexpnum_b=14\nsn_b_bright=1396\nsn_b_ratio=260\n"
+    "b_saturation=1067\n"
+    "totexp_v=1596\ntotexp_m_v=26.60\nv_singlexp=300\nexpnum_v=6\nsn_v_bright=1326\nsn_v_ratio=275\n"
+    "v_saturation=636\n"
+    "totexp_r=938\ntotexp_m_r=15.63\nr_singlexp=236\nexpnum_r=3\nsn_r_bright=1429\nsn_r_ratio=307\n"
+    "r_saturation=263\n"
+    "totexp_i=1100\ntotexp_m_i=18.33\ni_singlexp=300\nexpnum_i=4\nsn_i_bright=1805\nsn_i_ratio=369\n"
+    "i_saturation=334\n"
+    "totexp_secglob=7874\ntotexp_minglob=131.2\nfocalratio=10.0\n";
+
+class Planner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "yux3-plan-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        // The sample's own magnitudes, as "Save values" would write them.
+        write("worked.yux", "  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n");
+        write("bright.yux", "  . \r\n01.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n");
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+
+    int plan(const std::vector<std::string>& args)
+    {
+        std::ostringstream out, err;
+        const int status = runPlanner(args, out, err);
+        m_out = out.str();
+        m_err = err.str();
+        return status;
+    }
+
+    fs::path m_dir;
+    std::string m_out, m_err;
+};
+
+TEST_F(Planner, FieldsOfTheWorkedExample)
+{
+    EXPECT_EQ(plan({"--format", "fields", kSample}), 0);
+    EXPECT_EQ(m_out, kWorkedFields);
+    EXPECT_EQ(m_err, "");
+}
+
+TEST_F(Planner, StarFieldsStartFromTheLoadedSettings)
+{
+    EXPECT_EQ(plan({"--format=fields", kSample, path("bright.yux"), path("worked.yux")}), 0);
+    EXPECT_EQ(m_err, "message: B saturation time too short!\n");
+    // The second plan shows nothing of the first one's warning.
+    const std::size_t second = m_out.find("starfield=" + path("worked.yux") + "\n");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(m_out.substr(second + path("worked.yux").size() + 11), kWorkedFields);
+    EXPECT_EQ(m_out.rfind("starfield=" + path("bright.yux") + "\n", 0), 0u);
+    EXPECT_NE(m_out.find("totexp_b=----\n"), std::string::npos);
+}
+
+struct StatusCase {
+    const char* name;
+    std::vector<std::string> args;  // "@x" is the file x of the test folder, "@sample" the worked example
+    int status;
+    std::string err;        // stderr, exactly (or its start when errStart)
+    bool errStart = false;
+    bool planned = true;    // anything on stdout
+};
+
+class Status : public Planner, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(Status, ExitCodeAndDiagnostics)
+{
+    write("letters.txt", "abc\r\n1\r\n03.00\r\n02.00\r\n10.00\r\n00.10\r\n300\r\n");
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().args)
+        args.push_back(a == "@sample" ? kSample : a.rfind('@', 0) == 0 ? path(a.substr(1)) : a);
+    EXPECT_EQ(plan(args), GetParam().status);
+    if (GetParam().errStart)
+        EXPECT_EQ(m_err.substr(0, GetParam().err.size()), GetParam().err);
+    else
+        EXPECT_EQ(m_err, GetParam().err);
+    EXPECT_EQ(!m_out.empty(), GetParam().planned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Status,
+    ::testing::Values(
+        StatusCase{"Help", {"--help"}, 0, "", false, true},
+        StatusCase{"NoSettings", {}, 2, "yux3-plan: no settings file given\nUsage: yux3-plan", true, false},
+        StatusCase{"FormatWithoutValue", {"@sample", "--format"}, 2, "yux3-plan: --format needs a value\n", true,
+                   false},
+        StatusCase{"UnknownFormat", {"--format", "xml", "@sample"}, 2, "yux3-plan: unknown format 'xml'\n", true,
+                   false},
+        StatusCase{"UnknownOption", {"-x", "@sample"}, 2, "yux3-plan: unknown option '-x'\n", true, false},
+        StatusCase{"MissingSettings", {"@none.txt"}, 1, "error: File not found.\n", false, false},
+        StatusCase{"SettingsInMissingFolder", {"@no/none.txt"}, 1, "error: Invalid filename.\n", false, false},
+        StatusCase{"MissingStarField", {"@sample", "@none.yux"}, 1, "error: File not found.\n", false, false},
+        StatusCase{"OneStarFieldMissing", {"@sample", "@none.yux", "@worked.yux"}, 1, "error: File not found.\n",
+                   false, true},
+        StatusCase{"SaturationIsNoError", {"@sample", "@bright.yux"}, 0, "message: B saturation time too short!\n",
+                   false, true},
+        StatusCase{"LettersInTheAperture", {"@letters.txt"}, 1,
+                   "error: 'abc' is not a valid floating point value.\n", true, false},
+        StatusCase{"DashDashEndsOptions", {"--", "@sample"}, 0, "", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Planner, HelpGoesToStandardOutput)
+{
+    EXPECT_EQ(plan({"-h"}), 0);
+    EXPECT_EQ(m_out, plannerUsage());
+    EXPECT_EQ(m_out.rfind("Usage: yux3-plan [--format text|csv|json|fields] SETTINGS [STARFIELD.yux ...]\n", 0), 0u);
+}
+
+TEST_F(Planner, TextTableAndNightTotal)
+{
+    EXPECT_EQ(plan({kSample, path("worked.yux"), path("worked.yux")}), 0);
+    const std::string table = "Band   Total (s)  Total (min)  Single (s)  Exposures  S/N bright  S/N faint  Saturation (s)\n"
+                              "B           4240        70.67         300         14        1396        260            1067\n"
+                              "V           1596        26.60         300          6        1326        275             636\n"
+                              "Rc           938        15.63         236          3        1429        307             263\n"
+                              "Ic          1100        18.33         300          4        1805        369             334\n"
+                              "Total       7874        131.2\n";
+    EXPECT_EQ(m_out, "Star field: " + path("worked.yux") + "\n" + table + "\nStar field: " + path("worked.yux") +
+                         "\n" + table + "\nNight total: 15748 s (262.5 min) for 2 star fields\n");
+}
+
+TEST_F(Planner, TextWithoutStarFieldNamesTheSettings)
+{
+    EXPECT_EQ(plan({kSample}), 0);
+    EXPECT_EQ(m_out.rfind("Star field: magnitudes of " + kSample + "\nBand", 0), 0u);
+    EXPECT_EQ(m_out.find("Night total"), std::string::npos);
+}
+
+TEST_F(Planner, CsvRowPerStarFieldAndBand)
+{
+    const std::string odd = write("a,\"b\".yux", "  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n");
+    EXPECT_EQ(plan({"--format", "csv", kSample, path("worked.yux"), odd}), 0);
+    const std::string quoted = "\"" + path("a,\"\"b\"\".yux") + "\"";
+    EXPECT_EQ(m_out, "starfield,band,total_s,total_min,single_s,exposures,sn_bright,sn_faint,saturation_s\n" +
+                         path("worked.yux") + ",B,4240,70.67,300,14,1396,260,1067\n" + path("worked.yux") +
+                         ",V,1596,26.60,300,6,1326,275,636\n" + path("worked.yux") +
+                         ",Rc,938,15.63,236,3,1429,307,263\n" + path("worked.yux") +
+                         ",Ic,1100,18.33,300,4,1805,369,334\n" + quoted + ",B,4240,70.67,300,14,1396,260,1067\n" +
+                         quoted + ",V,1596,26.60,300,6,1326,275,636\n" + quoted + ",Rc,938,15.63,236,3,1429,307,263\n" +
+                         quoted + ",Ic,1100,18.33,300,4,1805,369,334\n");
+}
+
+TEST_F(Planner, JsonArrayOfStarFields)
+{
+    EXPECT_EQ(plan({"--format", "json", kSample}), 0);
+    EXPECT_EQ(m_out,
+              "[\n"
+              " {\"starfield\": null, \"bands\": [\n"
+              "   {\"band\": \"B\", \"total_s\": 4240, \"total_min\": 70.67, \"single_s\": 300, \"exposures\": 14, "
+              "\"sn_bright\": 1396, \"sn_faint\": 260, \"saturation_s\": 1067},\n"
+              "   {\"band\": \"V\", \"total_s\": 1596, \"total_min\": 26.60, \"single_s\": 300, \"exposures\": 6, "
+              "\"sn_bright\": 1326, \"sn_faint\": 275, \"saturation_s\": 636},\n"
+              "   {\"band\": \"Rc\", \"total_s\": 938, \"total_min\": 15.63, \"single_s\": 236, \"exposures\": 3, "
+              "\"sn_bright\": 1429, \"sn_faint\": 307, \"saturation_s\": 263},\n"
+              "   {\"band\": \"Ic\", \"total_s\": 1100, \"total_min\": 18.33, \"single_s\": 300, \"exposures\": 4, "
+              "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334}],\n"
+              "  \"total_s\": 7874, \"total_min\": 131.2}\n"
+              "]\n");
+}
+
+TEST_F(Planner, JsonEscapesNamesAndNullsMissingResults)
+{
+    const std::string odd = write("q\"b\\s\x01\xff.yux",
+                                  "  . \r\n01.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n");
+    EXPECT_EQ(plan({"--format", "json", kSample, odd}), 0);
+    EXPECT_NE(m_out.find("q\\\"b\\\\s\\u0001\\ufffd.yux\""), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("{\"band\": \"B\", \"total_s\": null, \"total_min\": null, \"single_s\": null"),
+              std::string::npos)
+        << m_out;
+}
+
+TEST_F(Planner, EmptyJsonArrayWhenNothingWasPlanned)
+{
+    EXPECT_EQ(plan({"--format", "json", kSample, path("none.yux")}), 1);
+    EXPECT_EQ(m_out, "[]\n");
+}
+
+}  // namespace
+}  // namespace yux3

@@ -130,10 +130,12 @@ TEST(OpenFailures, TooManyOpenFiles)
     std::string text;
     try {
         LineReader reader(dir / "f.txt");
+        ::setrlimit(RLIMIT_NOFILE, &saved);
     } catch (const FileFailure& failure) {
+        // The sanitizers' checks need descriptors too: give them back first.
+        ::setrlimit(RLIMIT_NOFILE, &saved);
         text = failure.text();
     }
-    ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(text, "Too many open files");
 }
 
