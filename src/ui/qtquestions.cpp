@@ -1,1 +1,128 @@
-// placeholder
+#include "qtquestions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace yux3::ui {
+namespace {
+
+QString toQString(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toStd(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text)
+{
+    QMessageBox box(icon, QCoreApplication::applicationName(), toQString(text), QMessageBox::Ok, parent);
+    // The text is shown as it is: a file name or a loaded field may hold '<'.
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+QString applicationTitle(const QString& programFile)
+{
+    QString name = programFile;
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (slash >= 0)
+        name = name.mid(slash + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name = name.left(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QtQuestions::QtQuestions(QWidget* window) : m_window(window)
+{
+    m_openDialog = new QFileDialog(window);
+    m_openDialog->setObjectName(QStringLiteral("OpenDialog1"));
+    // The widget-based dialog behaves the same everywhere: it accepts a typed
+    // name that does not exist yet, as the load command expects.
+    m_openDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    m_openDialog->setFileMode(QFileDialog::AnyFile);
+    m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    m_openDialog->setWindowModality(Qt::ApplicationModal);
+}
+
+QtQuestions::~QtQuestions()
+{
+    // Without a window the dialog has no owner.
+    if (!m_window && m_openDialog)
+        delete m_openDialog.data();
+}
+
+void QtQuestions::message(const std::string& text)
+{
+    showBox(m_window, QMessageBox::NoIcon, text);
+}
+
+void QtQuestions::error(const std::string& text)
+{
+    showBox(m_window, QMessageBox::Critical, text);
+}
+
+std::string QtQuestions::inputBox(const std::string& title, const std::string& prompt,
+                                  const std::string& defaultText)
+{
+    QInputDialog dialog(m_window);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(toQString(title));
+    dialog.setLabelText(toQString(prompt));
+    dialog.setTextValue(toQString(defaultText));
+    if (QLineEdit* line = dialog.findChild<QLineEdit*>()) {
+        line->setMaxLength(kInputMaxLength);
+        line->selectAll();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return defaultText;
+    return toStd(dialog.textValue());
+}
+
+std::optional<std::string> QtQuestions::chooseFolder(const std::string& startFolder)
+{
+    QString start = toQString(startFolder);
+    if (start.isEmpty() || !QDir(start).exists())
+        start = QDir::currentPath();
+    const QString chosen = QFileDialog::getExistingDirectory(m_window, QString(), start, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return toStd(QDir::toNativeSeparators(chosen));
+}
+
+std::optional<std::string> QtQuestions::chooseOpenFile(const std::string& initialFolder, const std::string& title,
+                                                       const std::string& filterName,
+                                                       const std::string& filterPattern)
+{
+    QFileDialog* dialog = m_openDialog;
+    dialog->setWindowTitle(toQString(title));
+    dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(toQString(filterName), toQString(filterPattern)));
+    dialog->setDirectory(toQString(initialFolder));
+    // The name chosen last time is offered again (with its folder, as chosen).
+    if (!m_lastChosenFile.isEmpty())
+        dialog->selectFile(m_lastChosenFile);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    m_lastChosenFile = files.first();
+    return toStd(QDir::toNativeSeparators(m_lastChosenFile));
+}
+
+}  // namespace yux3::ui

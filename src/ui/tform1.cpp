@@ -1,1 +1,358 @@
-// placeholder
+#include "tform1.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <map>
+
+#include "catalogue.h"
+#include "compute.h"
+#include "controltable.h"
+#include "maskedit.h"
+#include "pictures.h"
+#include "qtquestions.h"
+#include "results.h"
+#include "settings.h"
+#include "starfield.h"
+#include "workfolder.h"
+
+namespace yux3::ui {
+namespace {
+
+constexpr const char* kCaption = "YUX3:  UBVRcIc Photometric CCD exposure calculation";
+
+QString toQString(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toStd(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
+}
+
+bool takesFocus(ControlKind kind)
+{
+    return kind == ControlKind::Button || kind == ControlKind::PictureButton ||
+           kind == ControlKind::MaskedEdit || kind == ControlKind::DropDown;
+}
+
+// What a drop-down list remembers between its signals, so that a choice
+// from the list counts as one change although Qt reports it twice (the new
+// edit text, then the activation).
+struct ChoiceState {
+    int lastIndex = -1;
+    bool choiceReported = false;
+};
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : TForm1(nullptr, nullptr, parent) {}
+
+TForm1::TForm1(Form* form, Questions* questions, QWidget* parent) : QWidget(parent)
+{
+    if (!form) {
+        m_ownForm = std::make_unique<Form>();
+        form = m_ownForm.get();
+    }
+    m_form = form;
+    m_dialogs = std::make_unique<QtQuestions>(this);
+    m_questions = questions ? questions : m_dialogs.get();
+
+    setObjectName(QString::fromLatin1(kWindowName));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setFont(roleFont(FontRole::Default));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    // No layout: every control stands where the table puts it, and the
+    // window cannot be resized.
+    setFixedSize(kClientWidth, kClientHeight);
+    move(kFirstLeft, kFirstTop);
+
+    build();
+    buildTabOrder();
+    m_observer = m_form->addObserver([this](int field, const std::string& text) { showField(field, text); });
+}
+
+TForm1::~TForm1()
+{
+    m_form->removeObserver(m_observer);
+}
+
+QWidget* TForm1::fieldWidget(int field) const
+{
+    if (field < 0 || static_cast<std::size_t>(field) >= m_fields.size())
+        return nullptr;
+    return m_fields[static_cast<std::size_t>(field)];
+}
+
+void TForm1::build()
+{
+    m_fields.assign(fieldCatalogue().size(), nullptr);
+    QHash<QString, QWidget*> containers;
+    containers.insert(QString::fromLatin1(kWindowName), this);
+    std::vector<QGroupBox*> boxes;
+
+    for (const ControlSpec& spec : controlTable()) {
+        QWidget* parent = containers.value(QString::fromLatin1(spec.parent), nullptr);
+        Q_ASSERT(parent);
+        const int field = fieldIndex(spec.name);
+        QWidget* widget = nullptr;
+        switch (spec.kind) {
+        case ControlKind::GroupBox: {
+            auto* box = new QGroupBox(QString::fromLatin1(spec.caption), parent);
+            containers.insert(QString::fromLatin1(spec.name), box);
+            boxes.push_back(box);
+            widget = box;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(QString::fromLatin1(spec.caption), parent);
+            button->setAutoDefault(false);
+            widget = button;
+            break;
+        }
+        case ControlKind::PictureButton: {
+            auto* button = new QPushButton(parent);
+            button->setAutoDefault(false);
+            const QPixmap folder = folderPicture();
+            button->setIcon(QIcon(folder));
+            button->setIconSize(folder.size());
+            widget = button;
+            break;
+        }
+        case ControlKind::StaticText:
+        case ControlKind::Result:
+        case ControlKind::FocalRatio: {
+            const QString text = field >= 0 ? toQString(m_form->text(field)) : QString::fromLatin1(spec.caption);
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            widget = label;
+            break;
+        }
+        case ControlKind::MaskedEdit: {
+            auto* edit = new MaskEdit(m_form->pattern(field), m_form->text(field), parent);
+            edit->setChangeHandler([this, field](const std::string& text) {
+                run([&] { m_form->setByUser(field, text); });
+            });
+            widget = edit;
+            break;
+        }
+        case ControlKind::DropDown: {
+            auto* box = new QComboBox(parent);
+            box->setEditable(true);
+            // The list offers values; it neither completes nor collects what is typed.
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->setCompleter(nullptr);
+            for (std::string_view item : fieldCatalogue()[static_cast<std::size_t>(field)].items)
+                box->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
+            box->setEditText(toQString(m_form->text(field)));
+            connectDropDown(box, field);
+            widget = box;
+            break;
+        }
+        }
+        widget->setObjectName(QString::fromLatin1(spec.name));
+        if (spec.font != FontRole::Default)
+            widget->setFont(roleFont(spec.font));
+        if (spec.colour)
+            setTextColour(widget, bandColour(*spec.colour));
+        else if (spec.font == FontRole::CoefficientK)
+            setTextColour(widget, QColor(0, 0, 0));
+        if (spec.width > 0)
+            widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
+        else {
+            widget->move(spec.left, spec.top);
+            widget->adjustSize();
+        }
+        if (field >= 0)
+            m_fields[static_cast<std::size_t>(field)] = widget;
+    }
+
+    // Group boxes lie under the controls beside them ("Compute" and "Exit"
+    // are drawn over the outputs box).
+    for (QGroupBox* box : boxes)
+        box->lower();
+
+    connect(findChild<QPushButton*>("Button1"), &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(findChild<QPushButton*>("Button2"), &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(findChild<QPushButton*>("Button3"), &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(findChild<QPushButton*>("Button4"), &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(findChild<QPushButton*>("Button5"), &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(findChild<QPushButton*>("Button6"), &QPushButton::clicked, this, &TForm1::Button6Click);
+    connect(findChild<QPushButton*>("Button8"), &QPushButton::clicked, this, &TForm1::Button7Click);
+    connect(findChild<QPushButton*>("Button9"), &QPushButton::clicked, this, &TForm1::Button9Click);
+    connect(findChild<QPushButton*>("BitBtn1"), &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(findChild<QPushButton*>("BitBtn2"), &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+}
+
+void TForm1::buildTabOrder()
+{
+    // Tab moves container by container: through a container's controls in
+    // the order of their tab indices, into a group box's controls when the
+    // box's turn comes.
+    std::map<std::string, std::vector<const ControlSpec*>> children;
+    for (const ControlSpec& spec : controlTable())
+        children[spec.parent].push_back(&spec);
+    for (auto& [parent, list] : children)
+        std::stable_sort(list.begin(), list.end(), [](const ControlSpec* a, const ControlSpec* b) {
+            // Controls without a tab index come last; they never take the focus.
+            const int ta = a->tab < 0 ? 1 << 20 : a->tab;
+            const int tb = b->tab < 0 ? 1 << 20 : b->tab;
+            return ta < tb;
+        });
+
+    std::vector<QWidget*> chain;
+    std::function<void(const std::string&)> walk = [&](const std::string& parent) {
+        for (const ControlSpec* spec : children[parent]) {
+            if (spec->kind == ControlKind::GroupBox)
+                walk(spec->name);
+            else if (takesFocus(spec->kind))
+                chain.push_back(findChild<QWidget*>(QString::fromLatin1(spec->name)));
+        }
+    };
+    walk(kWindowName);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TForm1::connectDropDown(QComboBox* box, int field)
+{
+    auto state = std::make_shared<ChoiceState>();
+    state->lastIndex = box->currentIndex();
+    const auto report = [this, field](const QString& text) {
+        run([&] { m_form->setByUser(field, toStd(text)); });
+    };
+    connect(box, &QComboBox::editTextChanged, this, [this, box, state, report](const QString& text) {
+        if (m_showingFormText)
+            return;
+        // A choice from the list sets the current index before the text; a
+        // typed text leaves the index alone.
+        const int index = box->currentIndex();
+        state->choiceReported = index != state->lastIndex && index >= 0 && box->itemText(index) == text;
+        state->lastIndex = index;
+        report(text);
+    });
+    connect(box, &QComboBox::currentIndexChanged, this, [state](int index) { state->lastIndex = index; });
+    connect(box, &QComboBox::textActivated, this, [this, box, state, report](const QString&) {
+        if (m_showingFormText)
+            return;
+        const bool alreadyReported = state->choiceReported;
+        state->choiceReported = false;
+        if (!alreadyReported)
+            report(box->currentText());
+    });
+}
+
+void TForm1::showField(int field, const std::string& text)
+{
+    QWidget* widget = fieldWidget(field);
+    if (!widget)
+        return;
+    switch (fieldCatalogue()[static_cast<std::size_t>(field)].kind) {
+    case FieldKind::Masked:
+        static_cast<MaskEdit*>(widget)->assignText(text);
+        break;
+    case FieldKind::DropDown: {
+        auto* box = static_cast<QComboBox*>(widget);
+        const QString shown = toQString(text);
+        if (box->currentText() != shown) {
+            m_showingFormText = true;
+            box->setEditText(shown);
+            m_showingFormText = false;
+        }
+        break;
+    }
+    case FieldKind::Result:
+    case FieldKind::FocalRatio: {
+        auto* label = static_cast<QLabel*>(widget);
+        label->setText(toQString(text));
+        label->adjustSize();
+        break;
+    }
+    }
+}
+
+void TForm1::run(const std::function<void()>& command)
+{
+    runHandler(*m_questions, command);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+void TForm1::FormCreate()
+{
+    run([this] { yux3::FormCreate(*m_form, *m_questions); });
+}
+
+void TForm1::Button1Click()
+{
+    run([this] { yux3::Button1Click(*m_form, *m_questions); });
+}
+
+void TForm1::Button2Click()
+{
+    run([this] { yux3::Button2Click(*m_form, *m_questions); });
+}
+
+void TForm1::Button3Click()
+{
+    run([this] { yux3::Button3Click(*m_form, *m_questions); });
+}
+
+void TForm1::Button4Click()
+{
+    close();
+}
+
+void TForm1::Button5Click()
+{
+    if (!m_form3)
+        return;
+    m_form3->show();
+    m_form3->raise();
+    m_form3->activateWindow();
+}
+
+void TForm1::Button6Click()
+{
+    run([this] {
+        for (std::string_view name : starFieldOrder())
+            m_form->set(name, "");
+    });
+}
+
+void TForm1::Button7Click()
+{
+    run([this] { yux3::Button7Click(*m_form, *m_questions); });
+}
+
+void TForm1::Button9Click()
+{
+    run([this] { yux3::Button9Click(*m_form, *m_questions); });
+}
+
+void TForm1::BitBtn1Click()
+{
+    run([this] { yux3::BitBtn1Click(*m_form, *m_questions); });
+}
+
+}  // namespace yux3::ui

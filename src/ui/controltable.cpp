@@ -1,0 +1,318 @@
+#include "controltable.h"
+
+#include <QStringList>
+#include <array>
+#include <string_view>
+
+namespace yux3::ui {
+namespace {
+
+using K = ControlKind;
+using F = FontRole;
+
+constexpr std::array<Band, 5> kBands = {Band::U, Band::B, Band::V, Band::Rc, Band::Ic};
+constexpr std::array<const char*, 5> kLabels = {"U", "B", "V", "Rc", "Ic"};
+
+// Object names of the per-band controls, in band order U, B, V, Rc, Ic.
+constexpr std::array<const char*, 5> kMaxExposure = {"MaskEditu", "MaskEditb", "maskeditv", "maskeditr", "maskediti"};
+constexpr std::array<const char*, 5> kBright = {"bright_u", "bright_b", "bright_v", "bright_r", "bright_i"};
+constexpr std::array<const char*, 5> kFaint = {"magu", "magb", "magv", "magr", "magi"};
+constexpr std::array<const char*, 5> kQ = {"q_u", "q_b", "q_v", "q_r", "q_i"};
+constexpr std::array<const char*, 5> kTrasmit = {"u_trasmit", "b_trasmit", "v_trasmit", "r_trasmit", "i_trasmit"};
+constexpr std::array<const char*, 5> kExtinction = {"ku", "kb", "kv", "kr", "ki"};
+constexpr std::array<const char*, 5> kSky = {"u_skymag", "b_skymag", "v_skymag", "r_skymag", "i_skymag"};
+
+// Unnamed labels get the name of their role followed by the band letter.
+constexpr std::array<const char*, 5> kLetterMax = {"letterMaxU", "letterMaxB", "letterMaxV", "letterMaxR", "letterMaxI"};
+constexpr std::array<const char*, 5> kSecMax = {"labelSecU", "labelSecB", "labelSecV", "labelSecR", "labelSecI"};
+constexpr std::array<const char*, 5> kLetterStar = {"letterStarU", "letterStarB", "letterStarV", "letterStarR", "letterStarI"};
+constexpr std::array<const char*, 5> kLetterCcd = {"letterCcdU", "letterCcdB", "letterCcdV", "letterCcdR", "letterCcdI"};
+constexpr std::array<const char*, 5> kPercentQ = {"percentQU", "percentQB", "percentQV", "percentQR", "percentQI"};
+constexpr std::array<const char*, 5> kPercentT = {"percentTU", "percentTB", "percentTV", "percentTR", "percentTI"};
+constexpr std::array<const char*, 5> kLetterK = {"letterKU", "letterKB", "letterKV", "letterKR", "letterKI"};
+constexpr std::array<const char*, 5> kLetterExt = {"letterExtU", "letterExtB", "letterExtV", "letterExtR", "letterExtI"};
+constexpr std::array<const char*, 5> kLetterSky = {"letterSkyU", "letterSkyB", "letterSkyV", "letterSkyR", "letterSkyI"};
+
+// Result grid: columns left to right, rows U..Ic.
+struct ResultColumn {
+    int left;
+    std::array<const char*, 5> names;
+    const char* total;  // nullptr when the column has no total
+};
+const std::array<ResultColumn, 7> kResultColumns = {{
+    {16, {"totexp_u", "totexp_b", "totexp_v", "totexp_r", "totexp_i"}, "totexp_secglob"},
+    {88, {"totexp_m_u", "totexp_m_b", "totexp_m_v", "totexp_m_r", "totexp_m_i"}, "totexp_minglob"},
+    {168, {"u_singlexp", "b_singlexp", "v_singlexp", "r_singlexp", "i_singlexp"}, nullptr},
+    {264, {"expnum_u", "expnum_b", "expnum_v", "expnum_r", "expnum_i"}, nullptr},
+    {360, {"sn_u_bright", "sn_b_bright", "sn_v_bright", "sn_r_bright", "sn_i_bright"}, nullptr},
+    {464, {"sn_u_ratio", "sn_b_ratio", "sn_v_ratio", "sn_r_ratio", "sn_i_ratio"}, nullptr},
+    {560, {"u_saturation", "b_saturation", "v_saturation", "r_saturation", "i_saturation"}, nullptr},
+}};
+constexpr std::array<int, 5> kResultRows = {64, 88, 112, 136, 160};
+constexpr int kTotalsRow = 184;
+
+ControlSpec text(const char* name, const char* parent, int left, int top, const char* caption,
+                 F font = F::Default, std::optional<Band> colour = std::nullopt, int tab = -1)
+{
+    return {name, K::StaticText, parent, left, top, 0, 0, caption, font, colour, tab};
+}
+
+ControlSpec edit(const char* name, const char* parent, int left, int top, int width, int tab)
+{
+    return {name, K::MaskedEdit, parent, left, top, width, kEditHeight, nullptr, F::Default, std::nullopt, tab};
+}
+
+ControlSpec list(const char* name, const char* parent, int left, int top, int width, int tab)
+{
+    return {name, K::DropDown, parent, left, top, width, kEditHeight, nullptr, F::Default, std::nullopt, tab};
+}
+
+ControlSpec box(const char* name, const char* parent, int left, int top, int width, int height,
+                const char* caption, int tab)
+{
+    return {name, K::GroupBox, parent, left, top, width, height, caption, F::Default, std::nullopt, tab};
+}
+
+ControlSpec button(const char* name, const char* parent, int left, int top, int width, int height,
+                   const char* caption, int tab, F font = F::Default)
+{
+    return {name, K::Button, parent, left, top, width, height, caption, font, std::nullopt, tab};
+}
+
+std::vector<ControlSpec> buildTable()
+{
+    std::vector<ControlSpec> t;
+    const char* W = kWindowName;
+
+    // Window level, in tab order; the group boxes are filled further down.
+    t.push_back(button("Button5", W, 192, 344, 185, 49, "Diagram of JCB  Photometric System", 0));
+    t.push_back(box("GroupBox2", W, 8, 8, 177, 393, "Telescope and mount", 1));
+    t.push_back(box("GroupBox1", W, 8, 408, 177, 313, "Exposure data inputs", 2));
+    t.push_back(box("GroupBox6", W, 192, 88, 385, 249, "CCD And Filters Features", 3));
+    t.push_back(box("GroupBox7", W, 584, 8, 241, 393, "Sky parameters", 4));
+    t.push_back(button("Button2", W, 392, 344, 185, 49, "Save instrumental values", 5));
+    t.push_back(button("Button3", W, 208, 656, 521, 49, "Compute", 6, F::Large));
+    t.push_back(box("GroupBox3", W, 192, 408, 633, 313, "Exposure outputs", 7));
+    t.push_back(button("Button4", W, 744, 624, 73, 81, "Exit", 8));
+    t.push_back(text("StaticText29", W, 272, 16, "UBVRcIc Photometric CCD", F::LargeBold, std::nullopt, 9));
+    t.push_back(text("StaticText31", W, 304, 40, "exposure calculation", F::LargeBold, std::nullopt, 10));
+    t.push_back(text("StaticText55", W, 480, 48, "Ver. 2.50", F::Default, std::nullopt, 11));
+
+    // Telescope and mount
+    t.push_back(box("GroupBox13", "GroupBox2", 16, 24, 145, 129, "Telescope", 0));
+    t.push_back(box("GroupBox12", "GroupBox2", 16, 160, 145, 217, "Max exposure  time", 1));
+
+    const char* tel = "GroupBox13";
+    t.push_back(text("labelAperture", tel, 16, 28, "Aperture"));
+    t.push_back(list("ComboBox1", tel, 64, 24, 41, 0));
+    t.push_back(text("labelApertureCm", tel, 112, 32, "cm."));
+    t.push_back(text("labelFocal", tel, 24, 60, "Focal"));
+    t.push_back(edit("focalecm", tel, 64, 56, 41, 2));
+    t.push_back(text("labelFocalCm", tel, 112, 64, "cm."));
+    t.push_back(text("labelFocalRatio", tel, 16, 88, "Focal ratio:"));
+    t.push_back({"focalratio", K::FocalRatio, tel, 80, 88, 0, 0, nullptr, F::Default, std::nullopt, 1});
+
+    const char* maxExp = "GroupBox12";
+    constexpr std::array<int, 5> letterMaxTops = {24, 64, 104, 136, 176};
+    for (std::size_t b = 0; b < 5; ++b) {
+        int top = 24 + 40 * static_cast<int>(b);
+        t.push_back(text(kLetterMax[b], maxExp, 24, letterMaxTops[b], kLabels[b], F::Letter16, kBands[b]));
+        t.push_back(edit(kMaxExposure[b], maxExp, 56, top, 33, static_cast<int>(b)));
+        t.push_back(text(kSecMax[b], maxExp, 96, top + 8, "Sec."));
+    }
+
+    // Exposure data inputs
+    const char* star = "GroupBox1";
+    t.push_back(text("labelStarFieldMagnitudes", star, 32, 24, "Star field magnitudes", F::DefaultBold));
+    t.push_back(text("labelBrighter", star, 40, 40, "Brighter", F::DefaultBold));
+    t.push_back(text("labelFainter", star, 104, 40, "Fainter", F::DefaultBold));
+    for (std::size_t b = 0; b < 5; ++b) {
+        int top = 64 + 24 * static_cast<int>(b);
+        int row = 2 * static_cast<int>(b);
+        t.push_back(text(kLetterStar[b], star, 16, top, kLabels[b], F::Letter16, kBands[b]));
+        t.push_back(edit(kBright[b], star, 48, top, 33, row));
+        t.push_back(edit(kFaint[b], star, 104, top, 33, row + 1));
+    }
+    t.push_back(button("Button6", star, 48, 192, 89, 17, "Clear", 10));
+    t.push_back(text("StaticText54", star, 40, 224, "Star field data handling", F::Default, std::nullopt, 22));
+    t.push_back({"BitBtn2", K::PictureButton, star, 16, 240, 33, 25, nullptr, F::Default, std::nullopt, 19});
+    t.push_back(button("Button8", star, 56, 240, 97, 25, "Save values", 20));
+    t.push_back(button("Button9", star, 56, 272, 97, 25, "Load values", 21));
+
+    // CCD And Filters Features
+    const char* ccd = "GroupBox6";
+    struct CcdRow {
+        const char* field;
+        const char* label;
+        const char* labelName;
+        int labelLeft;
+        const char* unit;
+        const char* unitName;
+    };
+    constexpr std::array<CcdRow, 7> ccdRows = {{
+        {"gain", "Gain", "labelGain", 64, "e-/ADU", "unitGain"},
+        {"ron", "RON", "labelRon", 64, "e-", "unitRon"},
+        {"fdark", "Dark current", "labelDarkCurrent", 32, "e-/pix sec", "unitDarkCurrent"},
+        {"bias_adu", "BIAS", "labelBias", 64, "ADU", "unitBias"},
+        {"saturation", "Saturation level", "labelSaturation", 16, "ADU", "unitSaturation"},
+        {"pixsize_x", "Pix size X", "labelPixSizeX", 48, "micron", "unitPixSizeX"},
+        {"pixsize_y", "Pix size Y", "labelPixSizeY", 48, "micron", "unitPixSizeY"},
+    }};
+    for (std::size_t r = 0; r < ccdRows.size(); ++r) {
+        int top = 32 + 24 * static_cast<int>(r);
+        t.push_back(text(ccdRows[r].labelName, ccd, ccdRows[r].labelLeft, top + 8, ccdRows[r].label));
+        t.push_back(edit(ccdRows[r].field, ccd, 96, top, 41, static_cast<int>(r)));
+        t.push_back(text(ccdRows[r].unitName, ccd, 144, top + 8, ccdRows[r].unit));
+    }
+    t.push_back(text("labelBinning", ccd, 56, 208, "Binning"));
+    t.push_back(list("ComboBox3", ccd, 96, 200, 49, 7));
+    for (std::size_t b = 0; b < 5; ++b)
+        t.push_back(text(kLetterCcd[b], ccd, 208, 40 + 40 * static_cast<int>(b), kLabels[b], F::Letter13, kBands[b]));
+    t.push_back(box("GroupBox10", ccd, 232, 16, 65, 217, "Q Eff.", 8));
+    t.push_back(box("GroupBox11", ccd, 304, 16, 65, 217, "Filter's tsm.", 9));
+    for (std::size_t b = 0; b < 5; ++b) {
+        int top = 24 + 40 * static_cast<int>(b);
+        t.push_back(edit(kQ[b], "GroupBox10", 16, top, 33, static_cast<int>(b)));
+        t.push_back(text(kPercentQ[b], "GroupBox10", 49, top + 4, "%"));
+    }
+    for (std::size_t b = 0; b < 5; ++b) {
+        int top = 24 + 40 * static_cast<int>(b);
+        t.push_back(edit(kTrasmit[b], "GroupBox11", 16, top, 33, static_cast<int>(b)));
+        t.push_back(text(kPercentT[b], "GroupBox11", 49, top + 4, "%"));
+    }
+
+    // Sky parameters
+    const char* sky = "GroupBox7";
+    t.push_back(box("GroupBox4", sky, 80, 24, 81, 49, "Airmass", 0));
+    t.push_back(box("GroupBox9", sky, 80, 88, 81, 49, "FWHM (pixel)", 1));
+    t.push_back(box("GroupBox5", sky, 16, 160, 89, 217, "Extinction coeff.", 2));
+    t.push_back(box("GroupBox8", sky, 136, 160, 89, 217, "Sky magnitudes", 3));
+    t.push_back(list("ComboBox2", "GroupBox4", 16, 16, 49, 0));
+    t.push_back(edit("fwhm", "GroupBox9", 24, 16, 33, 0));
+    constexpr std::array<int, 5> kTops = {24, 64, 104, 136, 176};
+    constexpr std::array<int, 5> extLetterTops = {40, 72, 112, 144, 186};
+    for (std::size_t b = 0; b < 5; ++b) {
+        int row = 2 * static_cast<int>(b);
+        t.push_back(text(kLetterK[b], "GroupBox5", 8, kTops[b], "K", F::CoefficientK, std::nullopt, row));
+        t.push_back(text(kLetterExt[b], "GroupBox5", 24, extLetterTops[b], kLabels[b], F::Letter11, kBands[b], row + 1));
+    }
+    for (std::size_t b = 0; b < 5; ++b)
+        t.push_back(edit(kExtinction[b], "GroupBox5", 40, 24 + 40 * static_cast<int>(b), 33, 10 + static_cast<int>(b)));
+    constexpr std::array<int, 5> skyLetterTops = {24, 64, 104, 144, 186};
+    for (std::size_t b = 0; b < 5; ++b)
+        t.push_back(text(kLetterSky[b], "GroupBox8", 8, skyLetterTops[b], kLabels[b], F::Letter13, kBands[b],
+                         static_cast<int>(b)));
+    for (std::size_t b = 0; b < 5; ++b)
+        t.push_back(edit(kSky[b], "GroupBox8", 32, 24 + 40 * static_cast<int>(b), 33, 5 + static_cast<int>(b)));
+
+    // Exposure outputs
+    const char* out = "GroupBox3";
+    t.push_back(text("headTotalExposure", out, 24, 24, "Total exposure:", F::DefaultBold));
+    t.push_back(text("headSeconds", out, 13, 40, "Seconds", F::DefaultBold));
+    t.push_back(text("headMinuts", out, 77, 40, "Minuts", F::DefaultBold));
+    t.push_back(text("headSingleExposure", out, 128, 24, "Single exposure", F::DefaultBold));
+    t.push_back(text("headSingleTime", out, 136, 40, "time: (Sec.)", F::DefaultBold));
+    t.push_back(text("headExpNumbers", out, 232, 24, "Exp. Numbers:", F::DefaultBold));
+    t.push_back(text("headRounded", out, 245, 40, "(Rounded)", F::DefaultBold));
+    t.push_back(text("headSnBright", out, 328, 24, " Estimated S/N:", F::DefaultBold));
+    t.push_back(text("headSnFaint", out, 432, 24, " Estimated S/N:", F::DefaultBold));
+    t.push_back(text("headBrighterStar", out, 336, 40, "brighter  star", F::DefaultBold));
+    t.push_back(text("headFainterStar", out, 448, 40, "fainter star", F::DefaultBold));
+    t.push_back(text("headSaturation", out, 544, 24, "Saturation", F::DefaultBold));
+    t.push_back(text("headSaturationTime", out, 544, 40, "time: (Sec.)", F::DefaultBold));
+    for (const ResultColumn& column : kResultColumns) {
+        for (std::size_t b = 0; b < 5; ++b) {
+            int left = column.left;
+            int top = kResultRows[b];
+            if (std::string_view(column.names[b]) == "totexp_i") {
+                left = 15;
+                top = 159;
+            }
+            t.push_back({column.names[b], K::Result, out, left, top, 0, 0, nullptr, F::Result, kBands[b], -1});
+        }
+        if (column.total)
+            t.push_back({column.total, K::Result, out, column.left, kTotalsRow, 0, 0, nullptr, F::Total,
+                         std::nullopt, -1});
+    }
+    t.push_back({"BitBtn1", K::PictureButton, out, 16, 216, 33, 25, nullptr, F::Default, std::nullopt, 20});
+    t.push_back(button("Button1", out, 56, 216, 481, 25, "Write to file", 21));
+    return t;
+}
+
+QFont faceFont(const QStringList& families, QFont::StyleHint hint, int pixelHeight, bool bold)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(hint);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+const std::vector<ControlSpec>& controlTable()
+{
+    static const std::vector<ControlSpec> table = buildTable();
+    return table;
+}
+
+QColor bandColour(Band band)
+{
+    switch (band) {
+    case Band::U:
+        return QColor(128, 0, 128);
+    case Band::B:
+        return QColor(0, 0, 255);
+    case Band::V:
+        return QColor(0, 128, 0);
+    case Band::Rc:
+        return QColor(255, 0, 0);
+    case Band::Ic:
+        return QColor(128, 0, 0);
+    }
+    return QColor(0, 0, 0);
+}
+
+QFont sansFont(int pixelHeight, bool bold)
+{
+    // Nimbus Sans (fonts-urw-base35) is the closest in width to the bitmap face.
+    static const QStringList families = {"MS Sans Serif", "Microsoft Sans Serif", "Nimbus Sans",
+                                         "Liberation Sans", "Arial", "DejaVu Sans"};
+    return faceFont(families, QFont::SansSerif, pixelHeight, bold);
+}
+
+QFont serifFont(int pixelHeight, bool bold)
+{
+    static const QStringList families = {"Palatino Linotype", "Palatino", "P052", "URW Palladio L",
+                                         "TeX Gyre Pagella", "DejaVu Serif"};
+    return faceFont(families, QFont::Serif, pixelHeight, bold);
+}
+
+QFont roleFont(FontRole role)
+{
+    switch (role) {
+    case FontRole::Default:
+        return sansFont(11);
+    case FontRole::DefaultBold:
+        return sansFont(11, true);
+    case FontRole::Large:
+        return sansFont(16);
+    case FontRole::LargeBold:
+        return sansFont(16, true);
+    case FontRole::Result:
+        return sansFont(16);
+    case FontRole::Total:
+        return sansFont(16, true);
+    case FontRole::Letter16:
+    case FontRole::CoefficientK:
+        return serifFont(16, true);
+    case FontRole::Letter13:
+        return serifFont(13, true);
+    case FontRole::Letter11:
+        return serifFont(11, true);
+    }
+    return sansFont(11);
+}
+
+}  // namespace yux3::ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "mask.h"
+
+namespace yux3::ui {
+
+// An edit field with a fixed digit pattern. The editing itself is the pure
+// model of mask.h: this widget turns key presses and clicks into calls of
+// that model, draws the outcome, and hands every text the model passes
+// through to its change handler (which reports it to the Form as the
+// user's change). Texts set by the program arrive through assignText().
+class MaskEdit : public QWidget {
+    Q_OBJECT
+public:
+    using ChangeHandler = std::function<void(const std::string& text)>;
+
+    MaskEdit(const MaskPattern& pattern, const std::string& text, QWidget* parent = nullptr);
+
+    const std::string& text() const { return m_state.text; }
+    // What the field shows: '_' in every empty digit position.
+    QString displayText() const;
+    const MaskPattern& pattern() const { return m_pattern; }
+    const MaskEditState& editState() const { return m_state; }
+
+    // The program assigned a (fitted) text. Ignored while the field reports
+    // the user's own change, which comes back here from the Form.
+    void assignText(const std::string& text);
+    void setChangeHandler(ChangeHandler handler) { m_onChange = std::move(handler); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void forward(MaskKey key, char ch = 0);
+    void report(const MaskEditOutcome& outcome);
+    std::size_t positionAt(int x) const;
+    int textLeft() const;
+    int charLeft(std::size_t pos) const;
+
+    MaskPattern m_pattern;
+    MaskEditState m_state;
+    std::string m_shown;  // the text being drawn; differs from m_state.text only while reporting
+    ChangeHandler m_onChange;
+    bool m_reporting = false;
+    bool m_focusFromMouse = false;
+};
+
+}  // namespace yux3::ui

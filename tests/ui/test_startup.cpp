@@ -1,0 +1,191 @@
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "catalogue.h"
+#include "form.h"
+#include "maskedit.h"
+#include "startup.h"
+#include "testregistry.h"
+#include "tform1.h"
+#include "tform3.h"
+#include "uitestsupport.h"
+
+using yux3::test::ModalWatchdog;
+using yux3::test::ScriptedQuestions;
+using yux3::test::StartFolder;
+
+namespace {
+
+const QString kSample = QStringLiteral(YUX3_SAMPLE_SETTINGS);
+
+// The sample settings with line `line` (1-based) replaced.
+QByteArray sampleWith(int line, const QByteArray& text)
+{
+    QFile file(kSample);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    lines[line - 1] = text + '\r';
+    return lines.join('\n');
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+QString label(yux3::ui::TForm1& form, std::string_view name)
+{
+    return form.findChild<QLabel*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())))->text();
+}
+
+bool anyVisibleMainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("Form1") && w->isVisible())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// From launch to the first shown window, and Compute on the loaded values.
+class TestStartupAndCompute : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_watchdog = std::make_unique<ModalWatchdog>(); }
+    void cleanup()
+    {
+        const QStringList failures = m_watchdog->failures();
+        m_watchdog.reset();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    }
+
+    void missingSettingsReportedBeforeTheWindow()
+    {
+        StartFolder folder;
+        QVERIFY(folder.isValid());
+        ScriptedQuestions questions;
+        bool windowShownAtError = true;
+        questions.onShown = [&](const ScriptedQuestions::Shown&) { windowShownAtError = anyVisibleMainWindow(); };
+        yux3::ui::MainProgram program(&questions);
+        program.show();
+
+        QCOMPARE(questions.errors(), std::vector<std::string>{"File not found."});
+        QVERIFY(!windowShownAtError);
+        QVERIFY(program.form1().isVisible());
+        QVERIFY(!program.form3().isVisible());
+        auto& form = program.form1().form();
+        QCOMPARE(QString::fromStdString(form.program_path), folder.path() + '/');
+        for (const auto& info : yux3::fieldCatalogue())
+            QCOMPARE(form.text(info.name), std::string(info.initialText));
+        QCOMPARE(label(program.form1(), "focalratio"), QStringLiteral("-"));
+    }
+
+    void initialTextsSavedAndLoadedBack()
+    {
+        StartFolder folder;
+        {
+            ScriptedQuestions questions;
+            yux3::ui::MainProgram first(&questions);
+            first.show();
+            QTest::mouseClick(first.form1().findChild<QPushButton*>("Button2"), Qt::LeftButton);
+            QCOMPARE(questions.errors(), std::vector<std::string>{"File not found."});
+        }
+        QFile saved(folder.file("setting.txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll().count("\r\n"), 47);
+
+        ScriptedQuestions questions;
+        yux3::ui::MainProgram second(&questions);
+        second.show();
+        QVERIFY(questions.shown.empty());
+        yux3::ui::TForm1& form1 = second.form1();
+        for (const auto& info : yux3::fieldCatalogue()) {
+            if (info.kind == yux3::FieldKind::Masked) {
+                auto* edit = form1.findChild<yux3::ui::MaskEdit*>(QString::fromLatin1(info.name.data()));
+                QCOMPARE(edit->text(), std::string(info.initialText));
+            } else if (info.kind == yux3::FieldKind::DropDown) {
+                auto* box = form1.findChild<QComboBox*>(QString::fromLatin1(info.name.data()));
+                QCOMPARE(box->currentText().toStdString(), std::string(info.initialText));
+            } else if (info.kind == yux3::FieldKind::Result) {
+                QCOMPARE(label(form1, info.name), QStringLiteral("----"));
+            }
+        }
+        QCOMPARE(label(form1, "focalratio"), QStringLiteral("10.0"));
+    }
+
+    void computeWorkedExample()
+    {
+        StartFolder folder;
+        QVERIFY(QFile::copy(kSample, folder.file("setting.txt")));
+        ScriptedQuestions questions;
+        yux3::ui::MainProgram program(&questions);
+        program.show();
+        QVERIFY(questions.shown.empty());
+        QCOMPARE(label(program.form1(), "focalratio"), QStringLiteral("10.0"));
+
+        QTest::mouseClick(program.form1().findChild<QPushButton*>("Button3"), Qt::LeftButton);
+        QVERIFY(questions.shown.empty());
+
+        const QStringList expected[] = {
+            // total s, total min, single, number, S/N bright, S/N faint, saturation
+            {"----", "----", "----", "----", "----", "----", "----"},
+            {"4240", "70.67", "300", "14", "1396", "260", "1067"},
+            {"1596", "26.60", "300", "6", "1326", "275", "636"},
+            {"938", "15.63", "236", "3", "1429", "307", "263"},
+            {"1100", "18.33", "300", "4", "1805", "369", "334"},
+        };
+        const char* columns[] = {"totexp_%1", "totexp_m_%1", "%1_singlexp", "expnum_%1",
+                                 "sn_%1_bright", "sn_%1_ratio", "%1_saturation"};
+        const char* letters[] = {"u", "b", "v", "r", "i"};
+        for (int band = 0; band < 5; ++band)
+            for (int c = 0; c < 7; ++c) {
+                const QString name = QString::fromLatin1(columns[c]).arg(QLatin1String(letters[band]));
+                QCOMPARE(label(program.form1(), name.toStdString()), expected[band][c]);
+            }
+        QCOMPARE(label(program.form1(), "totexp_secglob"), QStringLiteral("7874"));
+        QCOMPARE(label(program.form1(), "totexp_minglob"), QStringLiteral("131.2"));
+        // A result label grows to the right with its text.
+        auto* total = program.form1().findChild<QLabel*>("totexp_b");
+        QCOMPARE(total->pos(), QPoint(16, 88));
+        QCOMPARE(total->size(), total->sizeHint());
+    }
+
+    void saturationWarningInTheMiddleOfARun()
+    {
+        StartFolder folder;
+        // A very bright Rc star saturates at once (line 40: brighter Rc).
+        QVERIFY(writeFile(folder.file("setting.txt"), sampleWith(40, "03.0")));
+        ScriptedQuestions questions;
+        yux3::ui::MainProgram program(&questions);
+        program.show();
+        QVERIFY(questions.shown.empty());
+
+        QStringList atMessage;
+        questions.onShown = [&](const ScriptedQuestions::Shown&) {
+            atMessage << label(program.form1(), "totexp_b") << label(program.form1(), "totexp_r")
+                      << label(program.form1(), "totexp_i");
+        };
+        QTest::mouseClick(program.form1().findChild<QPushButton*>("Button3"), Qt::LeftButton);
+        QCOMPARE(questions.messages(), std::vector<std::string>{"Rc saturation time too short!"});
+        QVERIFY(questions.errors().empty());
+        // B is done, Rc withdrawn, Ic not yet computed when the box shows.
+        QCOMPARE(atMessage, (QStringList{"4240", "----", "----"}));
+        QCOMPARE(label(program.form1(), "totexp_i"), QStringLiteral("1100"));
+        QCOMPARE(label(program.form1(), "totexp_r"), QStringLiteral("----"));
+        QCOMPARE(label(program.form1(), "totexp_secglob"), QStringLiteral("6936"));
+    }
+
+private:
+    std::unique_ptr<ModalWatchdog> m_watchdog;
+};
+
+#include "test_startup.moc"
+
+YUX3_UI_TEST(TestStartupAndCompute);
