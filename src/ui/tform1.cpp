@@ -89,6 +89,10 @@ TForm1::TForm1(Form* form, Questions* questions, QWidget* parent) : QWidget(pare
 TForm1::~TForm1()
 {
     m_form->removeObserver(m_observer);
+    // An owned Form goes before the controls do: nothing they signal while
+    // being destroyed may reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
 }
 
 QWidget* TForm1::fieldWidget(int field) const

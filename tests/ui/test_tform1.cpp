@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -514,6 +515,45 @@ private slots:
         QCOMPARE(w.label("totexp_v"), QStringLiteral("X"));
         QCOMPARE(w.edit("MaskEditb")->text(), std::string("300 "));
         QCOMPARE(w.label("focalratio"), QStringLiteral("-"));
+    }
+
+    void fileCommands_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("shown");
+        // Without expphot.ini the working folder cannot be read: the three
+        // commands that need it stop before asking anything.
+        QTest::newRow("folder button in the outputs") << "BitBtn1" << "error:File not found.";
+        QTest::newRow("folder button in the inputs") << "BitBtn2" << "error:File not found.";
+        QTest::newRow("Save values") << "Button8" << "error:File not found.";
+        QTest::newRow("Write to file") << "Button1" << "error:File not found.";
+        QTest::newRow("Load values") << "Button9"
+                                     << "file:%1/|Search your  *.YUX  starfield file|YUX3 starfield files|*.yux";
+    }
+
+    void fileCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, shown);
+        yux3::test::StartFolder folder;
+        Window w;
+        QVERIFY(w.active);
+        w.form->form().program_path = folder.path().toStdString() + "/";
+        QTest::mouseClick(w.get(button.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(w.questions.shown.size(), std::size_t(1));
+        const auto& first = w.questions.shown.front();
+        QCOMPARE(QString::fromStdString(first.kind + ":" + first.text), shown.arg(folder.path()));
+    }
+
+    void savedSettingsGoToTheStartFolder()
+    {
+        yux3::test::StartFolder folder;
+        Window w;
+        QVERIFY(w.active);
+        w.form->form().program_path = folder.path().toStdString() + "/";
+        QTest::mouseClick(w.get("Button2"), Qt::LeftButton);
+        QVERIFY(w.questions.shown.empty());
+        QVERIFY(QFile::exists(folder.file("setting.txt")));
     }
 
     void diagramShownOnceAndExitEndsTheProgram()
