@@ -51,37 +51,37 @@ const std::array<ResultColumn, 7> kResultColumns = {{
 constexpr std::array<int, 5> kResultRows = {64, 88, 112, 136, 160};
 constexpr int kTotalsRow = 184;
 
-ControlSpec text(const char* name, const char* parent, int left, int top, const char* caption,
+ControlEntry text(const char* name, const char* parent, int left, int top, const char* caption,
                  F font = F::Default, std::optional<Band> colour = std::nullopt, int tab = -1)
 {
     return {name, K::StaticText, parent, left, top, 0, 0, caption, font, colour, tab};
 }
 
-ControlSpec edit(const char* name, const char* parent, int left, int top, int width, int tab)
+ControlEntry edit(const char* name, const char* parent, int left, int top, int width, int tab)
 {
     return {name, K::MaskedEdit, parent, left, top, width, kEditHeight, nullptr, F::Default, std::nullopt, tab};
 }
 
-ControlSpec list(const char* name, const char* parent, int left, int top, int width, int tab)
+ControlEntry list(const char* name, const char* parent, int left, int top, int width, int tab)
 {
     return {name, K::DropDown, parent, left, top, width, kEditHeight, nullptr, F::Default, std::nullopt, tab};
 }
 
-ControlSpec box(const char* name, const char* parent, int left, int top, int width, int height,
+ControlEntry box(const char* name, const char* parent, int left, int top, int width, int height,
                 const char* caption, int tab)
 {
     return {name, K::GroupBox, parent, left, top, width, height, caption, F::Default, std::nullopt, tab};
 }
 
-ControlSpec button(const char* name, const char* parent, int left, int top, int width, int height,
+ControlEntry button(const char* name, const char* parent, int left, int top, int width, int height,
                    const char* caption, int tab, F font = F::Default)
 {
     return {name, K::Button, parent, left, top, width, height, caption, font, std::nullopt, tab};
 }
 
-std::vector<ControlSpec> buildTable()
+std::vector<ControlEntry> buildTable()
 {
-    std::vector<ControlSpec> t;
+    std::vector<ControlEntry> t;
     const char* W = kWindowName;
 
     // Window level, in tab order; the group boxes are filled further down.
@@ -251,9 +251,9 @@ QFont faceFont(const QStringList& families, QFont::StyleHint hint, int pixelHeig
 
 }  // namespace
 
-const std::vector<ControlSpec>& controlTable()
+const std::vector<ControlEntry>& controlTable()
 {
-    static const std::vector<ControlSpec> table = buildTable();
+    static const std::vector<ControlEntry> table = buildTable();
     return table;
 }
 

@@ -39,7 +39,7 @@ enum class FontRole {
 
 inline constexpr const char* kWindowName = "Form1";
 
-struct ControlSpec {
+struct ControlEntry {
     const char* name;    // object name
     ControlKind kind;
     const char* parent;  // kWindowName or a group box above in the table
@@ -54,7 +54,7 @@ struct ControlSpec {
 };
 
 // Containers come before their children.
-const std::vector<ControlSpec>& controlTable();
+const std::vector<ControlEntry>& controlTable();
 
 inline constexpr int kClientWidth = 833;
 inline constexpr int kClientHeight = 730;

@@ -109,21 +109,21 @@ void TForm1::build()
     containers.insert(QString::fromLatin1(kWindowName), this);
     std::vector<QGroupBox*> boxes;
 
-    for (const ControlSpec& spec : controlTable()) {
-        QWidget* parent = containers.value(QString::fromLatin1(spec.parent), nullptr);
+    for (const ControlEntry& entry : controlTable()) {
+        QWidget* parent = containers.value(QString::fromLatin1(entry.parent), nullptr);
         Q_ASSERT(parent);
-        const int field = fieldIndex(spec.name);
+        const int field = fieldIndex(entry.name);
         QWidget* widget = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case ControlKind::GroupBox: {
-            auto* box = new QGroupBox(QString::fromLatin1(spec.caption), parent);
-            containers.insert(QString::fromLatin1(spec.name), box);
+            auto* box = new QGroupBox(QString::fromLatin1(entry.caption), parent);
+            containers.insert(QString::fromLatin1(entry.name), box);
             boxes.push_back(box);
             widget = box;
             break;
         }
         case ControlKind::Button: {
-            auto* button = new QPushButton(QString::fromLatin1(spec.caption), parent);
+            auto* button = new QPushButton(QString::fromLatin1(entry.caption), parent);
             button->setAutoDefault(false);
             widget = button;
             break;
@@ -140,7 +140,7 @@ void TForm1::build()
         case ControlKind::StaticText:
         case ControlKind::Result:
         case ControlKind::FocalRatio: {
-            const QString text = field >= 0 ? toQString(m_form->text(field)) : QString::fromLatin1(spec.caption);
+            const QString text = field >= 0 ? toQString(m_form->text(field)) : QString::fromLatin1(entry.caption);
             auto* label = new QLabel(text, parent);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -169,17 +169,17 @@ void TForm1::build()
             break;
         }
         }
-        widget->setObjectName(QString::fromLatin1(spec.name));
-        if (spec.font != FontRole::Default)
-            widget->setFont(roleFont(spec.font));
-        if (spec.colour)
-            setTextColour(widget, bandColour(*spec.colour));
-        else if (spec.font == FontRole::CoefficientK)
+        widget->setObjectName(QString::fromLatin1(entry.name));
+        if (entry.font != FontRole::Default)
+            widget->setFont(roleFont(entry.font));
+        if (entry.colour)
+            setTextColour(widget, bandColour(*entry.colour));
+        else if (entry.font == FontRole::CoefficientK)
             setTextColour(widget, QColor(0, 0, 0));
-        if (spec.width > 0)
-            widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
+        if (entry.width > 0)
+            widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
         else {
-            widget->move(spec.left, spec.top);
+            widget->move(entry.left, entry.top);
             widget->adjustSize();
         }
         if (field >= 0)
@@ -208,11 +208,11 @@ void TForm1::buildTabOrder()
     // Tab moves container by container: through a container's controls in
     // the order of their tab indices, into a group box's controls when the
     // box's turn comes.
-    std::map<std::string, std::vector<const ControlSpec*>> children;
-    for (const ControlSpec& spec : controlTable())
-        children[spec.parent].push_back(&spec);
+    std::map<std::string, std::vector<const ControlEntry*>> children;
+    for (const ControlEntry& entry : controlTable())
+        children[entry.parent].push_back(&entry);
     for (auto& [parent, list] : children)
-        std::stable_sort(list.begin(), list.end(), [](const ControlSpec* a, const ControlSpec* b) {
+        std::stable_sort(list.begin(), list.end(), [](const ControlEntry* a, const ControlEntry* b) {
             // Controls without a tab index come last; they never take the focus.
             const int ta = a->tab < 0 ? 1 << 20 : a->tab;
             const int tb = b->tab < 0 ? 1 << 20 : b->tab;
@@ -221,11 +221,11 @@ void TForm1::buildTabOrder()
 
     std::vector<QWidget*> chain;
     std::function<void(const std::string&)> walk = [&](const std::string& parent) {
-        for (const ControlSpec* spec : children[parent]) {
-            if (spec->kind == ControlKind::GroupBox)
-                walk(spec->name);
-            else if (takesFocus(spec->kind))
-                chain.push_back(findChild<QWidget*>(QString::fromLatin1(spec->name)));
+        for (const ControlEntry* entry : children[parent]) {
+            if (entry->kind == ControlKind::GroupBox)
+                walk(entry->name);
+            else if (takesFocus(entry->kind))
+                chain.push_back(findChild<QWidget*>(QString::fromLatin1(entry->name)));
         }
     };
     walk(kWindowName);

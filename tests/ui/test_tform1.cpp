@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -133,30 +134,30 @@ private slots:
     {
         QTest::addColumn<int>("row");
         int row = 0;
-        for (const auto& spec : yux3::ui::controlTable())
-            QTest::newRow(spec.name) << row++;
+        for (const auto& entry : yux3::ui::controlTable())
+            QTest::newRow(entry.name) << row++;
     }
 
     void controls()
     {
         QFETCH(int, row);
-        const auto& spec = yux3::ui::controlTable()[static_cast<std::size_t>(row)];
+        const auto& entry = yux3::ui::controlTable()[static_cast<std::size_t>(row)];
         TForm1 form;
-        const auto found = form.findChildren<QWidget*>(QString::fromLatin1(spec.name));
+        const auto found = form.findChildren<QWidget*>(QString::fromLatin1(entry.name));
         QCOMPARE(found.size(), 1);
         QWidget* w = found.first();
-        QCOMPARE(w->parentWidget()->objectName(), QString::fromLatin1(spec.parent));
-        QCOMPARE(w->pos(), QPoint(spec.left, spec.top));
-        if (spec.width > 0)
-            QCOMPARE(w->size(), QSize(spec.width, spec.height));
+        QCOMPARE(w->parentWidget()->objectName(), QString::fromLatin1(entry.parent));
+        QCOMPARE(w->pos(), QPoint(entry.left, entry.top));
+        if (entry.width > 0)
+            QCOMPARE(w->size(), QSize(entry.width, entry.height));
         else
             QCOMPARE(w->size(), w->sizeHint());  // sized to its text
         QVERIFY(w->isVisibleTo(&form));
         QVERIFY(w->isEnabled());
 
         using K = yux3::ui::ControlKind;
-        const QString caption = spec.caption ? QString::fromLatin1(spec.caption) : QString();
-        switch (spec.kind) {
+        const QString caption = entry.caption ? QString::fromLatin1(entry.caption) : QString();
+        switch (entry.kind) {
         case K::GroupBox: QCOMPARE(qobject_cast<QGroupBox*>(w)->title(), caption); break;
         case K::Button: QCOMPARE(qobject_cast<QPushButton*>(w)->text(), caption); break;
         case K::PictureButton:
@@ -170,11 +171,11 @@ private slots:
         case K::FocalRatio: QVERIFY(qobject_cast<QLabel*>(w)); break;
         }
 
-        const QFont expected = yux3::ui::roleFont(spec.font);
+        const QFont expected = yux3::ui::roleFont(entry.font);
         QCOMPARE(w->font().pixelSize(), expected.pixelSize());
         QCOMPARE(w->font().bold(), expected.bold());
-        if (spec.colour)
-            QCOMPARE(w->palette().color(QPalette::WindowText), yux3::ui::bandColour(*spec.colour));
+        if (entry.colour)
+            QCOMPARE(w->palette().color(QPalette::WindowText), yux3::ui::bandColour(*entry.colour));
         if (auto* button = qobject_cast<QPushButton*>(w)) {
             QVERIFY(!button->isDefault());
             QVERIFY(!button->autoDefault());
@@ -308,6 +309,18 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
         Window::type(edit, "7");
         QCOMPARE(edit->text(), std::string("70.00"));
+    }
+
+    void pasteIsTyped()
+    {
+        Window w;
+        QVERIFY(w.active);
+        QApplication::clipboard()->setText(QStringLiteral("12.5x"));
+        MaskEdit* edit = w.edit("magb");
+        QVERIFY(w.tabInto(edit));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), std::string("12.5"));
+        QCOMPARE(w.form->form().text("magb"), std::string("12.5"));
     }
 
     void programTextBecomesTheEscapeTarget()
