@@ -29,6 +29,11 @@ public:
                                                       const std::string& filterPattern) = 0;
 };
 
+// Asks for a name with the input box until the answer is not empty; the
+// answer is taken as typed (Cancel gives defaultText).
+std::string askName(Questions& questions, const std::string& title, const std::string& prompt,
+                    const std::string& defaultText);
+
 // Runs one command handler: a Failure ends it and is shown in an error box.
 // Returns false when the handler failed.
 bool runHandler(Questions& questions, const std::function<void()>& handler);

@@ -29,10 +29,8 @@ std::vector<std::string> resultsLines(const Form& form)
 void Button1Click(Form& form, Questions& questions)
 {
     readWorkingFolder(form);
-    std::string exposure_file;
-    do
-        exposure_file = questions.inputBox("Test program", "Please type the object name", "KEL_field");
-    while (exposure_file.empty());
+    const std::string exposure_file =
+        askName(questions, "Test program", "Please type the object name", "KEL_field");
     const std::string exposure_file_txt = exposure_file + ".txt";
     const std::vector<std::string> lines = resultsLines(form);
     replaceFile(form.last_choose_path + exposure_file_txt, joinLines(lines));

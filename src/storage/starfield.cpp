@@ -8,23 +8,10 @@
 
 namespace yux3 {
 
-namespace {
-
-std::string askName(Questions& questions, const std::string& prompt, const std::string& defaultText)
-{
-    std::string answer;
-    do
-        answer = questions.inputBox("Test program", prompt, defaultText);
-    while (answer.empty());
-    return answer;
-}
-
-}  // namespace
-
 void Button7Click(Form& form, Questions& questions)
 {
     readWorkingFolder(form);
-    const std::string fieldname = askName(questions, "Please type the Star field name", "StarField");
+    const std::string fieldname = askName(questions, "Test program", "Please type the Star field name", "StarField");
     const std::string name = form.last_choose_path + fieldname + ".yux";
     const std::string alreadyExists = fieldname + " already exist!";
     if (fileExists(name)) {
