@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-urw-base35 fonts-dejavu-core
-  desktop-file-utils appstream
+  desktop-file-utils appstream locales
 )
 
 as_root() {
