@@ -55,17 +55,9 @@ bool anyVisibleMainWindow()
 }  // namespace
 
 // From launch to the first shown window, and Compute on the loaded values.
-class TestStartupAndCompute : public QObject {
+class TestStartupAndCompute : public yux3::test::WatchedTest {
     Q_OBJECT
 private slots:
-    void init() { m_watchdog = std::make_unique<ModalWatchdog>(); }
-    void cleanup()
-    {
-        const QStringList failures = m_watchdog->failures();
-        m_watchdog.reset();
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
-
     void missingSettingsReportedBeforeTheWindow()
     {
         StartFolder folder;
@@ -182,8 +174,6 @@ private slots:
         QCOMPARE(label(program.form1(), "totexp_secglob"), QStringLiteral("6936"));
     }
 
-private:
-    std::unique_ptr<ModalWatchdog> m_watchdog;
 };
 
 #include "test_startup.moc"

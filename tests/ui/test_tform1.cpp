@@ -251,17 +251,9 @@ private slots:
 };
 
 // Typing into the masked fields with the keyboard of the real window.
-class TestMaskedTyping : public QObject {
+class TestMaskedTyping : public yux3::test::WatchedTest {
     Q_OBJECT
 private slots:
-    void init() { m_watchdog = std::make_unique<ModalWatchdog>(); }
-    void cleanup()
-    {
-        const QStringList failures = m_watchdog->failures();
-        m_watchdog.reset();
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
-
     void typing_data()
     {
         QTest::addColumn<QString>("field");
@@ -336,22 +328,12 @@ private slots:
         QCOMPARE(w.form->form().text("magv"), std::string("14. "));
     }
 
-private:
-    std::unique_ptr<ModalWatchdog> m_watchdog;
 };
 
 // The change rules as the user meets them while typing.
-class TestChangeRules : public QObject {
+class TestChangeRules : public yux3::test::WatchedTest {
     Q_OBJECT
 private slots:
-    void init() { m_watchdog = std::make_unique<ModalWatchdog>(); }
-    void cleanup()
-    {
-        const QStringList failures = m_watchdog->failures();
-        m_watchdog.reset();
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
-
     void resetScope_data()
     {
         QTest::addColumn<QString>("field");
@@ -496,22 +478,12 @@ private slots:
         QCOMPARE(w.label("focalratio"), QStringLiteral("-"));
     }
 
-private:
-    std::unique_ptr<ModalWatchdog> m_watchdog;
 };
 
 // Clear, the diagram button and Exit.
-class TestAuxiliaryCommands : public QObject {
+class TestAuxiliaryCommands : public yux3::test::WatchedTest {
     Q_OBJECT
 private slots:
-    void init() { m_watchdog = std::make_unique<ModalWatchdog>(); }
-    void cleanup()
-    {
-        const QStringList failures = m_watchdog->failures();
-        m_watchdog.reset();
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
-
     void clearEmptiesTheMagnitudes()
     {
         Window w;
@@ -595,8 +567,6 @@ private slots:
         QCOMPARE(questions.errors(), std::vector<std::string>{"File not found."});
     }
 
-private:
-    std::unique_ptr<ModalWatchdog> m_watchdog;
 };
 
 #include "test_tform1.moc"

@@ -7,9 +7,11 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +129,23 @@ public:
 private:
     QTimer m_timer;
     QStringList m_failures;
+};
+
+// Base of the test classes that drive the window: each test function runs
+// under a watchdog, and a real dialog fails the function instead of hanging.
+class WatchedTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_watchdog = std::make_unique<ModalWatchdog>(); }
+    void cleanup()
+    {
+        const QStringList failures = m_watchdog->failures();
+        m_watchdog.reset();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    }
+
+private:
+    std::unique_ptr<ModalWatchdog> m_watchdog;
 };
 
 // A fresh, empty start folder that is the current folder while it lives.
