@@ -8,6 +8,7 @@
 
 #include "band.h"
 #include "catalogue.h"
+#include "checked.h"
 #include "compute.h"
 #include "form.h"
 #include "numtext.h"
@@ -67,6 +68,8 @@ std::string plannerUsage()
 namespace {
 
 enum class Format { Text, Csv, Json, Fields };
+
+constexpr long double kMinutesPerSecond = 0.016666666666666666667L;  // 1 / 60
 
 struct Options {
     Format format = Format::Text;
@@ -212,9 +215,12 @@ void printText(std::ostream& out, const std::vector<Plan>& plans, const std::str
             nightSeconds += seconds;
     }
     if (plans.size() > 1) {
-        const long double minutes = nightSeconds * (1.0L / 60.0L);
-        out << "\nNight total: " << formatGeneral(nightSeconds) << " s (" << formatFixed(minutes, 1)
-            << " min) for " << plans.size() << " star fields\n";
+        // The same rule as the window's own total: the minutes are kept as
+        // a double and that double is rounded (a 2469 s night is 41.1 min).
+        const double seconds = checked::store(nightSeconds);
+        const double minutes = checked::store(checked::mul(seconds, kMinutesPerSecond));
+        out << "\nNight total: " << formatGeneral(seconds) << " s (" << formatFixed(minutes, 1) << " min) for "
+            << plans.size() << " star fields\n";
     }
 }
 

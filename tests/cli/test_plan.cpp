@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +150,63 @@ TEST_F(Planner, TextTableAndNightTotal)
     EXPECT_EQ(m_out, "Star field: " + path("worked.yux") + "\n" + table + "\nStar field: " + path("worked.yux") +
                          "\n" + table + "\nNight total: 15748 s (262.5 min) for 2 star fields\n");
 }
+
+// Star fields with only one band planned: the brighter and the fainter
+// magnitude of that band, every other place left empty.
+std::string oneBand(int band, const std::string& brighter, const std::string& fainter)
+{
+    std::string bytes;
+    for (int line = 0; line < 10; ++line)
+        bytes += (line == band ? brighter : line == band + 5 ? fainter : std::string("  . ")) + "\r\n";
+    return bytes;
+}
+
+struct NightCase {
+    const char* name;
+    std::string q_b;                     // line 28 of the sample settings
+    std::vector<std::string> starFields;  // file contents
+    std::string night;                   // the last line of the text output
+};
+
+class NightTotal : public Planner, public ::testing::WithParamInterface<NightCase> {};
+
+TEST_P(NightTotal, AddsTheTotalsOfTheStarFields)
+{
+    std::ifstream in(kSample, std::ios::binary);
+    std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t efficiencies = settings.find("\r\n37.00\r\n40.00\r\n45.50\r\n");
+    ASSERT_NE(efficiencies, std::string::npos);
+    settings.replace(efficiencies + 9, 5, GetParam().q_b);
+    std::vector<std::string> args{write("setting.txt", settings)};
+    for (std::size_t i = 0; i < GetParam().starFields.size(); ++i)
+        args.push_back(write("f" + std::to_string(i) + ".yux", GetParam().starFields[i]));
+    EXPECT_EQ(plan(args), 0) << m_err;
+    ASSERT_GE(m_out.size(), GetParam().night.size());
+    EXPECT_EQ(m_out.substr(m_out.size() - GetParam().night.size()), GetParam().night);
+}
+
+const std::string kWorkedStarField = "  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NightTotal,
+    ::testing::Values(
+        // 4240 s of B withdrawn by the saturation warning: 1596 + 938 + 1100 + 7874
+        NightCase{"SaturatedBandCountsZero",
+                  "40.00",
+                  {"  . \r\n01.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n",
+                   kWorkedStarField},
+                  "\nNight total: 11508 s (191.8 min) for 2 star fields\n"},
+        // -298 s of B and 588 s of Ic
+        NightCase{"NegativeTotalAddsAsItIs",
+                  "00.01",
+                  {oneBand(1, "04.0", "04.0"), oneBand(4, "10.0", "10.0")},
+                  "\nNight total: 290 s (4.8 min) for 2 star fields\n"},
+        // 588 + 1881 s: 41.15 min, whose double lies just below it
+        NightCase{"MinutesRoundedAsADouble",
+                  "40.00",
+                  {oneBand(4, "10.0", "10.0"), oneBand(4, "10.0", "14.0")},
+                  "\nNight total: 2469 s (41.1 min) for 2 star fields\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Planner, TextWithoutStarFieldNamesTheSettings)
 {
