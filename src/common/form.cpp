@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "checked.h"
 #include "numtext.h"
 
 namespace yux3 {
@@ -136,7 +137,9 @@ void Form::focalRatioRule()
     if (a > 0) {
         long double f = textToFloat(text(focal));
         a = textToFloat(text(aperture));
-        set(ratio, formatFixed(f / a, 1));
+        // A tiny positive aperture can push the ratio out of range; that is
+        // an overflow like any other, never an "INF" on the screen.
+        set(ratio, formatFixed(checked::div(f, a), 1));
     } else {
         set(ratio, kPlaceholder);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,21 +171,35 @@ INSTANTIATE_TEST_SUITE_P(Rules, FocalRatio,
                                            RatioCase{"0", "200", "----"}, RatioCase{".", "200", "----"},
                                            RatioCase{"-5", "200", "----"}, RatioCase{" 25 ", "20", "0.8"}));
 
-TEST(FocalRatio, FailureLeavesTheResetAndTheOldRatio)
+struct RatioFailureCase {
+    const char* aperture;
+    std::string failure;
+};
+
+void PrintTo(const RatioFailureCase& c, std::ostream* os) { *os << "aperture '" << c.aperture << "'"; }
+
+class FocalRatioFailure : public ::testing::TestWithParam<RatioFailureCase> {};
+
+TEST_P(FocalRatioFailure, LeavesTheResetAndTheOldRatio)
 {
     Form form = formWithStaleResults();
     form.focalRatioRule();
     ASSERT_EQ(form.text("focalratio"), "10.0");
     try {
-        form.setByUser("ComboBox1", "");
+        form.setByUser("ComboBox1", GetParam().aperture);
         FAIL() << "no failure";
     } catch (const Failure& f) {
-        EXPECT_EQ(f.text(), "'' is not a valid floating point value");
+        EXPECT_EQ(f.text(), GetParam().failure);
     }
-    EXPECT_EQ(form.text("ComboBox1"), "");
+    EXPECT_EQ(form.text("ComboBox1"), GetParam().aperture);
     EXPECT_EQ(resetFields(form), fullScope());
     EXPECT_EQ(form.text("focalratio"), "10.0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Rules, FocalRatioFailure,
+                         ::testing::Values(RatioFailureCase{"", "'' is not a valid floating point value"},
+                                           // a positive aperture so small the ratio leaves the range
+                                           RatioFailureCase{"1e-4940", kOverflow}));
 
 TEST(FocalRatio, BlankFocalLengthFailsWithItsText)
 {
