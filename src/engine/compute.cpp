@@ -176,32 +176,30 @@ long double number(const Form& form, int field)
 
 Shared deriveShared(const Form& form, const Fields& f)
 {
-    // Each field is converted where the derivation first needs it, so a
-    // faulty text is reported in the same order the user reads the form.
+    // Each quantity reads its fields as it is worked out, so when one text is
+    // bad and an earlier quantity faults (a focal length of 0), the fault is
+    // what the user sees.
     Shared s{};
-    const long double fwhm = number(form, f.fwhm);
+    s.dev_standard = store(mul(number(form, f.fwhm), kSigmaPerFwhm));
     s.number = textToInt(form.text(f.aperture));
-    const long double aperture = number(form, f.aperture);
-    const long double pixelX = number(form, f.pixelX);
-    const long double focal = number(form, f.focal);
-    const long double binning = number(form, f.binning);
-    const long double pixelY = number(form, f.pixelY);
-    const long double biasLevel = number(form, f.biasLevel);
-    const long double saturationLevel = number(form, f.saturationLevel);
-
-    s.dev_standard = store(mul(fwhm, kSigmaPerFwhm));
-    const long double radius = mul(aperture, 0.5L);
+    const long double radius = mul(number(form, f.aperture), 0.5L);
     s.tele_area = store(mul(mul(mul(radius, radius), kPi), kObstruction));
-    const long double focalMm = mul(focal, 10.0L);
-    s.pix_arcosec_x = store(mul(binning, div(mul(pixelX, kArcsecPerRadian), focalMm)));
-    s.pix_arcosec_y = store(mul(binning, div(mul(pixelY, kArcsecPerRadian), focalMm)));
+
+    const long double pixelX = mul(number(form, f.pixelX), kArcsecPerRadian);
+    const long double scaleX = div(pixelX, mul(number(form, f.focal), 10.0L));
+    const long double binning = number(form, f.binning);
+    s.pix_arcosec_x = store(mul(binning, scaleX));
+    const long double pixelY = mul(number(form, f.pixelY), kArcsecPerRadian);
+    s.pix_arcosec_y = store(mul(binning, div(pixelY, mul(number(form, f.focal), 10.0L))));
     s.pix_area = store(mul(s.pix_arcosec_x, s.pix_arcosec_y));
+
+    const long double fwhm = number(form, f.fwhm);
     s.ns_star = store(mul(mul(fwhm, fwhm), kPi));
     const long double skyRadius = mul(5.0L, fwhm);
     s.nb_sky = store(mul(mul(skyRadius, skyRadius), kPi));
     const long double binnedPixels = mul(binning, binning);
-    s.bias = store(mul(biasLevel, binnedPixels));
-    s.adusaturation = store(mul(saturationLevel, binnedPixels));
+    s.bias = store(mul(number(form, f.biasLevel), binnedPixels));
+    s.adusaturation = store(mul(number(form, f.saturationLevel), binnedPixels));
     return s;
 }
 
@@ -361,11 +359,13 @@ void computeBand(Form& form, Questions& questions, RunInputs& in, const BandFiel
     const double electronskyflux = store(
         mul(mul(mul(mul(skyflux, qe), s.pix_area), b.electronFactor), kElectronsPerPhoton));
 
+    // The well is worked out before the dark current is read: a gain of 0
+    // fails here even when the dark current's text is bad as well.
     const long double gain = in.gain();
     const long double ron = in.ron();
-    const long double dark = in.fdark();
     const long double wellElectrons =
         mul(sub(sub(s.adusaturation, s.bias), div(ron, gain)), gain);
+    const long double dark = in.fdark();
     const double saturationTime = store(
         roundToInt(div(wellElectrons, add(add(dark, electronskyflux), peak))));
     form.set(b.saturationTime, wholeText(saturationTime));

@@ -487,6 +487,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ApertureWithTrailingBlank", {{"ComboBox1", "20 "}},
                     "'20 ' is not a valid integer value", kNothingWritten},
         FailureCase{"FocalLengthZero", {{"focalecm", "0"}}, kDivisionByZero, kNothingWritten},
+        // each quantity reads its fields when it is worked out, so the scale
+        // along x fails before the pixel height is even read
+        FailureCase{"FocalLengthZeroBeforeALaterBadText", {{"focalecm", "0"}, {"pixsize_y", "2 .0"}},
+                    kDivisionByZero, kNothingWritten},
         FailureCase{"MaximumWithBlankInside", {{"MaskEditb", "3 0"}},
                     "'3 0' is not a valid floating point value", kTotalOfBWritten},
         FailureCase{"MagnitudeWithBlankInside", {{"bright_b", "1 .0"}},
@@ -494,6 +498,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"totexp_u", "----"}, {"totexp_b", "old"}}},
         FailureCase{"SeeingZero", {{"fwhm", ""}}, kDivisionByZero, kTotalOfBWritten},
         FailureCase{"GainZero", {{"gain", "00.00"}}, kDivisionByZero, kTotalOfBWritten},
+        // the read-out noise per gain is worked out before the dark current is read
+        FailureCase{"GainZeroBeforeABadDarkCurrent", {{"gain", "00.00"}, {"fdark", "1 .0"}},
+                    kDivisionByZero, kTotalOfBWritten},
         FailureCase{"GainAndReadOutNoiseZero", {{"gain", "00.00"}, {"ron", "00.00"}}, kInvalidOperation,
                     kTotalOfBWritten},
         // no dark current, no sky, no star: nothing ever fills the well
