@@ -380,10 +380,12 @@ void printJson(std::ostream& out, const std::vector<Plan>& plans)
 
 // --- fields -----------------------------------------------------------------
 
-void printFields(std::ostream& out, const std::vector<Plan>& plans)
+// One star field prints exactly the window's texts; with several, a
+// starfield= line tells the blocks apart.
+void printFields(std::ostream& out, const std::vector<Plan>& plans, bool severalStarFields)
 {
     for (const Plan& plan : plans) {
-        if (plan.starField)
+        if (severalStarFields && plan.starField)
             out << "starfield=" << *plan.starField << '\n';
         for (const auto& [name, text] : plan.fields)
             out << name << '=' << text << '\n';
@@ -452,7 +454,7 @@ int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
         printJson(out, plans);
         break;
     case Format::Fields:
-        printFields(out, plans);
+        printFields(out, plans, options.starFields.size() > 1);
         break;
     }
     return questions.errorCount() > 0 ? 1 : 0;

@@ -72,6 +72,12 @@ TEST_F(Planner, FieldsOfTheWorkedExample)
     EXPECT_EQ(m_err, "");
 }
 
+TEST_F(Planner, OneStarFieldPrintsExactlyTheWindowTexts)
+{
+    EXPECT_EQ(plan({"--format", "fields", kSample, path("worked.yux")}), 0);
+    EXPECT_EQ(m_out, kWorkedFields);
+}
+
 TEST_F(Planner, StarFieldsStartFromTheLoadedSettings)
 {
     EXPECT_EQ(plan({"--format=fields", kSample, path("bright.yux"), path("worked.yux")}), 0);
