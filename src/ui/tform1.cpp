@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <map>
@@ -48,14 +49,6 @@ bool takesFocus(ControlKind kind)
     return kind == ControlKind::Button || kind == ControlKind::PictureButton ||
            kind == ControlKind::MaskedEdit || kind == ControlKind::DropDown;
 }
-
-// What a drop-down list remembers between its signals, so that a choice
-// from the list counts as one change although Qt reports it twice (the new
-// edit text, then the activation).
-struct ChoiceState {
-    int lastIndex = -1;
-    bool choiceReported = false;
-};
 
 }  // namespace
 
@@ -157,14 +150,13 @@ void TForm1::build()
         }
         case ControlKind::DropDown: {
             auto* box = new QComboBox(parent);
-            box->setEditable(true);
+            connectDropDown(box, field);  // makes it editable
             // The list offers values; it neither completes nor collects what is typed.
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setCompleter(nullptr);
             for (std::string_view item : fieldCatalogue()[static_cast<std::size_t>(field)].items)
                 box->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
             box->setEditText(toQString(m_form->text(field)));
-            connectDropDown(box, field);
             widget = box;
             break;
         }
@@ -235,28 +227,26 @@ void TForm1::buildTabOrder()
 
 void TForm1::connectDropDown(QComboBox* box, int field)
 {
-    auto state = std::make_shared<ChoiceState>();
-    state->lastIndex = box->currentIndex();
     const auto report = [this, field](const QString& text) {
         run([&] { m_form->setByUser(field, toStd(text)); });
     };
-    connect(box, &QComboBox::editTextChanged, this, [this, box, state, report](const QString& text) {
-        if (m_showingFormText)
-            return;
-        // A choice from the list sets the current index before the text; a
-        // typed text leaves the index alone.
-        const int index = box->currentIndex();
-        state->choiceReported = index != state->lastIndex && index >= 0 && box->itemText(index) == text;
-        state->lastIndex = index;
-        report(text);
+    // A typed change comes from the edit line; a text the list puts there
+    // when an item is chosen is not typed and counts only as the choice.
+    auto* line = new QLineEdit(box);
+    connect(line, &QLineEdit::textEdited, this, [this, report](const QString& text) {
+        if (!m_showingFormText)
+            report(text);
     });
-    connect(box, &QComboBox::currentIndexChanged, this, [state](int index) { state->lastIndex = index; });
-    connect(box, &QComboBox::textActivated, this, [this, box, state, report](const QString&) {
-        if (m_showingFormText)
-            return;
-        const bool alreadyReported = state->choiceReported;
-        state->choiceReported = false;
-        if (!alreadyReported)
+    // Leaving the box (or Enter) after typing an item's text makes the list
+    // take that item as current and announce it as chosen; the user chose
+    // nothing, the text was already reported as typed. The box handles
+    // editingFinished between these two connections.
+    auto finishing = std::make_shared<bool>(false);
+    connect(line, &QLineEdit::editingFinished, this, [finishing] { *finishing = true; });
+    box->setLineEdit(line);
+    connect(line, &QLineEdit::editingFinished, this, [finishing] { *finishing = false; });
+    connect(box, &QComboBox::textActivated, this, [this, box, finishing, report](const QString&) {
+        if (!m_showingFormText && !*finishing)
             report(box->currentText());
     });
 }

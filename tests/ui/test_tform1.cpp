@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -462,6 +463,63 @@ private slots:
         QCOMPARE(w.label("totexp_secglob"), QStringLiteral("----"));
         QCOMPARE(w.label("i_saturation"), QStringLiteral("----"));
         QCOMPARE(w.label("focalratio"), QStringLiteral("10.0"));
+    }
+
+    // With the focal length blanked, every run of the aperture's rule shows
+    // one conversion message: the messages count the runs.
+    void listRunsTheRuleOncePerAction_data()
+    {
+        QTest::addColumn<QString>("programText");  // "" leaves the initial "20"
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("choose the shown item") << "" << "pick 0" << 1 << "20";
+        QTest::newRow("choose another item") << "" << "pick 2" << 1 << "30";
+        QTest::newRow("choose after a loaded text") << "30" << "pick 0" << 1 << "20";
+        QTest::newRow("choose the loaded text") << "30" << "pick 2" << 1 << "30";
+        QTest::newRow("choose after typing") << "" << "type 35|pick 0" << 3 << "20";
+        QTest::newRow("typed item, then leave") << "" << "type 25|leave" << 2 << "25";
+        QTest::newRow("typed item, then Enter") << "" << "type 25|enter" << 2 << "25";
+        QTest::newRow("key down") << "" << "down" << 1 << "25";
+    }
+
+    void listRunsTheRuleOncePerAction()
+    {
+        QFETCH(QString, programText);
+        QFETCH(QString, action);
+        QFETCH(int, runs);
+        QFETCH(QString, text);
+        Window w;
+        QVERIFY(w.active);
+        auto* box = w.get<QComboBox>("ComboBox1");
+        if (!programText.isEmpty())
+            w.form->form().set("ComboBox1", programText.toStdString());
+        yux3::runHandler(w.questions, [&] { w.form->form().set("focalecm", ""); });
+        w.questions.shown.clear();
+        box->setFocus(Qt::TabFocusReason);
+        for (const QString& step : action.split('|')) {
+            if (step.startsWith("pick ")) {
+                const int row = step.mid(5).toInt();
+                box->showPopup();
+                QAbstractItemView* view = box->view();
+                QTRY_VERIFY(view->isVisible());
+                const QRect cell = view->visualRect(view->model()->index(row, 0));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+                QTRY_VERIFY(!view->isVisible());
+            } else if (step.startsWith("type ")) {
+                QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box->lineEdit(), step.mid(5));
+            } else if (step == "leave") {
+                w.get("focalecm")->setFocus(Qt::TabFocusReason);
+            } else if (step == "enter") {
+                QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+            } else if (step == "down") {
+                QTest::keyClick(box, Qt::Key_Down);
+            }
+        }
+        QCOMPARE(box->currentText(), text);
+        QCOMPARE(QString::fromStdString(w.form->form().text("ComboBox1")), text);
+        QCOMPARE(static_cast<int>(w.questions.errors().size()), runs);
     }
 
     void programTextIsNotReportedBack()
