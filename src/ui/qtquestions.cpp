@@ -55,6 +55,8 @@ QtQuestions::QtQuestions(QWidget* window) : m_window(window)
     // The widget-based dialog behaves the same everywhere: it accepts a typed
     // name that does not exist yet, as the load command expects.
     m_openDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    // The filter is shown by its name only; its pattern stays out of sight.
+    m_openDialog->setOption(QFileDialog::HideNameFilterDetails, true);
     m_openDialog->setFileMode(QFileDialog::AnyFile);
     m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_openDialog->setWindowModality(Qt::ApplicationModal);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -169,13 +170,15 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog, questions.openDialog());
 
-        QString title, directory;
+        QString title, directory, shownFilter;
         QStringList filters;
         QWidget* answered = nullptr;
         DialogAnswer first([&](QWidget* w) {
             answered = w;
             title = dialog->windowTitle();
             filters = dialog->nameFilters();
+            if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+                shownFilter = types->currentText();
             directory = dialog->directory().absolutePath();
             // A name that does not exist yet is accepted.
             if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
@@ -191,6 +194,8 @@ private slots:
         QCOMPARE(QString::fromStdString(*chosen), folder.file("m13.yux"));
         QCOMPARE(title, QStringLiteral("Search your  *.YUX  starfield file"));
         QCOMPARE(filters, QStringList{"YUX3 starfield files (*.yux)"});
+        // The user sees the filter's name alone, not its pattern.
+        QCOMPARE(shownFilter, QStringLiteral("YUX3 starfield files"));
         QCOMPARE(directory, folder.path());
 
         QStringList offered;
