@@ -1,5 +1,7 @@
 #include "tform1.h"
 
+#include "tform3.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -317,13 +319,20 @@ void TForm1::Button4Click()
     close();
 }
 
+void TForm1::setDiagramWindow(TForm3* form3)
+{
+    m_form3 = form3;
+}
+
+QWidget* TForm1::diagramWindow() const
+{
+    return m_form3;
+}
+
 void TForm1::Button5Click()
 {
-    if (!m_form3)
-        return;
-    m_form3->show();
-    m_form3->raise();
-    m_form3->activateWindow();
+    if (m_form3)
+        m_form3->showInFront();  // also brings back a minimised window
 }
 
 void TForm1::Button6Click()

@@ -15,6 +15,7 @@ namespace yux3::ui {
 
 class MaskEdit;
 class QtQuestions;
+class TForm3;
 
 // The main window. Its widgets mirror the texts of one yux3::Form: a user's
 // edit goes to the Form, and every text the Form stores comes back to the
@@ -38,8 +39,8 @@ public:
     QtQuestions& dialogs() { return *m_dialogs; }
 
     // The diagram window that "Diagram of JCB  Photometric System" shows.
-    void setDiagramWindow(QWidget* form3) { m_form3 = form3; }
-    QWidget* diagramWindow() const { return m_form3; }
+    void setDiagramWindow(TForm3* form3);
+    QWidget* diagramWindow() const;
 
     // The widget of a catalogue field, by its index (nullptr if none).
     QWidget* fieldWidget(int field) const;
@@ -77,7 +78,7 @@ private:
     Form* m_form = nullptr;
     std::unique_ptr<QtQuestions> m_dialogs;
     Questions* m_questions = nullptr;
-    QPointer<QWidget> m_form3;
+    QPointer<TForm3> m_form3;
     std::vector<QWidget*> m_fields;  // by catalogue index
     int m_observer = 0;
     bool m_showingFormText = false;  // a drop-down list is being set by the Form

@@ -618,6 +618,12 @@ private slots:
             shownDiagrams += qobject_cast<yux3::ui::TForm3*>(w) && w->isVisible();
         QCOMPARE(shownDiagrams, 1);
 
+        // A minimised diagram window comes back when the button is pressed.
+        program.form3().showMinimized();
+        QTest::mouseClick(diagram, Qt::LeftButton);
+        QVERIFY(!program.form3().isMinimized());
+        QVERIFY(program.form3().isVisible());
+
         QTest::mouseClick(program.form1().findChild<QPushButton*>("Button4"), Qt::LeftButton);
         QVERIFY(quit);
         QVERIFY(!program.form1().isVisible());
