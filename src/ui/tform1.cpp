@@ -2,7 +2,9 @@
 
 #include "tform3.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
@@ -22,6 +24,29 @@
 #include "settings.h"
 #include "starfield.h"
 #include "workfolder.h"
+
+namespace {
+
+// A wheel turned over a list the user is not working in must not pick an
+// item: a choice resets every result, and that would happen by accident
+// while scrolling past the window.
+class WheelOnlyWithFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (!widget->hasFocus() && !widget->isAncestorOf(QApplication::focusWidget()))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
 
 namespace yux3::ui {
 namespace {
@@ -156,6 +181,8 @@ void TForm1::build()
             // The list offers values; it neither completes nor collects what is typed.
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setCompleter(nullptr);
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->installEventFilter(new WheelOnlyWithFocus(box));
             for (std::string_view item : fieldCatalogue()[static_cast<std::size_t>(field)].items)
                 box->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
             box->setEditText(toQString(m_form->text(field)));

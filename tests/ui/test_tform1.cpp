@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 #include <set>
 
@@ -481,6 +482,8 @@ private slots:
         QTest::newRow("typed item, then leave") << "" << "type 25|leave" << 2 << "25";
         QTest::newRow("typed item, then Enter") << "" << "type 25|enter" << 2 << "25";
         QTest::newRow("key down") << "" << "down" << 1 << "25";
+        QTest::newRow("wheel with focus") << "" << "wheel" << 1 << "25";
+        QTest::newRow("wheel without focus") << "" << "leave|wheel" << 0 << "20";
     }
 
     void listRunsTheRuleOncePerAction()
@@ -515,6 +518,11 @@ private slots:
                 QTest::keyClick(box->lineEdit(), Qt::Key_Return);
             } else if (step == "down") {
                 QTest::keyClick(box, Qt::Key_Down);
+            } else if (step == "wheel") {
+                const QPointF at(box->width() / 2.0, box->height() / 2.0);
+                QWheelEvent wheel(at, box->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(box, &wheel);
             }
         }
         QCOMPARE(box->currentText(), text);
