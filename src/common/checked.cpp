@@ -65,21 +65,28 @@ long double sqrt(long double x)
     return checkedResult(std::sqrt(x), std::isfinite(x));
 }
 
-long double ln(long double x)
+namespace {
+
+// A logarithm of a negative number is invalid, of zero a division by zero.
+void checkLogArgument(long double x)
 {
     if (x < 0.0L)
         fail(kInvalidOperation);
     if (x == 0.0L)
         fail(kDivisionByZero);
+}
+
+}  // namespace
+
+long double ln(long double x)
+{
+    checkLogArgument(x);
     return checkedResult(std::log(x), std::isfinite(x));
 }
 
 long double log10(long double x)
 {
-    if (x < 0.0L)
-        fail(kInvalidOperation);
-    if (x == 0.0L)
-        fail(kDivisionByZero);
+    checkLogArgument(x);
     return checkedResult(std::log10(x), std::isfinite(x));
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "catalogue.h"
 #include "checked.h"
 #include "coefficients.h"
 #include "failure.h"
@@ -102,13 +103,14 @@ BandFields resolveBand(Band band, const char* maxExposureName, long double zeroP
     f.transmission = indexOf(c + "_trasmit");
     f.efficiency = indexOf("q_" + c);
     f.skyMagnitude = indexOf(c + "_skymag");
-    f.totalSeconds = indexOf("totexp_" + c);
-    f.totalMinutes = indexOf("totexp_m_" + c);
-    f.count = indexOf("expnum_" + c);
-    f.singleExposure = indexOf(c + "_singlexp");
-    f.snFainter = indexOf("sn_" + c + "_ratio");
-    f.snBrighter = indexOf("sn_" + c + "_bright");
-    f.saturationTime = indexOf(c + "_saturation");
+    const auto& results = bandResults(band);  // catalogue order
+    f.totalSeconds = indexOf(std::string(results[0]));
+    f.totalMinutes = indexOf(std::string(results[1]));
+    f.count = indexOf(std::string(results[2]));
+    f.snFainter = indexOf(std::string(results[3]));
+    f.singleExposure = indexOf(std::string(results[4]));
+    f.snBrighter = indexOf(std::string(results[5]));
+    f.saturationTime = indexOf(std::string(results[6]));
     f.zeroPointFlux = zeroPointFlux;
     f.electronFactor = electronFactor;
     f.warning = warning;
