@@ -24,7 +24,11 @@ struct ValueCase {
     std::string name;
     std::function<long double()> run;
     long double expected;
-    long double tolerance;  // 0: exact
+    // 0: exact, only for operations whose result is correctly rounded
+    // everywhere (+ - * / sqrt, integer powers). The logarithms and the
+    // fractional power come from the x87 transcendental instructions, whose
+    // last bit differs between processor makers, so they get a tolerance.
+    long double tolerance;
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os)
@@ -53,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckedValue,
         ValueCase{"divUnderflow", [] { return checked::div(kMin, kMax); }, 0.0L, 0},
         ValueCase{"sqrt", [] { return checked::sqrt(16.0L); }, 4.0L, 0},
         ValueCase{"sqrtZero", [] { return checked::sqrt(0.0L); }, 0.0L, 0},
-        ValueCase{"ln", [] { return checked::ln(1.0L); }, 0.0L, 0},
+        ValueCase{"ln", [] { return checked::ln(1.0L); }, 0.0L, 1e-15L},
         ValueCase{"lnE", [] { return checked::ln(std::exp(2.0L)); }, 2.0L, 1e-15L},
-        ValueCase{"log10", [] { return checked::log10(1000.0L); }, 3.0L, 0},
+        ValueCase{"log10", [] { return checked::log10(1000.0L); }, 3.0L, 1e-15L},
         ValueCase{"intPower", [] { return checked::intPower(2.0L, 10); }, 1024.0L, 0},
         ValueCase{"intPowerOdd", [] { return checked::intPower(-3.0L, 3); }, -27.0L, 0},
         ValueCase{"intPowerNegative", [] { return checked::intPower(2.0L, -2); }, 0.25L, 0},
