@@ -106,15 +106,27 @@ std::string nonFiniteText(long double value)
 
 std::string floatError(std::string_view text)
 {
-    return "'" + std::string(text) + "' is not a valid floating point value";
+    return "'" + quotedText(text) + "' is not a valid floating point value";
 }
 
 std::string intError(std::string_view text)
 {
-    return "'" + std::string(text) + "' is not a valid integer value";
+    return "'" + quotedText(text) + "' is not a valid integer value";
 }
 
 }  // namespace
+
+std::string quotedText(std::string_view text)
+{
+    if (text.size() <= kMaxQuotedBytes)
+        return std::string(text);
+    // Step back over UTF-8 continuation bytes so that the cut never falls
+    // inside a character: the box and the terminal still get valid text.
+    std::size_t cut = kMaxQuotedBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
 
 std::string trim(std::string_view text)
 {

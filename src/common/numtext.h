@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,13 +9,23 @@
 // always '.', whatever the locale says; nothing here consults the locale.
 namespace yux3 {
 
+// A message quotes at most this many bytes of a text: a field text can be
+// as long as a line of a settings file, and a box that quotes megabytes
+// takes minutes to lay out and tells the user nothing more.
+inline constexpr std::size_t kMaxQuotedBytes = 256;
+
+// text as a message quotes it: whole up to kMaxQuotedBytes, otherwise its
+// beginning (cut between characters) followed by "...".
+std::string quotedText(std::string_view text);
+
 // Removes every character of code 32 or less from both ends.
 std::string trim(std::string_view text);
 
 // Number conversion of a field text. Blanks (code 32 only) at both ends are
 // ignored; then optional sign, digits with an optional '.', optional
 // exponent. A text that is only the separator is 0. Fails with
-// "'<text>' is not a valid floating point value", <text> being the whole text.
+// "'<text>' is not a valid floating point value", <text> being the whole
+// text (quotedText for a very long one).
 long double textToFloat(std::string_view text);
 bool tryTextToFloat(std::string_view text, long double& value);
 

@@ -2,6 +2,9 @@
 
 #include "failure.h"
 
+#include <new>
+#include <stdexcept>
+
 namespace yux3 {
 
 std::string askName(Questions& questions, const std::string& title, const std::string& prompt,
@@ -21,6 +24,14 @@ bool runHandler(Questions& questions, const std::function<void()>& handler)
         return true;
     } catch (const Failure& failure) {
         questions.error(shownErrorText(failure.text()));
+        return false;
+    } catch (const std::bad_alloc&) {
+        // The memory the command held is released by now, so the box can
+        // still be shown and the program goes on with its next event.
+        questions.error(shownErrorText(kOutOfMemory));
+        return false;
+    } catch (const std::length_error&) {
+        questions.error(shownErrorText(kOutOfMemory));
         return false;
     }
 }

@@ -93,7 +93,9 @@ TEST_P(NumTextFloatInvalid, FailsWithTheWholeText)
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumTextFloatInvalid,
     ::testing::Values("", "   ", "+", " - ", "2 .50", "0,5", "\t5", "5\t", "- 1", "1 e3", "1e", "1e+", "e5",
-        "1.2.3", "--1", "abc", "12a", "1e5000", "-1e5000"));
+        "1.2.3", "--1", "abc", "12a", "1e5000", "-1e5000",
+        // A NUL inside the text is quoted with every byte around it.
+        std::string("2\0" "0", 3)));
 
 // ---------------------------------------------------------------- text to integer
 
@@ -134,7 +136,45 @@ TEST_P(NumTextIntInvalid, FailsWithTheWholeText)
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumTextIntInvalid,
     ::testing::Values("25 ", "20.5", "", " ", "-", "$", "$g", "\t5", "1e3", "2 5", "2147483648", "-2147483649",
-        "$80000000", "99999999999999999999"));
+        "$80000000", "99999999999999999999", std::string("2\0" "5", 3)));
+
+// ---------------------------------------------------------------- quoting
+
+struct QuoteCase {
+    std::string name;
+    std::string text;
+    std::string quoted;
+};
+
+void PrintTo(const QuoteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NumTextQuote : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(NumTextQuote, QuotesAtMostTheCap)
+{
+    const QuoteCase& c = GetParam();
+    EXPECT_EQ(yux3::quotedText(c.text), c.quoted);
+    try {
+        yux3::textToFloat(c.text);
+        FAIL() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.text(), "'" + c.quoted + "' is not a valid floating point value");
+    }
+}
+
+const std::string kAtCap = std::string(255, 'x') + "y";
+// 255 bytes, then a two-byte character across the cap: it goes whole.
+const std::string kCharAcrossCap = std::string(255, 'x') + "\xc3\xa9" + "z";
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumTextQuote,
+    ::testing::Values(QuoteCase{"short", "abc", "abc"}, QuoteCase{"atCap", kAtCap, kAtCap},
+        QuoteCase{"overCap", kAtCap + "z", kAtCap + "..."},
+        QuoteCase{"megabyte", std::string(1 << 20, '7') + "x", std::string(256, '7') + "..."},
+        QuoteCase{"charAcrossCap", kCharAcrossCap, std::string(255, 'x') + "..."}),
+    [](const ::testing::TestParamInfo<QuoteCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- general format
 
