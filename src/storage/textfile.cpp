@@ -5,18 +5,63 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <random>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "textfilehooks.h"
+
 namespace yux3 {
+
+namespace detail {
+
+namespace {
+
+SaveHook& saveHook()
+{
+    static SaveHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void setSaveHook(SaveHook hook)
+{
+    saveHook() = std::move(hook);
+}
+
+}  // namespace detail
 
 namespace {
 
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kReadChunk = 64 * 1024;
+
+// No hard links here: the name can only be taken by creating it in place.
+constexpr int kNoLinks = -1;
+
+int stepFault(detail::SaveStep step)
+{
+    const detail::SaveHook& hook = detail::saveHook();
+    return hook ? hook(step) : 0;
+}
+
+// Running out of memory is one more way a file cannot be read or written:
+// the caller gets the failure it already handles instead of an exception it
+// may not expect.
+template <typename Work>
+auto guardMemory(Work&& work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw FileFailure(kOutOfMemory);
+    }
+}
 
 // Everything in front of the last separator ("." for a bare name).
 std::string folderOf(const std::string& path)
@@ -61,6 +106,18 @@ bool grantsNoRead(const struct stat& st)
     return S_ISREG(st.st_mode) && (st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0;
 }
 
+// Only regular files hold the program's texts. A named pipe could block a
+// read or a write for ever, a device never ends or swallows what is
+// written, and replacing any of them would put a plain file in its place.
+// A folder keeps its own errno so that it reads like a refused open of it.
+void requireRegular(const struct stat& st, const std::string& path)
+{
+    if (S_ISDIR(st.st_mode))
+        throwFileFailure(EISDIR, path);
+    if (!S_ISREG(st.st_mode))
+        throw FileFailure(kFileAccessDenied);
+}
+
 void syncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -70,43 +127,138 @@ void syncFolder(const std::string& folder)
     }
 }
 
-// A new, not yet visible file beside the target. Removed on destruction
-// unless it was handed over to its final name.
-class TempFile {
-public:
-    TempFile(const std::string& target) : m_target(target)
-    {
-        static std::mt19937_64 random{std::random_device{}()};
-        const std::string folder = folderOf(target);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            char suffix[32];
-            std::snprintf(suffix, sizeof suffix, "%016llx",
-                          static_cast<unsigned long long>(random()));
-            std::string name = (folder == "/" ? std::string() : folder) + "/.yux3-" + suffix + ".tmp";
-            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                m_fd = fd;
-                m_name = std::move(name);
-                return;
-            }
-            if (errno != EEXIST)
-                throwFileFailure(errno, target);
+// 0 once every byte is written, else the errno.
+int writeAll(int fd, std::string_view content)
+{
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
         }
-        throwFileFailure(EEXIST, target);
+        if (n == 0)
+            return ENOSPC;
+        data += n;
+        left -= static_cast<std::size_t>(n);
     }
+    return 0;
+}
 
-    ~TempFile()
+// 0 once the data is on the disk; files that cannot be synced count as done.
+int syncFile(int fd)
+{
+    if (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS)
+        return 0;
+    return errno;
+}
+
+// A hidden name beside target that says which file it belongs to.
+std::string hiddenNameBeside(const std::string& target)
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+    const std::string folder = folderOf(target);
+    return (folder == "/" ? std::string() : folder) + "/.yux3-" + suffix + "-" + nameOf(target);
+}
+
+// Errors of making a file beside the target after which the target itself
+// may still be written: the folder refuses new names, or the hidden name is
+// longer than the system allows although the target's name fits.
+bool allowsWriteInPlace(int err)
+{
+    return err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG;
+}
+
+// Where the folder has no room for a temporary file: the existing target
+// is rewritten where it is. It is opened without waiting and only kept when
+// it is still the regular file it was when looked at.
+void writeInPlace(const std::string& target, const std::string& path, std::string_view content)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throwFileFailure(errno, path);
+    struct stat st {};
+    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (err == 0 && (!S_ISREG(st.st_mode) || grantsNoWrite(st))) {
+        ::close(fd);
+        throw FileFailure(kFileAccessDenied);
+    }
+    if (err == 0 && ::ftruncate(fd, 0) != 0)
+        err = errno;
+    if (err == 0)
+        err = writeAll(fd, content);
+    if (err == 0)
+        err = syncFile(fd);
+    if (::close(fd) != 0 && err == 0 && errno != EINTR)
+        err = errno;
+    if (err != 0)
+        throwFileFailure(err, path);
+}
+
+// The new content of a file, made in the folder of its target and put under
+// the target's name only once it is complete. Where the file system allows
+// it the file has no name while it is written, so that nothing is left
+// behind whatever happens to the process; elsewhere it has a hidden name
+// from the start, which is removed on failure. A hidden name that cannot be
+// removed is named in the failure.
+class NewContent {
+public:
+    // target is where the content goes, path the name the user gave, which
+    // the failure texts are worked out for.
+    NewContent(std::string target, std::string path) : m_target(std::move(target)), m_path(std::move(path)) {}
+
+    ~NewContent()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        closeQuietly();
         if (!m_name.empty())
             ::unlink(m_name.c_str());
     }
 
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
+    NewContent(const NewContent&) = delete;
+    NewContent& operator=(const NewContent&) = delete;
 
-    const std::string& name() const { return m_name; }
+    // 0 once the file is open for writing, else the errno of making it.
+    int create()
+    {
+        if (const int err = stepFault(detail::SaveStep::CreateTemp))
+            return err;
+        // Unnamed files are given their name through /proc, which every
+        // user may do (a link from the descriptor itself needs a privilege).
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            int err = stepFault(detail::SaveStep::OpenUnnamed);
+            if (err == 0) {
+                const int fd = ::open(folderOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+                if (fd >= 0) {
+                    m_fd = fd;
+                    m_unnamed = true;
+                    return 0;
+                }
+                err = errno;
+            }
+            // The file system has no unnamed files (older kernels say so
+            // with EISDIR or EINVAL): a hidden name does instead.
+            if (err != EOPNOTSUPP && err != EISDIR && err != EINVAL)
+                return err;
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = hiddenNameBeside(m_target);
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                m_fd = fd;
+                m_name = std::move(name);
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+
+    bool unnamed() const { return m_unnamed; }
 
     // Takes over the mode and owner of the file it is going to replace.
     void copyAttributes(const struct stat& st)
@@ -117,45 +269,135 @@ public:
         }
     }
 
-    void writeAll(std::string_view content)
+    void write(std::string_view content)
     {
-        const char* data = content.data();
-        std::size_t left = content.size();
-        while (left > 0) {
-            const ssize_t n = ::write(m_fd, data, left);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throwFileFailure(errno, m_target);
-            }
-            if (n == 0)
-                throw FileFailure(kDiskFull);
-            data += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        if (const int err = writeAll(m_fd, content))
+            fail(err);
     }
 
-    // Flushes and closes; the content is on the disk afterwards.
+    // The content is on the disk afterwards. A hidden file is closed here,
+    // where a network file system reports its late write errors; an unnamed
+    // one stays open until it has a name.
     void finish()
     {
-        if (::fsync(m_fd) != 0) {
-            const int err = errno;
-            if (err != EINVAL && err != EROFS)  // files that cannot be synced
-                throwFileFailure(err, m_target);
-        }
+        if (const int err = syncFile(m_fd))
+            fail(err);
+        if (const int err = stepFault(detail::SaveStep::Written))
+            fail(err);
+        if (m_unnamed)
+            return;
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0 && errno != EINTR)
-            throwFileFailure(errno, m_target);
+            fail(errno);
     }
 
-    // The file now lives under its final name: nothing to clean up.
-    void release() { m_name.clear(); }
+    // Puts the content under the target's name unless that name is taken:
+    // 0 when done, EEXIST when taken, kNoLinks when the file system can
+    // neither link nor rename without replacing, else the errno. Nothing
+    // but the hidden file (if any) is left on failure.
+    int publishNew()
+    {
+        if (m_unnamed) {
+            const int err = linkUnnamed(m_target);
+            closeQuietly();
+            return err;
+        }
+        if (::renameat2(AT_FDCWD, m_name.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) == 0) {
+            m_name.clear();
+            return 0;
+        }
+        int err = errno;
+        if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP)
+            return err;
+        // link() fails rather than replace an existing name, too.
+        if (::link(m_name.c_str(), m_target.c_str()) == 0) {
+            removeName();
+            return 0;
+        }
+        err = errno;
+        if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK)
+            return kNoLinks;
+        return err;
+    }
+
+    // Puts the content under the target's name, replacing what is there.
+    // Returns 0 when done, or the errno when the content could not even be
+    // given its hidden name (nothing is left then); a failed rename throws.
+    int publishOver()
+    {
+        if (m_unnamed) {
+            // The hidden name lives only for the moment before the rename.
+            int err = EEXIST;
+            for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+                std::string name = hiddenNameBeside(m_target);
+                err = linkUnnamed(name);
+                if (err == 0)
+                    m_name = std::move(name);
+            }
+            closeQuietly();
+            if (err != 0)
+                return err;
+        }
+        int err = stepFault(detail::SaveStep::Rename);
+        if (err == 0 && ::rename(m_name.c_str(), m_target.c_str()) != 0)
+            err = errno;
+        if (err != 0)
+            fail(err);
+        m_name.clear();
+        return 0;
+    }
+
+    // Removes the hidden file; false when it could not be removed.
+    bool removeName()
+    {
+        if (m_name.empty())
+            return true;
+        int err = stepFault(detail::SaveStep::RemoveTemp);
+        if (err == 0 && ::unlink(m_name.c_str()) != 0 && errno != ENOENT)
+            err = errno;
+        if (err != 0)
+            return false;
+        m_name.clear();
+        return true;
+    }
+
+    // Ends the save with err's failure text, after removing the hidden file.
+    [[noreturn]] void fail(int err)
+    {
+        std::string text = fileFailureText(err, m_path);
+        closeQuietly();
+        if (!removeName()) {
+            // The failure's own text comes first, as the user knows it.
+            text += ". The temporary file " + m_name + " could not be removed";
+            m_name.clear();
+        }
+        throw FileFailure(text);
+    }
 
 private:
+    int linkUnnamed(const std::string& name) const
+    {
+        char fdPath[64];
+        std::snprintf(fdPath, sizeof fdPath, "/proc/self/fd/%d", m_fd);
+        if (::linkat(AT_FDCWD, fdPath, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        return errno;
+    }
+
+    void closeQuietly()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
     std::string m_target;
-    std::string m_name;
+    std::string m_path;
+    std::string m_name;  // the hidden name on disk, if any
     int m_fd = -1;
+    bool m_unnamed = false;
 };
 
 }  // namespace
@@ -194,14 +436,16 @@ void throwFileFailure(int err, const std::string& path)
 
 std::string currentFolder()
 {
-    std::vector<char> buffer(PATH_MAX);
-    for (;;) {
-        if (::getcwd(buffer.data(), buffer.size()) != nullptr)
-            return buffer.data();
-        if (errno != ERANGE)
-            return ".";
-        buffer.resize(buffer.size() * 2);
-    }
+    return guardMemory([] {
+        std::vector<char> buffer(PATH_MAX);
+        for (;;) {
+            if (::getcwd(buffer.data(), buffer.size()) != nullptr)
+                return std::string(buffer.data());
+            if (errno != ERANGE)
+                return std::string(".");
+            buffer.resize(buffer.size() * 2);
+        }
+    });
 }
 
 bool fileExists(const std::string& path)
@@ -212,33 +456,40 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-LineReader::LineReader(const std::string& path) : m_path(path)
+LineReader::LineReader(const std::string& path)
 {
-    checkName(path);
-    // Non-blocking only while opening, so that a named pipe chosen by
-    // mistake cannot hang the command before it is even looked at.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        throwFileFailure(errno, path);
-    m_fd = fd;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        close();
-        throwFileFailure(err, path);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        close();
-        throwFileFailure(EISDIR, path);
-    }
-    if (grantsNoRead(st)) {
-        close();
-        throw FileFailure(kFileAccessDenied);
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    m_buffer.resize(kReadChunk);
+    guardMemory([&] {
+        m_path = path;
+        checkName(path);
+        m_buffer.resize(kReadChunk);
+        // Looked at before it is opened: opening a device may already do
+        // something, and only a regular file is read at all.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            throwFileFailure(errno, path);
+        requireRegular(st, path);
+        if (grantsNoRead(st))
+            throw FileFailure(kFileAccessDenied);
+        // Non-blocking while opening, and looked at again once open, so that
+        // a named pipe put in its place meanwhile cannot hang the command.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            throwFileFailure(errno, path);
+        m_fd = fd;
+        if (::fstat(fd, &st) != 0) {
+            const int err = errno;
+            close();
+            throwFileFailure(err, path);
+        }
+        if (!S_ISREG(st.st_mode) || grantsNoRead(st)) {
+            close();
+            requireRegular(st, path);
+            throw FileFailure(kFileAccessDenied);
+        }
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    });
 }
 
 LineReader::~LineReader()
@@ -263,6 +514,7 @@ bool LineReader::fill()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            m_ended = true;
             throwFileFailure(errno, m_path);
         }
         if (n == 0) {
@@ -277,73 +529,51 @@ bool LineReader::fill()
 
 std::string LineReader::readLine()
 {
-    std::string line;
-    for (;;) {
-        if (m_pos == m_end && !fill())
-            return line;
-        const char* begin = m_buffer.data() + m_pos;
-        const char* end = m_buffer.data() + m_end;
-        const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == kCtrlZ; });
-        line.append(begin, stop);
-        m_pos += static_cast<std::size_t>(stop - begin);
-        if (stop == end)
-            continue;
-        ++m_pos;
-        if (*stop == kCtrlZ) {
-            m_ended = true;
-            m_pos = m_end;
+    return guardMemory([&] {
+        std::string line;
+        for (;;) {
+            if (m_pos == m_end && !fill())
+                return line;
+            const char* begin = m_buffer.data() + m_pos;
+            const char* end = m_buffer.data() + m_end;
+            const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == kCtrlZ; });
+            const std::size_t length = static_cast<std::size_t>(stop - begin);
+            // Checked before the line grows: it never holds more than the
+            // cap, and the rest of a huge line is never read.
+            if (length > kMaxLineLength - line.size()) {
+                m_ended = true;
+                m_pos = m_end;
+                throw FileFailure(kLineTooLong);
+            }
+            line.append(begin, stop);
+            m_pos += length;
+            if (stop == end)
+                continue;
+            ++m_pos;
+            if (*stop == kCtrlZ) {
+                m_ended = true;
+                m_pos = m_end;
+                return line;
+            }
+            if (m_pos == m_end)
+                fill();
+            if (m_pos < m_end && m_buffer[m_pos] == '\n')
+                ++m_pos;
             return line;
         }
-        if (m_pos == m_end)
-            fill();
-        if (m_pos < m_end && m_buffer[m_pos] == '\n')
-            ++m_pos;
-        return line;
-    }
+    });
 }
 
 std::string joinLines(const std::vector<std::string>& lines)
 {
-    std::string content;
-    for (const std::string& line : lines) {
-        content += line;
-        content += "\r\n";
-    }
-    return content;
-}
-
-void replaceFile(const std::string& path, std::string_view content)
-{
-    checkName(path);
-    std::string target = path;
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists) {
-        if (S_ISDIR(st.st_mode))
-            throwFileFailure(EISDIR, path);
-        if (grantsNoWrite(st))
-            throw FileFailure(kFileAccessDenied);
-        // Replace the file a link points to, not the link itself.
-        struct stat lst {};
-        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-            if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-                target = resolved;
-                std::free(resolved);
-            }
+    return guardMemory([&] {
+        std::string content;
+        for (const std::string& line : lines) {
+            content += line;
+            content += "\r\n";
         }
-    } else if (errno != ENOENT) {
-        throwFileFailure(errno, path);
-    }
-
-    TempFile temp(target);
-    if (exists)
-        temp.copyAttributes(st);
-    temp.writeAll(content);
-    temp.finish();
-    if (::rename(temp.name().c_str(), target.c_str()) != 0)
-        throwFileFailure(errno, path);
-    temp.release();
-    syncFolder(folderOf(target));
+        return content;
+    });
 }
 
 namespace {
@@ -362,30 +592,15 @@ bool nameTaken(const std::string& path)
 // create the name exclusively and write in place, removing it on failure.
 bool createInPlace(const std::string& path, std::string_view content)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST)
             return nameTaken(path);
         throwFileFailure(errno, path);
     }
-    int err = 0;
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0 && err == 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            err = errno;
-        else if (n == 0)
-            err = ENOSPC;
-        else {
-            data += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
-    if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        err = errno;
+    int err = writeAll(fd, content);
+    if (err == 0)
+        err = syncFile(fd);
     if (::close(fd) != 0 && err == 0 && errno != EINTR)
         err = errno;
     if (err != 0) {
@@ -395,37 +610,110 @@ bool createInPlace(const std::string& path, std::string_view content)
     return true;
 }
 
+void replace(const std::string& path, std::string_view content)
+{
+    checkName(path);
+    std::string target = path;
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists) {
+        requireRegular(st, path);
+        if (grantsNoWrite(st))
+            throw FileFailure(kFileAccessDenied);
+        // Replace the file a link points to, not the link itself.
+        struct stat lst {};
+        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+            if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+                target = resolved;
+                std::free(resolved);
+            }
+        }
+    } else if (errno != ENOENT) {
+        throwFileFailure(errno, path);
+    }
+
+    NewContent next(target, path);
+    int err = next.create();
+    if (err == 0) {
+        if (exists)
+            next.copyAttributes(st);
+        next.write(content);
+        next.finish();
+        // A new file needs no hidden name: it is linked to its name at
+        // once, unless the name appeared meanwhile and is replaced after all.
+        if (!exists && next.unnamed()) {
+            err = next.publishNew();
+            if (err == 0) {
+                syncFolder(folderOf(target));
+                return;
+            }
+            if (err != EEXIST)
+                throwFileFailure(err, path);
+        }
+        err = next.publishOver();
+        if (err == 0) {
+            syncFolder(folderOf(target));
+            return;
+        }
+    }
+    if (!allowsWriteInPlace(err))
+        throwFileFailure(err, path);
+    if (exists) {
+        writeInPlace(target, path, content);
+        return;
+    }
+    // Nothing to rewrite; only a name too long for the hidden file leaves
+    // the way of making the new file directly.
+    if (err == ENAMETOOLONG && createInPlace(target, content))
+        return;
+    throwFileFailure(err, path);
+}
+
+bool createNew(const std::string& path, std::string_view content)
+{
+    checkName(path);
+    // Whatever holds the name takes it, a link to nowhere or a named pipe
+    // included; none of them is opened.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return nameTaken(path);
+    if (errno != ENOENT)
+        throwFileFailure(errno, path);
+
+    NewContent next(path, path);
+    int err = next.create();
+    if (err == ENAMETOOLONG)  // the hidden name passes the limit, the name itself fits
+        return createInPlace(path, content);
+    if (err != 0)
+        throwFileFailure(err, path);
+    next.write(content);
+    next.finish();
+    // Linking fails rather than replace an existing name, which closes the
+    // gap between the caller's existence test and this write.
+    err = next.publishNew();
+    if (err == 0) {
+        syncFolder(folderOf(path));
+        return true;
+    }
+    if (err == EEXIST)
+        return nameTaken(path);
+    if (err == kNoLinks) {
+        next.removeName();
+        return createInPlace(path, content);
+    }
+    next.fail(err);
+}
+
 }  // namespace
+
+void replaceFile(const std::string& path, std::string_view content)
+{
+    guardMemory([&] { replace(path, content); });
+}
 
 bool createNewFile(const std::string& path, std::string_view content)
 {
-    checkName(path);
-    TempFile temp(path);
-    temp.writeAll(content);
-    temp.finish();
-
-    // link() fails rather than replace an existing name, which closes the
-    // gap between the caller's existence test and this write.
-    if (::link(temp.name().c_str(), path.c_str()) == 0) {
-        syncFolder(folderOf(path));
-        return true;  // the temporary name goes with temp
-    }
-    int err = errno;
-    if (err == EEXIST)
-        return nameTaken(path);
-    if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK) {
-        if (::renameat2(AT_FDCWD, temp.name().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-            temp.release();
-            syncFolder(folderOf(path));
-            return true;
-        }
-        err = errno;
-        if (err == EEXIST)
-            return nameTaken(path);
-        if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP)
-            return createInPlace(path, content);
-    }
-    throwFileFailure(err, path);
+    return guardMemory([&] { return createNew(path, content); });
 }
 
 }  // namespace yux3

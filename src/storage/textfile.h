@@ -11,7 +11,15 @@
 // end with CR LF on writing; on reading a line ends at its CR (an LF right
 // behind it is skipped, a bare LF stays inside the line), Ctrl-Z ends the
 // data and reading past the end gives empty lines. Every failure becomes a
-// yux3::FileFailure carrying one of the program's file failure texts.
+// yux3::FileFailure carrying one of the program's file failure texts;
+// running out of memory inside this layer is a FileFailure too, with the
+// text "Out of memory", so that a load that could not finish is never taken
+// for one that stopped on a bad value.
+//
+// Only regular files are read or replaced. A named pipe, a socket or a
+// device (also behind a link) is refused with "File access denied" before
+// it is opened for writing or read from: reading one could block or never
+// end, and a save would otherwise put a plain file in its place.
 namespace yux3 {
 
 inline constexpr const char* kFileNotFound = "File not found";
@@ -19,6 +27,12 @@ inline constexpr const char* kInvalidFilename = "Invalid filename";
 inline constexpr const char* kTooManyOpenFiles = "Too many open files";
 inline constexpr const char* kFileAccessDenied = "File access denied";
 inline constexpr const char* kDiskFull = "Disk full";
+inline constexpr const char* kLineTooLong = "Line too long";
+
+// The longest line a file may hold, in bytes without its end. The longest
+// line the program writes is a folder path (at most PATH_MAX bytes); the cap
+// keeps a huge or endless line from being read into memory.
+inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 // A failure of the file system (as opposed to a conversion failure while the
 // loaded texts are applied). Callers that must tell the two apart catch it.
@@ -42,7 +56,8 @@ std::string currentFolder();
 bool fileExists(const std::string& path);
 
 // Reads a text file line by line. The file is open from construction to
-// close() or destruction, shared for reading.
+// close() or destruction, shared for reading. Opening never waits: anything
+// but a regular file is refused before a byte is read.
 class LineReader {
 public:
     explicit LineReader(const std::string& path);  // throws FileFailure
@@ -50,7 +65,10 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // The next line without its end; empty once the data has ended.
+    // The next line without its end; empty once the data has ended. A line
+    // longer than kMaxLineLength fails with kLineTooLong as soon as the cap
+    // is passed, without reading the rest of the file; reads after a
+    // failure give empty lines.
     std::string readLine();
     void close();
 
@@ -69,15 +87,34 @@ private:
 std::string joinLines(const std::vector<std::string>& lines);
 
 // Replaces path with content all or nothing: the content goes to a new file
-// beside it, is flushed to the disk and then renamed over the old name. On
-// any failure the previous file stays byte for byte and no temporary file is
-// left. A file whose permission bits grant no write access to anybody is
-// read-only and refused, also for root.
+// beside it, is flushed to the disk and then renamed over the old name (the
+// file a link points to is replaced, the link stays). On any failure the
+// previous file stays byte for byte. A file whose permission bits grant no
+// write access to anybody is read-only and refused, also for root; so is
+// anything that is not a regular file.
+//
+// The new file has no name while it is written (an unnamed file of the
+// folder), so a crash leaves nothing behind; it gets a hidden name
+// ".yux3-<random>-<name>" only for the moment before the rename. A file
+// system without unnamed files gets that hidden file from the start, and it
+// is removed on failure. When it cannot be removed the failure says so: its
+// text is the failure's own text followed by ". The temporary file <path>
+// could not be removed", e.g. "Disk full. The temporary file
+// /home/u/.yux3-0123456789abcdef-setting.txt could not be removed".
+//
+// Where no file can be made beside the target (the folder is not writable
+// or read-only, or the hidden name would pass the system's length limits
+// while the target's name fits) but the target is a writable regular file,
+// the target itself is rewritten in place, as QSaveFile's direct write
+// fallback does. That is not all or nothing: a failure while writing leaves
+// it short. Its mode, owner and links stay as they were.
 void replaceFile(const std::string& path, std::string_view content);
 
-// Creates path with content unless a file of that name exists; never
-// overwrites, also when the name appears while the content is written, and
-// never leaves a partial file. Returns false when the name is taken.
+// Creates path with content unless something of that name exists (a file,
+// a link, also one that points nowhere, a named pipe...); never overwrites,
+// also when the name appears while the content is written, and never leaves
+// a partial file. Returns false when the name is taken. The content is
+// written to an unnamed file that is linked to the name once complete.
 bool createNewFile(const std::string& path, std::string_view content);
 
 }  // namespace yux3
