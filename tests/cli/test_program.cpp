@@ -1,0 +1,202 @@
+// The yux3-plan program itself, run as a child process: what happens when its
+// standard output cannot take the plan.
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "plan.h"
+
+namespace yux3 {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(YUX3_SAMPLE_DIR) + "/setting.txt";
+
+enum class Stdout {
+    File,        // a regular file of the test folder
+    DiskFull,    // /dev/full: every write fails with ENOSPC
+    Closed,      // started with descriptor 1 closed
+    ReaderGone,  // a pipe whose reading end is already closed
+};
+
+struct Finished {
+    bool exited = false;
+    int status = -1;  // exit status, or the signal that ended the program
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "yux3-program-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        std::ofstream(path("worked.yux"), std::ios::binary)
+            << "  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n";
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+
+    // Runs yux3-plan with args; standard input is /dev/null, standard error
+    // goes to m_err, standard output as chosen. Everything the child does
+    // between fork and exec is async-signal-safe.
+    Finished run(const std::vector<std::string>& args, Stdout out, bool ignorePipeSignal)
+    {
+        std::vector<std::string> argv{YUX3_PLAN_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& a : argv)
+            pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+
+        const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int err = ::open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int target = -1;
+        if (out == Stdout::File)
+            target = ::open(path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        else if (out == Stdout::DiskFull)
+            target = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        else if (out == Stdout::ReaderGone) {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) == 0) {
+                ::close(ends[0]);
+                target = ends[1];
+            }
+        }
+        Finished finished;
+        if (in < 0 || err < 0 || (out != Stdout::Closed && target < 0)) {
+            ADD_FAILURE() << "cannot prepare the descriptors: " << std::strerror(errno);
+        } else if (const pid_t pid = ::fork(); pid == 0) {
+            struct sigaction action {};
+            action.sa_handler = ignorePipeSignal ? SIG_IGN : SIG_DFL;
+            ::sigaction(SIGPIPE, &action, nullptr);
+            ::dup2(in, 0);
+            ::dup2(err, 2);
+            if (target >= 0)
+                ::dup2(target, 1);
+            else
+                ::close(1);
+            ::execv(pointers[0], pointers.data());
+            ::_exit(127);
+        } else if (pid < 0) {
+            ADD_FAILURE() << "fork: " << std::strerror(errno);
+        } else {
+            finished = wait(pid);
+        }
+        for (int fd : {in, err, target})
+            if (fd >= 0)
+                ::close(fd);
+        m_err = readFile(path("stderr"));
+        m_out = readFile(path("stdout"));
+        return finished;
+    }
+
+    // A program that never ends fails the test instead of hanging it.
+    static Finished wait(pid_t pid)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        pid_t done = 0;
+        while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "yux3-plan did not end within a minute";
+            return {};
+        }
+        if (WIFEXITED(status))
+            return {true, WEXITSTATUS(status)};
+        return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
+    }
+
+    fs::path m_dir;
+    std::string m_out, m_err;
+};
+
+TEST_F(Program, WritesThePlanWhole)
+{
+    // Enough star fields that the plan fills the output buffer several times.
+    std::vector<std::string> args{"--format", "fields", kSample};
+    for (int i = 0; i < 40; ++i)
+        args.push_back(path("worked.yux"));
+    std::ostringstream expected, ignored;
+    ASSERT_EQ(runPlanner(args, expected, ignored), 0);
+    ASSERT_GT(expected.str().size(), 3u * 8192u);
+
+    const Finished finished = run(args, Stdout::File, false);
+    EXPECT_TRUE(finished.exited);
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_EQ(m_err, "");
+    EXPECT_EQ(m_out, expected.str());
+}
+
+struct FailedWriteCase {
+    const char* name;
+    std::vector<std::string> args;  // "@x": the file x of the test folder, "@sample": the worked example
+    Stdout out;
+    bool ignorePipeSignal;
+    bool exited;
+    int status;       // exit status, or the signal that ended the program
+    std::string err;  // standard error, exactly; "%s" stands for the reason of the failed write
+    int reason = 0;   // the errno value whose text the program shows
+};
+
+class FailedWrite : public Program, public ::testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(FailedWrite, IsReported)
+{
+    if (GetParam().out == Stdout::DiskFull && ::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full on this system";
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().args)
+        args.push_back(a == "@sample" ? kSample : a.rfind('@', 0) == 0 ? path(a.substr(1)) : a);
+    const Finished finished = run(args, GetParam().out, GetParam().ignorePipeSignal);
+    EXPECT_EQ(finished.exited, GetParam().exited);
+    EXPECT_EQ(finished.status, GetParam().status);
+    std::string err = GetParam().err;
+    if (const std::size_t at = err.find("%s"); at != std::string::npos)
+        err.replace(at, 2, std::strerror(GetParam().reason));
+    EXPECT_EQ(m_err, err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedWrite,
+    ::testing::Values(
+        FailedWriteCase{"DiskFull", {"--format", "fields", "@sample"}, Stdout::DiskFull, false, true, 1,
+                        "yux3-plan: %s\n", ENOSPC},
+        FailedWriteCase{"DiskFullForTheHelp", {"--help"}, Stdout::DiskFull, false, true, 1, "yux3-plan: %s\n",
+                        ENOSPC},
+        FailedWriteCase{"DiskFullAfterAnError", {"@sample", "@none.yux", "@worked.yux"}, Stdout::DiskFull, false,
+                        true, 1, "error: File not found.\nyux3-plan: %s\n", ENOSPC},
+        FailedWriteCase{"ClosedStandardOutput", {"@sample", "@worked.yux"}, Stdout::Closed, false, true, 1,
+                        "yux3-plan: %s\n", EBADF},
+        // A reader that stops early (yux3-plan ... | head -1) is no failure
+        // to report: the program ends the way filters do.
+        FailedWriteCase{"ReaderGone", {"@sample"}, Stdout::ReaderGone, false, false, SIGPIPE, ""},
+        FailedWriteCase{"ReaderGoneWithThePipeSignalIgnored", {"@sample"}, Stdout::ReaderGone, true, true, 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace yux3
