@@ -1,10 +1,13 @@
 #include "plan.h"
 
 #include <algorithm>
+#include <functional>
 #include <iomanip>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "band.h"
 #include "catalogue.h"
@@ -20,13 +23,13 @@ namespace yux3 {
 
 void TerminalQuestions::message(const std::string& text)
 {
-    m_err << "message: " << text << '\n';
+    m_err << "message: " << escapeControls(text) << '\n';
 }
 
 void TerminalQuestions::error(const std::string& text)
 {
     ++m_errors;
-    m_err << "error: " << text << '\n';
+    m_err << "error: " << escapeControls(text) << '\n';
 }
 
 std::string TerminalQuestions::inputBox(const std::string&, const std::string&, const std::string& defaultText)
@@ -45,6 +48,30 @@ std::optional<std::string> TerminalQuestions::chooseOpenFile(const std::string&,
     return std::nullopt;
 }
 
+std::string escapeControls(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0x0F];
+        }
+    }
+    return shown;
+}
+
 std::string plannerUsage()
 {
     return "Usage: yux3-plan [--format text|csv|json|fields] SETTINGS [STARFIELD.yux ...]\n"
@@ -61,8 +88,10 @@ std::string plannerUsage()
            "  -h, --help       show this text\n"
            "\n"
            "Messages and errors the window would show go to standard error as\n"
-           "'message: TEXT' and 'error: TEXT'. Exit status: 0 when every plan was\n"
-           "computed, 1 when an error was reported, 2 on a usage error.\n";
+           "'message: TEXT' and 'error: TEXT'. Control characters in names and texts\n"
+           "are shown as \\n, \\r, \\t or \\xHH. Exit status: 0 when every plan was\n"
+           "computed, 1 when an error was reported or the output could not be written,\n"
+           "2 on a usage error.\n";
 }
 
 namespace {
@@ -190,12 +219,19 @@ void printText(std::ostream& out, const std::vector<Plan>& plans, const std::str
         if (!first)
             out << '\n';
         first = false;
-        out << "Star field: " << (plan.starField ? *plan.starField : "magnitudes of " + settings) << '\n';
+        out << "Star field: " << escapeControls(plan.starField ? *plan.starField : "magnitudes of " + settings)
+            << '\n';
+        // Cells are measured as they are shown, so the columns stay aligned.
+        const auto shown = [](std::vector<std::string> row) {
+            for (std::string& cell : row)
+                cell = escapeControls(cell);
+            return row;
+        };
         std::vector<std::vector<std::string>> rows{headers};
         for (const BandPlan& b : plan.bands)
-            rows.push_back({b.label, b.totalSeconds, b.totalMinutes, b.single, b.count, b.snBright, b.snFaint,
-                            b.saturation});
-        rows.push_back({"Total", plan.totalSeconds, plan.totalMinutes});
+            rows.push_back(shown({b.label, b.totalSeconds, b.totalMinutes, b.single, b.count, b.snBright, b.snFaint,
+                                  b.saturation}));
+        rows.push_back(shown({"Total", plan.totalSeconds, plan.totalMinutes}));
         std::vector<std::size_t> widths(headers.size(), 0);
         for (const auto& row : rows)
             for (std::size_t c = 0; c < row.size(); ++c)
@@ -381,26 +417,48 @@ void printJson(std::ostream& out, const std::vector<Plan>& plans)
 // --- fields -----------------------------------------------------------------
 
 // One star field prints exactly the window's texts; with several, a
-// starfield= line tells the blocks apart.
+// starfield= line tells the blocks apart. A name or text never holds a line
+// end of its own, so every line is one name=text pair.
 void printFields(std::ostream& out, const std::vector<Plan>& plans, bool severalStarFields)
 {
     for (const Plan& plan : plans) {
         if (severalStarFields && plan.starField)
-            out << "starfield=" << *plan.starField << '\n';
+            out << "starfield=" << escapeControls(*plan.starField) << '\n';
         for (const auto& [name, text] : plan.fields)
-            out << name << '=' << text << '\n';
+            out << name << '=' << escapeControls(text) << '\n';
     }
 }
 
-}  // namespace
+void reportOutOfMemory(Questions& questions)
+{
+    questions.error(shownErrorText("Out of memory"));
+}
 
-int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+enum class Outcome { Done, Failed, OutOfMemory };
+
+// runHandler, with running out of memory reported like any other failure,
+// also while a failure is being reported. By the time the report is written
+// the step's memory has been released, so the next step may well succeed.
+Outcome runStep(Questions& questions, const std::function<void()>& step)
+{
+    try {
+        return runHandler(questions, step) ? Outcome::Done : Outcome::Failed;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {  // a size beyond what can be allocated
+    }
+    reportOutOfMemory(questions);
+    return Outcome::OutOfMemory;
+}
+
+int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            TerminalQuestions& questions)
 {
     Options options;
     try {
         options = parseArguments(args);
     } catch (const UsageError& usage) {
-        err << "yux3-plan: " << usage.text << '\n' << plannerUsage();
+        // The text quotes an argument, which may be any file name.
+        err << "yux3-plan: " << escapeControls(usage.text) << '\n' << plannerUsage();
         return 2;
     }
     if (options.help) {
@@ -408,20 +466,24 @@ int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 0;
     }
 
-    TerminalQuestions questions(err);
     Form loaded;
-    bool unreadable = false;
-    runHandler(questions, [&] {
+    bool textsLoaded = false;
+    const Outcome settings = runStep(questions, [&] {
         try {
             loadSettingsFile(loaded, options.settings);
         } catch (const FileFailure&) {
-            unreadable = true;
+            throw;
+        } catch (const Failure&) {
+            textsLoaded = true;
             throw;
         }
+        textsLoaded = true;
     });
     // Without its settings there is nothing to plan; a load that stopped
-    // on a text that is not a number goes on, as the window does.
-    if (unreadable)
+    // on a text that is not a number goes on, as the window does. Running
+    // out of memory stops too: it may have left the form half loaded, or
+    // the load's own failure unreported.
+    if (!textsLoaded || settings == Outcome::OutOfMemory)
         return 1;
 
     std::vector<std::optional<std::string>> runs;
@@ -433,14 +495,18 @@ int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::vector<Plan> plans;
     plans.reserve(runs.size());
     for (const std::optional<std::string>& run : runs) {
-        // Each star field is planned on the freshly loaded window, so that no
-        // text left by an earlier star field can show in its plan.
-        Form form = loaded;
-        if (run && !runHandler(questions, [&] { loadStarFieldFile(form, *run); }))
-            continue;
-        if (!runHandler(questions, [&] { Button3Click(form, questions); }))
-            continue;
-        plans.push_back(collectPlan(form, run));
+        // A star field that runs out of memory is left out like one that
+        // fails; the memory is back for the next one.
+        runStep(questions, [&] {
+            // Each star field is planned on the freshly loaded window, so
+            // that no text left by an earlier star field can show in its plan.
+            Form form = loaded;
+            if (run && !runHandler(questions, [&] { loadStarFieldFile(form, *run); }))
+                return;
+            if (!runHandler(questions, [&] { Button3Click(form, questions); }))
+                return;
+            plans.push_back(collectPlan(form, run));
+        });
     }
 
     switch (options.format) {
@@ -458,6 +524,28 @@ int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
         break;
     }
     return questions.errorCount() > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    TerminalQuestions questions(err);
+    return runPlanner(args, out, err, questions);
+}
+
+int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               TerminalQuestions& questions)
+{
+    // The steps report their own lack of memory; this is for the rest
+    // (the arguments, the printing).
+    try {
+        return planAll(args, out, err, questions);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    reportOutOfMemory(questions);
+    return 1;
 }
 
 }  // namespace yux3

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "questions.h"
@@ -12,7 +13,8 @@
 namespace yux3 {
 
 // Answers the window's questions on a terminal: message and error boxes
-// become "message: TEXT" and "error: TEXT" lines; the planner never needs
+// become "message: TEXT" and "error: TEXT" lines (TEXT through
+// escapeControls, as it may quote a file's text); the planner never needs
 // an answer, so input boxes give their default and dialogs are cancelled.
 class TerminalQuestions : public Questions {
 public:
@@ -34,11 +36,21 @@ private:
     int m_errors = 0;
 };
 
+// text with its control characters (bytes 0x00-0x1F and 0x7F) made visible:
+// \n, \r and \t, and \xHH for the others. Names and texts that come from
+// files reach the terminal through it, so that no file can start a false
+// output line or send the terminal a command. Backslashes and bytes from
+// 0x80 up stay as they are: ordinary names, and UTF-8 ones, print unchanged.
+std::string escapeControls(std::string_view text);
+
 std::string plannerUsage();
 
 // args are the command-line arguments without the program name. Returns the
-// exit status: 0 when every run completed, 1 when an error was reported,
-// 2 on a usage error.
+// exit status: 0 when every run completed, 1 when an error was reported
+// (running out of memory too), 2 on a usage error.
 int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The same, reporting through questions (which writes to err).
+int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               TerminalQuestions& questions);
 
 }  // namespace yux3

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,7 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                    false, true},
         StatusCase{"LettersInTheAperture", {"@letters.txt"}, 1,
                    "error: 'abc' is not a valid floating point value.\n", true, false},
-        StatusCase{"DashDashEndsOptions", {"--", "@sample"}, 0, "", false, true}),
+        StatusCase{"DashDashEndsOptions", {"--", "@sample"}, 0, "", false, true},
+        StatusCase{"ControlsInAnUnknownOption", {"-\x1b[2J", "@sample"}, 2, "yux3-plan: unknown option '-\\x1b[2J'\n",
+                   true, false},
+        StatusCase{"NewlineInAnUnknownFormat", {"--format=csv\nerror: x", "@sample"}, 2,
+                   "yux3-plan: unknown format 'csv\\nerror: x'\nUsage: ", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Planner, HelpGoesToStandardOutput)
@@ -268,6 +274,200 @@ TEST_F(Planner, EmptyJsonArrayWhenNothingWasPlanned)
 {
     EXPECT_EQ(plan({"--format", "json", kSample, path("none.yux")}), 1);
     EXPECT_EQ(m_out, "[]\n");
+}
+
+// --- texts from files never forge output ------------------------------------
+
+struct EscapeCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+class Escaping : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(Escaping, ControlCharactersBecomeVisible)
+{
+    EXPECT_EQ(escapeControls(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Escaping,
+    ::testing::Values(EscapeCase{"Empty", "", ""},
+                      EscapeCase{"Ordinary", "/home/me/ngc 7789.yux", "/home/me/ngc 7789.yux"},
+                      EscapeCase{"BackslashStays", "C:\\stars\\m67.yux", "C:\\stars\\m67.yux"},
+                      EscapeCase{"Utf8Stays", "M\xc3\xa9nage \xe2\x98\x85.yux", "M\xc3\xa9nage \xe2\x98\x85.yux"},
+                      EscapeCase{"HighBytesStay", "\xff\x80~", "\xff\x80~"},
+                      EscapeCase{"Newline", "x\nv_singlexp=9999", "x\\nv_singlexp=9999"},
+                      EscapeCase{"CarriageReturnAndTab", "a\rb\tc", "a\\rb\\tc"},
+                      EscapeCase{"TerminalSequences", "\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+                      EscapeCase{"Nul", std::string("a\0b", 3), "a\\x00b"},
+                      EscapeCase{"LastControlAndDelete", "\x1f\x7f", "\\x1f\\x7f"},
+                      EscapeCase{"SpaceIsNoControl", " ", " "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NameCase {
+    const char* name;
+    std::string file;    // the star field (or settings) file's name in the test folder
+    std::string format;
+    int copies;          // how often the star field is given; 0: the file is the settings
+    std::string shown;   // a line of the output, "@" standing for the test folder
+};
+
+class NamesInOutput : public Planner, public ::testing::WithParamInterface<NameCase> {
+protected:
+    std::vector<std::string> arguments(const std::string& file)
+    {
+        std::vector<std::string> args{"--format", GetParam().format};
+        if (GetParam().copies == 0) {
+            std::ifstream in(kSample, std::ios::binary);
+            write(file, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+            args.push_back(path(file));
+            return args;
+        }
+        write(file, kWorkedStarField);
+        args.push_back(kSample);
+        for (int i = 0; i < GetParam().copies; ++i)
+            args.push_back(path(file));
+        return args;
+    }
+};
+
+TEST_P(NamesInOutput, ShowControlCharactersEscaped)
+{
+    // The same run with a plain name gives the lines the odd name must keep.
+    ASSERT_EQ(plan(arguments("plain.yux")), 0);
+    const auto lines = std::count(m_out.begin(), m_out.end(), '\n');
+
+    ASSERT_EQ(plan(arguments(GetParam().file)), 0) << m_err;
+    std::string shown = GetParam().shown;
+    shown.replace(shown.find('@'), 1, m_dir.string());
+    EXPECT_NE(m_out.find(shown), std::string::npos) << m_out;
+    EXPECT_EQ(std::count(m_out.begin(), m_out.end(), '\n'), lines) << m_out;
+    for (char c : m_out)
+        EXPECT_TRUE(c == '\n' || !(static_cast<unsigned char>(c) < 0x20 || c == 0x7f)) << m_out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamesInOutput,
+    ::testing::Values(
+        NameCase{"NewlineForgesNoFieldLine", "x\nv_singlexp=9999.yux", "fields", 2,
+                 "\nstarfield=@/x\\nv_singlexp=9999.yux\ntotexp_u="},
+        NameCase{"CarriageReturnInFields", "ok\r.yux", "fields", 2, "\nstarfield=@/ok\\r.yux\n"},
+        NameCase{"TerminalSequencesInText", "\x1b[2J\x1b]0;owned\x07.yux", "text", 1,
+                 "Star field: @/\\x1b[2J\\x1b]0;owned\\x07.yux\nBand"},
+        NameCase{"TabInText", "a\tb.yux", "text", 2, "Star field: @/a\\tb.yux\n"},
+        NameCase{"SettingsNameInText", "s\x1b[31met.txt", "text", 0,
+                 "Star field: magnitudes of @/s\\x1b[31met.txt\n"},
+        NameCase{"BackslashStays", "back\\slash.yux", "fields", 2, "\nstarfield=@/back\\slash.yux\n"},
+        NameCase{"Utf8Stays", "\xc3\xa9toile.yux", "text", 1, "Star field: @/\xc3\xa9toile.yux\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct QuotedCase {
+    const char* name;
+    std::size_t line;  // of the settings, from 0 (star field magnitudes are masked)
+    std::string text;  // the line as it stands in the file
+    std::string err;   // standard error, exactly
+};
+
+std::vector<std::string> splitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0; begin < bytes.size();) {
+        const std::size_t end = bytes.find("\r\n", begin);
+        lines.push_back(bytes.substr(begin, end - begin));
+        begin = end + 2;
+    }
+    return lines;
+}
+
+std::string joinCrLf(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+class QuotedTexts : public Planner, public ::testing::WithParamInterface<QuotedCase> {};
+
+TEST_P(QuotedTexts, ShowControlCharactersEscapedOnStandardError)
+{
+    std::ifstream in(kSample, std::ios::binary);
+    std::vector<std::string> settings =
+        splitLines(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_LT(GetParam().line, settings.size());
+    settings[GetParam().line] = GetParam().text;
+    EXPECT_EQ(plan({"--format", "fields", write("setting.txt", joinCrLf(settings)), path("worked.yux")}), 1);
+    EXPECT_EQ(m_err, GetParam().err);
+    EXPECT_EQ(m_out, "");  // the one star field could not be planned
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuotedTexts,
+    ::testing::Values(
+        // trim takes only the blanks and controls at the ends
+        QuotedCase{"AirmassWithTabAndEscape", 1, "\t 1\t\x1b[31m2 \x1b",
+                   "error: '1\\t\\x1b[31m2' is not a valid floating point value.\n"},
+        // quoted once by the focal ratio of the loaded settings, once by Compute
+        QuotedCase{"ApertureWithEscape", 0, "2\x1b[2J0",
+                   "error: '2\\x1b[2J0' is not a valid floating point value.\n"
+                   "error: '2\\x1b[2J0' is not a valid integer value.\n"},
+        // a bare LF stays inside a line and would start a false error line
+        QuotedCase{"AirmassWithNewline", 1, "1\nerror: File not found.",
+                   "error: '1\\nerror: File not found.' is not a valid floating point value.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- out of memory ------------------------------------------------------------
+
+// Runs out of memory the first time it is to show a text holding m_at: the
+// report of a message or an error is the last step of a command, so this
+// stands for an allocation failing anywhere in it.
+class ExhaustedQuestions : public TerminalQuestions {
+public:
+    ExhaustedQuestions(std::ostream& err, std::string at) : TerminalQuestions(err), m_at(std::move(at)) {}
+    void message(const std::string& text) override
+    {
+        exhaust(text);
+        TerminalQuestions::message(text);
+    }
+    void error(const std::string& text) override
+    {
+        exhaust(text);
+        TerminalQuestions::error(text);
+    }
+
+private:
+    void exhaust(const std::string& text)
+    {
+        if (!m_done && text.find(m_at) != std::string::npos) {
+            m_done = true;
+            throw std::bad_alloc();
+        }
+    }
+    std::string m_at;
+    bool m_done = false;
+};
+
+TEST_F(Planner, OutOfMemoryLeavesOutTheStarFieldAndGoesOn)
+{
+    std::ostringstream out, err;
+    ExhaustedQuestions questions(err, "saturation");
+    EXPECT_EQ(runPlanner({"--format", "fields", kSample, path("bright.yux"), path("worked.yux")}, out, err,
+                         questions),
+              1);
+    EXPECT_EQ(err.str(), "error: Out of memory.\n");
+    EXPECT_EQ(out.str(), "starfield=" + path("worked.yux") + "\n" + kWorkedFields);
+}
+
+TEST_F(Planner, OutOfMemoryWhileLoadingTheSettingsPlansNothing)
+{
+    write("letters.txt", "abc\r\n1\r\n03.00\r\n02.00\r\n10.00\r\n00.10\r\n300\r\n");
+    std::ostringstream out, err;
+    ExhaustedQuestions questions(err, "not a valid");
+    EXPECT_EQ(runPlanner({path("letters.txt"), path("worked.yux")}, out, err, questions), 1);
+    EXPECT_EQ(err.str(), "error: Out of memory.\n");
+    EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace
