@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "questions.h"
@@ -130,5 +135,86 @@ public:
         return openAnswer;
     }
 };
+
+// --- nodes that are not regular files ---------------------------------------
+// None of these helpers opens what it makes: a named pipe opened for reading
+// or writing could block the test.
+
+inline bool makeFifo(const std::string& path)
+{
+    return ::mkfifo(path.c_str(), 0666) == 0;
+}
+
+// A Unix socket file; false where the path does not fit a socket address.
+inline bool makeSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// A character device of its own with the numbers of the null device, so that
+// no test goes near the system's /dev; false without the privilege.
+inline bool makeNullDevice(const std::string& path)
+{
+    return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+// What a name is ("link", "fifo", ...), looking at the name itself; "none"
+// when nothing is there.
+inline std::string nodeKind(const std::string& path, bool followLinks = false)
+{
+    struct stat st {};
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+        return "none";
+    switch (st.st_mode & S_IFMT) {
+    case S_IFREG: return "file";
+    case S_IFDIR: return "folder";
+    case S_IFLNK: return "link";
+    case S_IFIFO: return "fifo";
+    case S_IFSOCK: return "socket";
+    case S_IFCHR: return "char device";
+    case S_IFBLK: return "block device";
+    }
+    return "other";
+}
+
+inline ino_t inodeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The temporary files of saves left in folder (by name only, never opened).
+inline std::vector<std::string> leftoverTemps(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".yux3-", 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The descriptor this process holds open on path, or -1.
+inline int descriptorOf(const std::string& path)
+{
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(entry.path(), ec);
+        if (!ec && target == path)
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
 
 }  // namespace yux3::testing

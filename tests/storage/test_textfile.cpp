@@ -1,7 +1,9 @@
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,13 @@ namespace yux3 {
 namespace {
 
 using testing::TempDir;
+using testing::descriptorOf;
+using testing::inodeOf;
+using testing::leftoverTemps;
+using testing::makeFifo;
+using testing::makeNullDevice;
+using testing::makeSocket;
+using testing::nodeKind;
 using testing::readBytes;
 using testing::snapshot;
 using testing::writeBytes;
@@ -175,6 +184,180 @@ TEST(CreateNewFile, NeverReplacesAnExistingName)
     EXPECT_FALSE(createNewFile(dir / "dangling.yux", "x"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
     EXPECT_EQ(snapshot(dir.path()).size(), 2u);
+}
+
+// --- lines longer than the cap ----------------------------------------------
+
+const std::string kCapLine(kMaxLineLength, 'x');
+
+struct LongLineCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // what the reads give before the failure
+    bool tooLong;                    // the next read fails
+};
+
+class LongLines : public ::testing::TestWithParam<LongLineCase> {};
+
+TEST_P(LongLines, AreReadUpToTheCap)
+{
+    TempDir dir;
+    writeBytes(dir / "f.txt", GetParam().bytes);
+    LineReader reader(dir / "f.txt");
+    for (const std::string& expected : GetParam().lines)
+        EXPECT_EQ(reader.readLine(), expected);
+    if (GetParam().tooLong) {
+        try {
+            reader.readLine();
+            FAIL() << "read a line longer than the cap";
+        } catch (const FileFailure& failure) {
+            EXPECT_EQ(failure.text(), "Line too long");
+        }
+    }
+    EXPECT_EQ(reader.readLine(), "");  // nothing after the end or a failure
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongLines,
+    ::testing::Values(
+        LongLineCase{"ExactlyTheCap", kCapLine + "\r\ny\r\n", {kCapLine, "y"}, false},
+        LongLineCase{"TheCapWithoutEnd", kCapLine, {kCapLine}, false},
+        LongLineCase{"TheCapBeforeCtrlZ", kCapLine + "\x1a" "more", {kCapLine}, false},
+        LongLineCase{"OneByteOver", kCapLine + "x\r\n", {}, true},
+        LongLineCase{"OneByteOverAtTheEnd", kCapLine + "x", {}, true},
+        LongLineCase{"BareLfsCount", std::string(kMaxLineLength + 1, '\n') + "\r\n", {}, true},
+        LongLineCase{"AfterShortLines", "a\r\nb\r\n" + std::string(3 * kMaxLineLength, 'z'), {"a", "b"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file of 100 MB on one line: the read stops soon after the cap instead of
+// going through the whole file (sparse, so it costs no disk space).
+TEST(LongLinesHuge, StopAtTheCap)
+{
+    TempDir dir;
+    const std::string path = dir / "huge.txt";
+    writeBytes(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), 100 * 1024 * 1024), 0);
+    LineReader reader(path);
+    const int fd = descriptorOf(path);
+    ASSERT_GE(fd, 0);
+    EXPECT_THROW(reader.readLine(), FileFailure);
+    EXPECT_LT(::lseek(fd, 0, SEEK_CUR), 1024 * 1024);
+}
+
+// --- targets that are not regular files --------------------------------------
+
+enum class Node { Fifo, Socket, NullDevice };
+
+struct SpecialCase {
+    const char* name;
+    Node node;
+    bool throughLink;  // the file's name is a link to the node
+};
+
+// The file's name "f.txt" is the node itself or a link to "node" beside it.
+class SpecialFiles : public ::testing::TestWithParam<SpecialCase> {
+protected:
+    void SetUp() override
+    {
+        const std::string node = GetParam().throughLink ? m_dir / "node" : m_name;
+        bool made = false;
+        switch (GetParam().node) {
+        case Node::Fifo: made = makeFifo(node); break;
+        case Node::Socket: made = makeSocket(node); break;
+        case Node::NullDevice: made = makeNullDevice(node); break;
+        }
+        if (!made)
+            GTEST_SKIP() << "cannot make the node here: " << std::strerror(errno);
+        if (GetParam().throughLink)
+            std::filesystem::create_symlink("node", m_name);
+        m_kind = nodeKind(m_name);
+        m_behind = nodeKind(m_name, true);
+        m_inode = inodeOf(m_name);
+    }
+
+    // Nothing was put in the node's place and nothing was left beside it.
+    void expectUntouched()
+    {
+        EXPECT_EQ(nodeKind(m_name), m_kind);
+        EXPECT_EQ(nodeKind(m_name, true), m_behind);
+        EXPECT_EQ(inodeOf(m_name), m_inode);
+        EXPECT_EQ(leftoverTemps(m_dir.path()), std::vector<std::string>{});
+    }
+
+    TempDir m_dir;
+    const std::string m_name = m_dir / "f.txt";
+    std::string m_kind;
+    std::string m_behind;
+    ino_t m_inode = 0;
+};
+
+TEST_P(SpecialFiles, AreNeverReplaced)
+{
+    try {
+        replaceFile(m_name, "new\r\n");
+        ADD_FAILURE() << "saved";
+    } catch (const FileFailure& failure) {
+        EXPECT_EQ(failure.text(), "File access denied");
+    }
+    expectUntouched();
+}
+
+TEST_P(SpecialFiles, TakeTheNameOfANewFile)
+{
+    EXPECT_FALSE(createNewFile(m_name, "new\r\n"));
+    expectUntouched();
+}
+
+TEST_P(SpecialFiles, AreNotRead)
+{
+    // A writer that holds the pipe open and never writes: a read would wait
+    // for ever. Holding both ends never blocks the test itself.
+    int writer = -1;
+    if (GetParam().node == Node::Fifo) {
+        writer = ::open(m_name.c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(writer, 0);
+    }
+    std::string text;
+    try {
+        LineReader reader(m_name);
+    } catch (const FileFailure& failure) {
+        text = failure.text();
+    }
+    if (writer >= 0)
+        ::close(writer);
+    EXPECT_EQ(text, "File access denied");
+    expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecialFiles,
+    ::testing::Values(SpecialCase{"Fifo", Node::Fifo, false}, SpecialCase{"LinkToFifo", Node::Fifo, true},
+                      SpecialCase{"Socket", Node::Socket, false}, SpecialCase{"LinkToSocket", Node::Socket, true},
+                      SpecialCase{"Device", Node::NullDevice, false},
+                      SpecialCase{"LinkToDevice", Node::NullDevice, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The system's endless device behind a link in the test folder: refused
+// before a byte is read. (Only reading: a save must never go near /dev.)
+TEST(SpecialFilesRead, LinkToDevZeroIsRefused)
+{
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.txt");
+    try {
+        LineReader reader(dir / "zero.txt");
+        FAIL() << "opened";
+    } catch (const FileFailure& failure) {
+        EXPECT_EQ(failure.text(), "File access denied");
+    }
+}
+
+TEST(CreateNewFile, LeavesNoTemporaryFile)
+{
+    TempDir dir;
+    EXPECT_TRUE(createNewFile(dir / "s.yux", "first"));
+    replaceFile(dir / "r.txt", "one");
+    replaceFile(dir / "r.txt", "two");
+    EXPECT_EQ(leftoverTemps(dir.path()), std::vector<std::string>{});
 }
 
 TEST(FileExists, FolderDoesNotCount)
