@@ -30,84 +30,88 @@ FieldInfo result(std::string_view name, std::optional<Band> band)
     return FieldInfo{name, FieldKind::Result, {}, kPlaceholder, band, {}, ChangeRule::None, std::nullopt, {}};
 }
 
-struct BandNames {
+// What the catalogue knows of a band's inputs beyond their names.
+struct BandInputDetails {
     Band band;
-    std::string_view maxExposure, maxExposureHandler;
-    std::string_view fainter, fainterHandler;
-    std::string_view brighter, brighterHandler;
-    std::string_view q, qHandler, qInitial;
-    std::string_view trasmit, trasmitHandler, trasmitInitial;
-    std::string_view k, kHandler, kInitial;
-    std::string_view sky, skyHandler;
+    BandInputs names;
+    std::string_view maxExposureHandler, brighterHandler, fainterHandler;
+    std::string_view efficiencyHandler, efficiencyInitial;
+    std::string_view transmissionHandler, transmissionInitial;
+    std::string_view extinctionHandler, extinctionInitial;
+    std::string_view skyHandler;
 };
 
-constexpr BandNames kBandNames[] = {
-    {Band::U, "MaskEditu", "MaskEdituChange", "magu", "maguChange", "bright_u", "bright_uChange",
-     "q_u", "q_uChange", "37.00", "u_trasmit", "u_trasmitChange", "40.00", "ku", "kuChange", "0.404",
-     "u_skymag", "u_skymagChange"},
-    {Band::B, "MaskEditb", "MaskEditbChange", "magb", "magbChange", "bright_b", "bright_bChange",
-     "q_b", "q_bChange", "40.00", "b_trasmit", "b_trasmitChange", "50.00", "kb", "kbChange", "0.265",
-     "b_skymag", "b_skymagChange"},
-    {Band::V, "maskeditv", "maskeditvChange", "magv", "magvChange", "bright_v", "bright_vChange",
-     "q_v", "q_vChange", "45.50", "v_trasmit", "v_trasmitChange", "55.00", "kv", "kvChange", "0.138",
-     "v_skymag", "v_skymagChange"},
-    {Band::Rc, "maskeditr", "maskeditrChange", "magr", "magrChange", "bright_r", "bright_rChange",
-     "q_r", "q_rChange", "50.00", "r_trasmit", "r_trasmitChange", "70.00", "kr", "krChange", "0.084",
-     "r_skymag", "r_skymagChange"},
-    {Band::Ic, "maskediti", "maskeditiChange", "magi", "magiChange", "bright_i", "bright_iChange",
-     "q_i", "q_iChange", "55.00", "i_trasmit", "i_trasmitChange", "80.00", "ki", "kiChange", "0.053",
-     "i_skymag", "i_skymagChange"},
+constexpr BandInputDetails kBandInputs[] = {
+    {Band::U, {"MaskEditu", "bright_u", "magu", "q_u", "u_trasmit", "ku", "u_skymag"}, "MaskEdituChange",
+     "bright_uChange", "maguChange", "q_uChange", "37.00", "u_trasmitChange", "40.00", "kuChange", "0.404",
+     "u_skymagChange"},
+    {Band::B, {"MaskEditb", "bright_b", "magb", "q_b", "b_trasmit", "kb", "b_skymag"}, "MaskEditbChange",
+     "bright_bChange", "magbChange", "q_bChange", "40.00", "b_trasmitChange", "50.00", "kbChange", "0.265",
+     "b_skymagChange"},
+    {Band::V, {"maskeditv", "bright_v", "magv", "q_v", "v_trasmit", "kv", "v_skymag"}, "maskeditvChange",
+     "bright_vChange", "magvChange", "q_vChange", "45.50", "v_trasmitChange", "55.00", "kvChange", "0.138",
+     "v_skymagChange"},
+    {Band::Rc, {"maskeditr", "bright_r", "magr", "q_r", "r_trasmit", "kr", "r_skymag"}, "maskeditrChange",
+     "bright_rChange", "magrChange", "q_rChange", "50.00", "r_trasmitChange", "70.00", "krChange", "0.084",
+     "r_skymagChange"},
+    {Band::Ic, {"maskediti", "bright_i", "magi", "q_i", "i_trasmit", "ki", "i_skymag"}, "maskeditiChange",
+     "bright_iChange", "magiChange", "q_iChange", "55.00", "i_trasmitChange", "80.00", "kiChange", "0.053",
+     "i_skymagChange"},
 };
 
-const std::array<std::array<std::string_view, 7>, 5> kBandResults = {{
-    {"totexp_u", "totexp_m_u", "expnum_u", "sn_u_ratio", "u_singlexp", "sn_u_bright", "u_saturation"},
-    {"totexp_b", "totexp_m_b", "expnum_b", "sn_b_ratio", "b_singlexp", "sn_b_bright", "b_saturation"},
-    {"totexp_v", "totexp_m_v", "expnum_v", "sn_v_ratio", "v_singlexp", "sn_v_bright", "v_saturation"},
-    {"totexp_r", "totexp_m_r", "expnum_r", "sn_r_ratio", "r_singlexp", "sn_r_bright", "r_saturation"},
-    {"totexp_i", "totexp_m_i", "expnum_i", "sn_i_ratio", "i_singlexp", "sn_i_bright", "i_saturation"},
-}};
+constexpr BandResults kBandResults[] = {
+    {{"totexp_u", "totexp_m_u", "expnum_u", "sn_u_ratio", "u_singlexp", "sn_u_bright", "u_saturation"}},
+    {{"totexp_b", "totexp_m_b", "expnum_b", "sn_b_ratio", "b_singlexp", "sn_b_bright", "b_saturation"}},
+    {{"totexp_v", "totexp_m_v", "expnum_v", "sn_v_ratio", "v_singlexp", "sn_v_bright", "v_saturation"}},
+    {{"totexp_r", "totexp_m_r", "expnum_r", "sn_r_ratio", "r_singlexp", "sn_r_bright", "r_saturation"}},
+    {{"totexp_i", "totexp_m_i", "expnum_i", "sn_i_ratio", "i_singlexp", "sn_i_bright", "i_saturation"}},
+};
 
 std::vector<FieldInfo> buildCatalogue()
 {
     std::vector<FieldInfo> c;
     // Telescope
-    c.push_back(dropDown("ComboBox1", "20", "ComboBox1Change", ChangeRule::FullResetAndFocalRatio,
+    c.push_back(dropDown(kAperture, "20", "ComboBox1Change", ChangeRule::FullResetAndFocalRatio,
                          {"20", "25", "30", "35", "40", "50"}));
-    c.push_back(masked("focalecm", "999;1;_", "200", "MaskEdituChange", ChangeRule::FullResetAndFocalRatio));
+    c.push_back(masked(kFocalLength, "999;1;_", "200", "MaskEdituChange", ChangeRule::FullResetAndFocalRatio));
     // CCD
-    c.push_back(masked("gain", kDigits2_2, "  .  ", "gainChange", ChangeRule::FullReset));
-    c.push_back(masked("ron", kDigits2_2, "  .  ", "ronChange", ChangeRule::FullReset));
-    c.push_back(masked("fdark", kDigits2_2, "  .  ", "fdarkChange", ChangeRule::FullReset));
-    c.push_back(masked("bias_adu", "99999;1;_", "9999 ", "fdarkChange", ChangeRule::FullReset));
-    c.push_back(masked("saturation", "99999;1;_", "65000", "fdarkChange", ChangeRule::FullReset));
-    c.push_back(masked("pixsize_x", kDigits2_2, "20.  ", "gainChange", ChangeRule::FullReset));
-    c.push_back(masked("pixsize_y", kDigits2_2, "20.  ", "gainChange", ChangeRule::FullReset));
-    c.push_back(dropDown("ComboBox3", "1", "ComboBox1Change", ChangeRule::FullResetAndFocalRatio,
+    c.push_back(masked(kGain, kDigits2_2, "  .  ", "gainChange", ChangeRule::FullReset));
+    c.push_back(masked(kReadOutNoise, kDigits2_2, "  .  ", "ronChange", ChangeRule::FullReset));
+    c.push_back(masked(kDarkCurrent, kDigits2_2, "  .  ", "fdarkChange", ChangeRule::FullReset));
+    c.push_back(masked(kBiasLevel, "99999;1;_", "9999 ", "fdarkChange", ChangeRule::FullReset));
+    c.push_back(masked(kSaturationLevel, "99999;1;_", "65000", "fdarkChange", ChangeRule::FullReset));
+    c.push_back(masked(kPixelWidth, kDigits2_2, "20.  ", "gainChange", ChangeRule::FullReset));
+    c.push_back(masked(kPixelHeight, kDigits2_2, "20.  ", "gainChange", ChangeRule::FullReset));
+    c.push_back(dropDown(kBinning, "1", "ComboBox1Change", ChangeRule::FullResetAndFocalRatio,
                          {"1", "2", "3", "4"}));
     // Sky
-    c.push_back(dropDown("ComboBox2", "1", "ComboBox2Change", ChangeRule::FullReset,
+    c.push_back(dropDown(kAirmass, "1", "ComboBox2Change", ChangeRule::FullReset,
                          {"0", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"}));
-    c.push_back(masked("fwhm", kDigits2_2, "  .  ", "fwhmChange", ChangeRule::FullReset));
+    c.push_back(masked(kFwhm, kDigits2_2, "  .  ", "fwhmChange", ChangeRule::FullReset));
     // Per band. The U maximum exposure shares its handler with the focal length.
-    for (const auto& b : kBandNames) {
+    for (const auto& b : kBandInputs) {
         const bool isU = b.band == Band::U;
-        c.push_back(masked(b.maxExposure, kMaxExposure, "    ", b.maxExposureHandler,
+        const BandInputs& n = b.names;
+        c.push_back(masked(n.maxExposure, kMaxExposure, "    ", b.maxExposureHandler,
                            isU ? ChangeRule::FullResetAndFocalRatio : ChangeRule::BandReset, b.band,
                            isU ? std::nullopt : std::optional<Band>(b.band)));
-        c.push_back(masked(b.brighter, kMagnitude, "  . ", b.brighterHandler, ChangeRule::BandReset, b.band, b.band));
-        c.push_back(masked(b.fainter, kMagnitude, "  . ", b.fainterHandler, ChangeRule::BandReset, b.band, b.band));
-        c.push_back(masked(b.q, kDigits2_2, b.qInitial, b.qHandler, ChangeRule::FullReset, b.band));
-        c.push_back(masked(b.trasmit, kDigits2_2, b.trasmitInitial, b.trasmitHandler, ChangeRule::FullReset, b.band));
-        c.push_back(masked(b.k, "9.999;1;_", b.kInitial, b.kHandler, ChangeRule::FullReset, b.band));
-        c.push_back(masked(b.sky, kDigits2_2, "  .  ", b.skyHandler, ChangeRule::FullReset, b.band));
+        c.push_back(masked(n.brighter, kMagnitude, "  . ", b.brighterHandler, ChangeRule::BandReset, b.band, b.band));
+        c.push_back(masked(n.fainter, kMagnitude, "  . ", b.fainterHandler, ChangeRule::BandReset, b.band, b.band));
+        c.push_back(masked(n.efficiency, kDigits2_2, b.efficiencyInitial, b.efficiencyHandler, ChangeRule::FullReset,
+                           b.band));
+        c.push_back(masked(n.transmission, kDigits2_2, b.transmissionInitial, b.transmissionHandler,
+                           ChangeRule::FullReset, b.band));
+        c.push_back(masked(n.extinction, "9.999;1;_", b.extinctionInitial, b.extinctionHandler, ChangeRule::FullReset,
+                           b.band));
+        c.push_back(masked(n.skyMagnitude, kDigits2_2, "  .  ", b.skyHandler, ChangeRule::FullReset, b.band));
     }
     // Results
     for (Band band : kAllBands)
-        for (std::string_view name : kBandResults[static_cast<std::size_t>(bandIndex(band))])
+        for (std::string_view name : bandResults(band))
             c.push_back(result(name, band));
     c.push_back(result(kTotalSeconds, std::nullopt));
     c.push_back(result(kTotalMinutes, std::nullopt));
-    c.push_back(FieldInfo{"focalratio", FieldKind::FocalRatio, {}, "-", std::nullopt, {}, ChangeRule::None,
+    c.push_back(FieldInfo{kFocalRatio, FieldKind::FocalRatio, {}, "-", std::nullopt, {}, ChangeRule::None,
                           std::nullopt, {}});
     return c;
 }
@@ -141,7 +145,12 @@ const FieldInfo& fieldInfo(std::string_view name)
     return fieldCatalogue()[static_cast<std::size_t>(i)];
 }
 
-const std::array<std::string_view, 7>& bandResults(Band band)
+const BandInputs& bandInputs(Band band)
+{
+    return kBandInputs[static_cast<std::size_t>(bandIndex(band))].names;
+}
+
+const BandResults& bandResults(Band band)
 {
     return kBandResults[static_cast<std::size_t>(bandIndex(band))];
 }

@@ -45,11 +45,53 @@ const std::vector<FieldInfo>& fieldCatalogue();
 int fieldIndex(std::string_view name);
 const FieldInfo& fieldInfo(std::string_view name);  // throws std::out_of_range
 
-// The seven results of a band in reset order: total s, total min, number,
-// fainter S/N, single time, brighter S/N, saturation.
-const std::array<std::string_view, 7>& bandResults(Band band);
+// The fields that are not per band.
+inline constexpr std::string_view kAperture = "ComboBox1";
+inline constexpr std::string_view kAirmass = "ComboBox2";
+inline constexpr std::string_view kBinning = "ComboBox3";
+inline constexpr std::string_view kFocalLength = "focalecm";
+inline constexpr std::string_view kFwhm = "fwhm";
+inline constexpr std::string_view kGain = "gain";
+inline constexpr std::string_view kReadOutNoise = "ron";
+inline constexpr std::string_view kDarkCurrent = "fdark";
+inline constexpr std::string_view kBiasLevel = "bias_adu";
+inline constexpr std::string_view kSaturationLevel = "saturation";
+inline constexpr std::string_view kPixelWidth = "pixsize_x";
+inline constexpr std::string_view kPixelHeight = "pixsize_y";
 inline constexpr std::string_view kTotalSeconds = "totexp_secglob";
 inline constexpr std::string_view kTotalMinutes = "totexp_minglob";
+inline constexpr std::string_view kFocalRatio = "focalratio";
+
+// The input fields of a band.
+struct BandInputs {
+    std::string_view maxExposure;
+    std::string_view brighter;      // magnitude of the brighter star
+    std::string_view fainter;       // magnitude of the fainter star
+    std::string_view efficiency;    // quantum efficiency, %
+    std::string_view transmission;  // filter transmission, %
+    std::string_view extinction;
+    std::string_view skyMagnitude;
+};
+const BandInputs& bandInputs(Band band);
+
+// The seven result fields of a band, iterated in the order a reset
+// withdraws them: total s, total min, count, fainter S/N, single exposure,
+// brighter S/N, saturation time.
+struct BandResults {
+    std::array<std::string_view, 7> names;
+
+    constexpr std::string_view totalSeconds() const { return names[0]; }
+    constexpr std::string_view totalMinutes() const { return names[1]; }
+    constexpr std::string_view count() const { return names[2]; }  // number of single exposures
+    constexpr std::string_view snFainter() const { return names[3]; }
+    constexpr std::string_view singleExposure() const { return names[4]; }
+    constexpr std::string_view snBrighter() const { return names[5]; }
+    constexpr std::string_view saturationTime() const { return names[6]; }
+
+    constexpr auto begin() const { return names.begin(); }
+    constexpr auto end() const { return names.end(); }
+};
+const BandResults& bandResults(Band band);
 
 // The 47 input fields in the line order of setting.txt.
 const std::array<std::string_view, 47>& settingsOrder();

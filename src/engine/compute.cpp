@@ -20,9 +20,9 @@ namespace {
 
 using namespace checked;
 
-// Constants of the model. They stay extended literals: the published
-// figures were produced with 80-bit arithmetic, and widening a double
-// constant would shift results that sit near a rounding boundary.
+// Constants of the model. They stay extended literals: the plan's figures
+// are worked out in 80-bit arithmetic, and a constant widened from a double
+// would shift results that sit near a rounding boundary.
 constexpr long double kSigmaPerFwhm = 0.42826552462526766595L;  // 1 / 2.335
 constexpr long double kMinutesPerSecond = 0.016666666666666666667L;  // 1 / 60
 constexpr long double kElectronsPerPhoton = 0.2739726027397260274L;  // 1 / 3.65
@@ -71,8 +71,8 @@ struct Fields {
     int biasLevel;
     int saturationLevel;
     int gain;
-    int ron;
-    int fdark;
+    int readOutNoise;
+    int darkCurrent;
     int airmass;
     std::array<int, 4> uResets;  // U results the run withdraws, in write order
     std::array<BandFields, 4> bands;
@@ -81,36 +81,35 @@ struct Fields {
     int totalMinutes;
 };
 
-int indexOf(const std::string& name)
+int indexOf(std::string_view name)
 {
     const int index = fieldIndex(name);
     if (index < 0) {
-        throw std::logic_error("field catalogue has no field " + name);
+        throw std::logic_error("field catalogue has no field " + std::string(name));
     }
     return index;
 }
 
-BandFields resolveBand(Band band, const char* maxExposureName, long double zeroPointFlux,
-                       long double electronFactor, const char* warning)
+BandFields resolveBand(Band band, long double zeroPointFlux, long double electronFactor, const char* warning)
 {
-    const std::string c(1, bandLetter(band));
+    const BandInputs& inputs = bandInputs(band);
+    const BandResults& results = bandResults(band);
     BandFields f{};
     f.band = band;
-    f.maxExposure = indexOf(maxExposureName);
-    f.fainter = indexOf("mag" + c);
-    f.brighter = indexOf("bright_" + c);
-    f.extinction = indexOf("k" + c);
-    f.transmission = indexOf(c + "_trasmit");
-    f.efficiency = indexOf("q_" + c);
-    f.skyMagnitude = indexOf(c + "_skymag");
-    const auto& results = bandResults(band);  // catalogue order
-    f.totalSeconds = indexOf(std::string(results[0]));
-    f.totalMinutes = indexOf(std::string(results[1]));
-    f.count = indexOf(std::string(results[2]));
-    f.snFainter = indexOf(std::string(results[3]));
-    f.singleExposure = indexOf(std::string(results[4]));
-    f.snBrighter = indexOf(std::string(results[5]));
-    f.saturationTime = indexOf(std::string(results[6]));
+    f.maxExposure = indexOf(inputs.maxExposure);
+    f.fainter = indexOf(inputs.fainter);
+    f.brighter = indexOf(inputs.brighter);
+    f.extinction = indexOf(inputs.extinction);
+    f.transmission = indexOf(inputs.transmission);
+    f.efficiency = indexOf(inputs.efficiency);
+    f.skyMagnitude = indexOf(inputs.skyMagnitude);
+    f.totalSeconds = indexOf(results.totalSeconds());
+    f.totalMinutes = indexOf(results.totalMinutes());
+    f.count = indexOf(results.count());
+    f.snFainter = indexOf(results.snFainter());
+    f.singleExposure = indexOf(results.singleExposure());
+    f.snBrighter = indexOf(results.snBrighter());
+    f.saturationTime = indexOf(results.saturationTime());
     f.zeroPointFlux = zeroPointFlux;
     f.electronFactor = electronFactor;
     f.warning = warning;
@@ -120,34 +119,31 @@ BandFields resolveBand(Band band, const char* maxExposureName, long double zeroP
 Fields resolveFields()
 {
     Fields f{};
-    f.fwhm = indexOf("fwhm");
-    f.aperture = indexOf("ComboBox1");
-    f.focal = indexOf("focalecm");
-    f.pixelX = indexOf("pixsize_x");
-    f.pixelY = indexOf("pixsize_y");
-    f.binning = indexOf("ComboBox3");
-    f.biasLevel = indexOf("bias_adu");
-    f.saturationLevel = indexOf("saturation");
-    f.gain = indexOf("gain");
-    f.ron = indexOf("ron");
-    f.fdark = indexOf("fdark");
-    f.airmass = indexOf("ComboBox2");
-    f.uResets = {indexOf("totexp_u"), indexOf("totexp_m_u"), indexOf("expnum_u"),
-                 indexOf("sn_u_ratio")};
+    f.fwhm = indexOf(kFwhm);
+    f.aperture = indexOf(kAperture);
+    f.focal = indexOf(kFocalLength);
+    f.pixelX = indexOf(kPixelWidth);
+    f.pixelY = indexOf(kPixelHeight);
+    f.binning = indexOf(kBinning);
+    f.biasLevel = indexOf(kBiasLevel);
+    f.saturationLevel = indexOf(kSaturationLevel);
+    f.gain = indexOf(kGain);
+    f.readOutNoise = indexOf(kReadOutNoise);
+    f.darkCurrent = indexOf(kDarkCurrent);
+    f.airmass = indexOf(kAirmass);
+    const BandResults& u = bandResults(Band::U);
+    f.uResets = {indexOf(u.totalSeconds()), indexOf(u.totalMinutes()), indexOf(u.count()),
+                 indexOf(u.snFainter())};
     f.bands = {
-        resolveBand(Band::B, "MaskEditb", 1517670.0L, 2.82957919921367L,
-                    "B saturation time too short!"),
-        resolveBand(Band::V, "maskeditv", 882880.0L, 2.321841623L,
-                    "V saturation time too short!"),
-        resolveBand(Band::Rc, "maskeditr", 1110495.0L, 1.91991540719444L,
-                    "Rc saturation time too short!"),
-        resolveBand(Band::Ic, "maskediti", 515570.0L, 1.57938368525722L,
-                    "Ic saturation time too short!"),
+        resolveBand(Band::B, 1517670.0L, 2.82957919921367L, "B saturation time too short!"),
+        resolveBand(Band::V, 882880.0L, 2.321841623L, "V saturation time too short!"),
+        resolveBand(Band::Rc, 1110495.0L, 1.91991540719444L, "Rc saturation time too short!"),
+        resolveBand(Band::Ic, 515570.0L, 1.57938368525722L, "Ic saturation time too short!"),
     };
-    f.bandTotals = {indexOf("totexp_u"), f.bands[0].totalSeconds, f.bands[1].totalSeconds,
+    f.bandTotals = {indexOf(u.totalSeconds()), f.bands[0].totalSeconds, f.bands[1].totalSeconds,
                     f.bands[2].totalSeconds, f.bands[3].totalSeconds};
-    f.totalSeconds = indexOf(std::string(kTotalSeconds));
-    f.totalMinutes = indexOf(std::string(kTotalMinutes));
+    f.totalSeconds = indexOf(kTotalSeconds);
+    f.totalMinutes = indexOf(kTotalMinutes);
     return f;
 }
 
@@ -157,21 +153,23 @@ const Fields& fields()
     return resolved;
 }
 
-// The instrument quantities every band shares.
+// The instrument quantities every band shares. The doubles are kept as
+// doubles on purpose: the plan's figures depend on where each quantity is
+// rounded to double precision.
 struct Shared {
-    double dev_standard;
-    std::int32_t number;
-    double tele_area;
-    double pix_arcosec_x;
-    double pix_arcosec_y;
-    double pix_area;
-    double ns_star;
-    double nb_sky;
-    double bias;
-    double adusaturation;
+    double starSigma;         // standard deviation of a star image, pixels
+    std::int32_t apertureCm;  // the aperture's whole centimetres choose the model
+    double telescopeArea;
+    double pixelScaleX;       // arcsec per (binned) pixel
+    double pixelScaleY;
+    double pixelArea;         // square arcsec
+    double starPixels;        // pixels of the star's aperture
+    double skyPixels;         // pixels of the sky annulus
+    double bias;              // ADU of a binned pixel
+    double saturationAdu;     // ADU of a binned pixel
 };
 
-long double number(const Form& form, int field)
+long double fieldValue(const Form& form, int field)
 {
     return textToFloat(form.text(field));
 }
@@ -182,26 +180,26 @@ Shared deriveShared(const Form& form, const Fields& f)
     // bad and an earlier quantity faults (a focal length of 0), the fault is
     // what the user sees.
     Shared s{};
-    s.dev_standard = store(mul(number(form, f.fwhm), kSigmaPerFwhm));
-    s.number = textToInt(form.text(f.aperture));
-    const long double radius = mul(number(form, f.aperture), 0.5L);
-    s.tele_area = store(mul(mul(mul(radius, radius), kPi), kObstruction));
+    s.starSigma = store(mul(fieldValue(form, f.fwhm), kSigmaPerFwhm));
+    s.apertureCm = textToInt(form.text(f.aperture));
+    const long double radius = mul(fieldValue(form, f.aperture), 0.5L);
+    s.telescopeArea = store(mul(mul(mul(radius, radius), kPi), kObstruction));
 
-    const long double pixelX = mul(number(form, f.pixelX), kArcsecPerRadian);
-    const long double scaleX = div(pixelX, mul(number(form, f.focal), 10.0L));
-    const long double binning = number(form, f.binning);
-    s.pix_arcosec_x = store(mul(binning, scaleX));
-    const long double pixelY = mul(number(form, f.pixelY), kArcsecPerRadian);
-    s.pix_arcosec_y = store(mul(binning, div(pixelY, mul(number(form, f.focal), 10.0L))));
-    s.pix_area = store(mul(s.pix_arcosec_x, s.pix_arcosec_y));
+    const long double pixelX = mul(fieldValue(form, f.pixelX), kArcsecPerRadian);
+    const long double scaleX = div(pixelX, mul(fieldValue(form, f.focal), 10.0L));
+    const long double binning = fieldValue(form, f.binning);
+    s.pixelScaleX = store(mul(binning, scaleX));
+    const long double pixelY = mul(fieldValue(form, f.pixelY), kArcsecPerRadian);
+    s.pixelScaleY = store(mul(binning, div(pixelY, mul(fieldValue(form, f.focal), 10.0L))));
+    s.pixelArea = store(mul(s.pixelScaleX, s.pixelScaleY));
 
-    const long double fwhm = number(form, f.fwhm);
-    s.ns_star = store(mul(mul(fwhm, fwhm), kPi));
+    const long double fwhm = fieldValue(form, f.fwhm);
+    s.starPixels = store(mul(mul(fwhm, fwhm), kPi));
     const long double skyRadius = mul(5.0L, fwhm);
-    s.nb_sky = store(mul(mul(skyRadius, skyRadius), kPi));
+    s.skyPixels = store(mul(mul(skyRadius, skyRadius), kPi));
     const long double binnedPixels = mul(binning, binning);
-    s.bias = store(mul(number(form, f.biasLevel), binnedPixels));
-    s.adusaturation = store(mul(number(form, f.saturationLevel), binnedPixels));
+    s.bias = store(mul(fieldValue(form, f.biasLevel), binnedPixels));
+    s.saturationAdu = store(mul(fieldValue(form, f.saturationLevel), binnedPixels));
     return s;
 }
 
@@ -214,14 +212,14 @@ public:
 
     long double airmass() { return once(m_airmass, m_fields.airmass); }
     long double gain() { return once(m_gain, m_fields.gain); }
-    long double ron() { return once(m_ron, m_fields.ron); }
-    long double fdark() { return once(m_fdark, m_fields.fdark); }
+    long double readOutNoise() { return once(m_readOutNoise, m_fields.readOutNoise); }
+    long double darkCurrent() { return once(m_darkCurrent, m_fields.darkCurrent); }
 
 private:
     long double once(std::optional<long double>& value, int field)
     {
         if (!value)
-            value = number(m_form, field);
+            value = fieldValue(m_form, field);
         return *value;
     }
 
@@ -229,8 +227,8 @@ private:
     const Fields& m_fields;
     std::optional<long double> m_airmass;
     std::optional<long double> m_gain;
-    std::optional<long double> m_ron;
-    std::optional<long double> m_fdark;
+    std::optional<long double> m_readOutNoise;
+    std::optional<long double> m_darkCurrent;
 };
 
 struct Magnitudes {
@@ -250,8 +248,8 @@ std::optional<Magnitudes> passesGate(const Form& form, const BandFields& b)
         return std::nullopt;
     }
     Magnitudes m{};
-    m.brighter = number(form, b.brighter);
-    m.fainter = number(form, b.fainter);
+    m.brighter = fieldValue(form, b.brighter);
+    m.fainter = fieldValue(form, b.fainter);
     if (m.brighter > m.fainter) {
         return std::nullopt;
     }
@@ -288,6 +286,97 @@ long double collectedFlux(long double zeroPointFlux, long double magnitude, long
                  sub(log10(zeroPointFlux), mul(kMagnitudeScale, add(magnitude, extinction))));
 }
 
+// What the steps of one band hand on to each other.
+struct BandRun {
+    long double extinction = 0;
+    long double airmass = 0;
+    double totalSeconds = 0;
+    std::string maxExposureText;
+    long double maxExposure = 0;
+    double extraExposure = 0;  // 1 when the split's remainder earns one more exposure
+    double transmission = 0;   // share of the light the filter lets through
+    double efficiency = 0;     // share of the photons the CCD counts
+    double airmassExtinction = 0;
+    double brighterFlux = 0;   // photons of the brighter star per second, whole
+    double skyFlux = 0;        // photons of the sky per pixel and second
+    double saturationTime = 0;
+};
+
+// The model's total exposure for the fainter star, shown as seconds and
+// minutes; then whether the split's remainder is worth one more exposure.
+void modelTotal(Form& form, RunInputs& in, const BandFields& b, const Magnitudes& mags, const Shared& s,
+                BandRun& run)
+{
+    run.extinction = fieldValue(form, b.extinction);
+    run.airmass = in.airmass();
+    const double magAirmass = store(add(mags.fainter, mul(sub(run.airmass, 1.0L), run.extinction)));
+    const ExposureRow* row = exposureRowForAperture(b.band, s.apertureCm);
+    if (row == nullptr) {
+        char text[64];
+        std::snprintf(text, sizeof text, "No exposure model for an aperture of %d cm",
+                      static_cast<int>(s.apertureCm));
+        throw Failure(text);
+    }
+    run.totalSeconds = store(roundToInt(exposurePolynomial(*row, magAirmass)));
+    form.set(b.totalSeconds, wholeText(run.totalSeconds));
+    form.set(b.totalMinutes, formatFixed(mul(run.totalSeconds, kMinutesPerSecond), 2));
+
+    // Decided against the user's maximum, whatever limits the single
+    // exposure later.
+    run.maxExposureText = trim(form.text(b.maxExposure));
+    run.maxExposure = textToFloat(run.maxExposureText);
+    const long double perMaximum = div(run.totalSeconds, run.maxExposure);
+    run.extraExposure =
+        store(sub(perMaximum, wholePart(perMaximum)) > kExtraExposureShare ? 1.0L : 0.0L);
+}
+
+// The time after which the brighter star's peak fills the well, shown in
+// the band's saturation field.
+void saturationTime(Form& form, RunInputs& in, const BandFields& b, const Magnitudes& mags, const Shared& s,
+                    BandRun& run)
+{
+    run.transmission = store(mul(fieldValue(form, b.transmission), kPercent));
+    run.efficiency = store(mul(fieldValue(form, b.efficiency), kPercent));
+    run.airmassExtinction = store(mul(run.extinction, run.airmass));
+    const double brightFlux = store(collectedFlux(b.zeroPointFlux, mags.brighter, run.airmassExtinction));
+    run.brighterFlux = store(roundToInt(
+        mul(mul(mul(brightFlux, s.telescopeArea), kCollected), run.transmission)));
+    const double brightElectrons = store(
+        mul(mul(mul(run.brighterFlux, run.efficiency), b.electronFactor), kElectronsPerPhoton));
+    const double peak = store(mul(div(1.0L, mul(sqrt(kTwoPi), s.starSigma)), brightElectrons));
+    run.skyFlux = store(mul(
+        mul(mul(mul(collectedFlux(b.zeroPointFlux, fieldValue(form, b.skyMagnitude), run.airmassExtinction),
+                    s.telescopeArea),
+                kCollected),
+            run.transmission),
+        s.pixelArea));
+    const double skyElectrons = store(
+        mul(mul(mul(mul(run.skyFlux, run.efficiency), s.pixelArea), b.electronFactor), kElectronsPerPhoton));
+
+    // The well is worked out before the dark current is read: a gain of 0
+    // fails here even when the dark current's text is bad as well.
+    const long double gain = in.gain();
+    const long double readOutNoise = in.readOutNoise();
+    const long double wellElectrons =
+        mul(sub(sub(s.saturationAdu, s.bias), div(readOutNoise, gain)), gain);
+    const long double dark = in.darkCurrent();
+    run.saturationTime = store(roundToInt(div(wellElectrons, add(add(dark, skyElectrons), peak))));
+    form.set(b.saturationTime, wholeText(run.saturationTime));
+}
+
+// Splits the total into single exposures no longer than the user's maximum
+// and the usable part of the saturation time.
+void splitExposure(Form& form, const BandFields& b, const BandRun& run, long double usable)
+{
+    if (run.maxExposure < run.saturationTime) {
+        form.set(b.count, wholeText(add(wholePart(div(run.totalSeconds, run.maxExposure)), run.extraExposure)));
+        form.set(b.singleExposure, run.maxExposureText);
+    } else {
+        form.set(b.count, wholeText(add(wholePart(div(run.totalSeconds, usable)), run.extraExposure)));
+        form.set(b.singleExposure, wholeText(usable));
+    }
+}
+
 struct SignalToNoise {
     double signal;
     double ratio;
@@ -295,113 +384,60 @@ struct SignalToNoise {
 
 // The CCD equation for a collected flux over the integration now shown in
 // the band's result fields.
-SignalToNoise signalToNoise(RunInputs& in, long double count, const Shared& s, double qe,
-                            double skyflux, double flux, double totTime)
+SignalToNoise signalToNoise(RunInputs& in, long double count, const Shared& s, double efficiency,
+                            double skyFlux, double flux, double integration)
 {
-    const long double ron = in.ron();
-    const long double dark = in.fdark();
+    const long double readOutNoise = in.readOutNoise();
+    const long double dark = in.darkCurrent();
     const long double gain = in.gain();
 
     SignalToNoise result{};
-    result.signal = store(mul(mul(qe, flux), totTime));
+    result.signal = store(mul(mul(efficiency, flux), integration));
     const long double perPixel =
         add(mul(mul(gain, gain), kGainNoise),
-            add(add(mul(dark, totTime), mul(mul(qe, skyflux), totTime)), mul(count, mul(ron, ron))));
-    const long double pixels = mul(add(div(s.ns_star, s.nb_sky), 1.0L), s.ns_star);
+            add(add(mul(dark, integration), mul(mul(efficiency, skyFlux), integration)),
+                mul(count, mul(readOutNoise, readOutNoise))));
+    const long double pixels = mul(add(div(s.starPixels, s.skyPixels), 1.0L), s.starPixels);
     const long double variance = add(mul(perPixel, pixels), result.signal);
     result.ratio = store(roundToInt(div(result.signal, sqrt(variance))));
     return result;
 }
 
+// Both stars' S/N over the integration the user sees, not the model's total.
+void signalToNoiseRatios(Form& form, RunInputs& in, const BandFields& b, const Magnitudes& mags,
+                         const Shared& s, const BandRun& run)
+{
+    const long double shownCount = fieldValue(form, b.count);
+    const double integration = store(mul(shownCount, fieldValue(form, b.singleExposure)));
+
+    const SignalToNoise bright =
+        signalToNoise(in, shownCount, s, run.efficiency, run.skyFlux, run.brighterFlux, integration);
+    form.set(b.snBrighter, wholeText(bright.ratio));
+
+    const double fainterFlux = store(collectedFlux(b.zeroPointFlux, mags.fainter, run.airmassExtinction));
+    const double fainterWhole =
+        store(roundToInt(mul(mul(mul(fainterFlux, s.telescopeArea), kCollected), run.transmission)));
+    const SignalToNoise faint =
+        signalToNoise(in, shownCount, s, run.efficiency, run.skyFlux, fainterWhole, integration);
+    form.set(b.snFainter, wholeText(faint.ratio));
+}
+
 void computeBand(Form& form, Questions& questions, RunInputs& in, const BandFields& b,
                  const Magnitudes& mags, const Shared& s)
 {
-    // Total exposure from the model.
-    const long double extinction = number(form, b.extinction);
-    const long double airmass = in.airmass();
-    const long double fainter = mags.fainter;
-    const double magAirmass = store(add(fainter, mul(sub(airmass, 1.0L), extinction)));
-    const ExposureRow* row = exposureRowForAperture(b.band, s.number);
-    if (row == nullptr) {
-        char text[64];
-        std::snprintf(text, sizeof text, "No exposure model for an aperture of %d cm",
-                      static_cast<int>(s.number));
-        throw Failure(text);
-    }
-    const double totSeconds = store(roundToInt(exposurePolynomial(*row, magAirmass)));
-    form.set(b.totalSeconds, wholeText(totSeconds));
-    form.set(b.totalMinutes, formatFixed(mul(totSeconds, kMinutesPerSecond), 2));
+    BandRun run;
+    modelTotal(form, in, b, mags, s, run);
+    saturationTime(form, in, b, mags, s, run);
 
-    // Whether the remainder of the split is worth one more exposure; decided
-    // against the user's maximum, whatever limits the single exposure later.
-    const std::string maxText = trim(form.text(b.maxExposure));
-    const long double maxExposure = textToFloat(maxText);
-    const long double perMaximum = div(totSeconds, maxExposure);
-    const double exprnd =
-        store(sub(perMaximum, wholePart(perMaximum)) > kExtraExposureShare ? 1.0L : 0.0L);
-
-    // Light of the brighter star and of the sky.
-    const double filter_trsm = store(mul(number(form, b.transmission), kPercent));
-    const double qe = store(mul(number(form, b.efficiency), kPercent));
-    const double deltamag_airmass = store(mul(extinction, airmass));
-    const double brightflux =
-        store(collectedFlux(b.zeroPointFlux, mags.brighter, deltamag_airmass));
-    const double final_brightflux = store(roundToInt(
-        mul(mul(mul(brightflux, s.tele_area), kCollected), filter_trsm)));
-    const double electronflux = store(
-        mul(mul(mul(final_brightflux, qe), b.electronFactor), kElectronsPerPhoton));
-    const double peak =
-        store(mul(div(1.0L, mul(sqrt(kTwoPi), s.dev_standard)), electronflux));
-    const double skyflux = store(mul(
-        mul(mul(mul(collectedFlux(b.zeroPointFlux, number(form, b.skyMagnitude), deltamag_airmass),
-                    s.tele_area),
-                kCollected),
-            filter_trsm),
-        s.pix_area));
-    const double electronskyflux = store(
-        mul(mul(mul(mul(skyflux, qe), s.pix_area), b.electronFactor), kElectronsPerPhoton));
-
-    // The well is worked out before the dark current is read: a gain of 0
-    // fails here even when the dark current's text is bad as well.
-    const long double gain = in.gain();
-    const long double ron = in.ron();
-    const long double wellElectrons =
-        mul(sub(sub(s.adusaturation, s.bias), div(ron, gain)), gain);
-    const long double dark = in.fdark();
-    const double saturationTime = store(
-        roundToInt(div(wellElectrons, add(add(dark, electronskyflux), peak))));
-    form.set(b.saturationTime, wholeText(saturationTime));
-
-    const long double usable = wholePart(mul(kUsableSaturation, saturationTime));
+    const long double usable = wholePart(mul(kUsableSaturation, run.saturationTime));
     if (usable <= 0.0L) {
         form.set(b.totalSeconds, kPlaceholder);
         form.set(b.totalMinutes, kPlaceholder);
         questions.message(b.warning);
         return;
     }
-
-    // Split into single exposures.
-    if (maxExposure < saturationTime) {
-        form.set(b.count, wholeText(add(wholePart(div(totSeconds, maxExposure)), exprnd)));
-        form.set(b.singleExposure, maxText);
-    } else {
-        form.set(b.count, wholeText(add(wholePart(div(totSeconds, usable)), exprnd)));
-        form.set(b.singleExposure, wholeText(usable));
-    }
-    // The integration is what the user sees, not the model's total.
-    const long double shownCount = number(form, b.count);
-    const double tot_time = store(mul(shownCount, number(form, b.singleExposure)));
-
-    const SignalToNoise bright =
-        signalToNoise(in, shownCount, s, qe, skyflux, final_brightflux, tot_time);
-    form.set(b.snBrighter, wholeText(bright.ratio));
-
-    const double starflux =
-        store(collectedFlux(b.zeroPointFlux, fainter, deltamag_airmass));
-    const double finalflux =
-        store(roundToInt(mul(mul(mul(starflux, s.tele_area), kCollected), filter_trsm)));
-    const SignalToNoise faint = signalToNoise(in, shownCount, s, qe, skyflux, finalflux, tot_time);
-    form.set(b.snFainter, wholeText(faint.ratio));
+    splitExposure(form, b, run, usable);
+    signalToNoiseRatios(form, in, b, mags, s, run);
 }
 
 void writeTotals(Form& form, const Fields& f)
@@ -411,15 +447,21 @@ void writeTotals(Form& form, const Fields& f)
         const std::string& text = form.text(field);
         sum = add(sum, text == kPlaceholder ? 0.0L : textToFloat(text));
     }
-    const double global_exp_sec = store(sum);
-    // The minutes go through a double first; that double decides the
-    // rounding of the one-decimal text (15 s shows 0.3, 9 s shows 0.1).
-    const double global_exp_min = store(mul(global_exp_sec, kMinutesPerSecond));
-    form.set(f.totalSeconds, wholeText(global_exp_sec));
-    form.set(f.totalMinutes, formatFixed(global_exp_min, 1));
+    const TotalTexts texts = totalTexts(sum);
+    form.set(f.totalSeconds, texts.seconds);
+    form.set(f.totalMinutes, texts.minutes);
 }
 
 }  // namespace
+
+TotalTexts totalTexts(long double seconds)
+{
+    const double storedSeconds = store(seconds);
+    // The minutes go through a double first; that double decides the
+    // rounding of the one-decimal text (15 s shows 0.3, 9 s shows 0.1).
+    const double minutes = store(mul(storedSeconds, kMinutesPerSecond));
+    return TotalTexts{wholeText(storedSeconds), formatFixed(minutes, 1)};
+}
 
 void Button3Click(Form& form, Questions& questions)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "form.h"
 #include "questions.h"
 
@@ -9,5 +11,14 @@ namespace yux3 {
 // shows the saturation warnings through questions.message(). A failure
 // throws yux3::Failure and leaves every text written before it.
 void Button3Click(Form& form, Questions& questions);
+
+// The texts of a total exposure of some seconds, as the window's totals
+// show them: the seconds in the general form, the minutes with one
+// decimal. Used for a run's totals and for a whole night's.
+struct TotalTexts {
+    std::string seconds;
+    std::string minutes;
+};
+TotalTexts totalTexts(long double seconds);
 
 }  // namespace yux3
