@@ -88,9 +88,15 @@ protected:
         if (in < 0 || err < 0 || (out != Stdout::Closed && target < 0)) {
             ADD_FAILURE() << "cannot prepare the descriptors: " << std::strerror(errno);
         } else if (const pid_t pid = ::fork(); pid == 0) {
+            // Whatever the test runner did with SIGPIPE, the program starts
+            // as a shell would start it (or with the signal ignored).
             struct sigaction action {};
             action.sa_handler = ignorePipeSignal ? SIG_IGN : SIG_DFL;
             ::sigaction(SIGPIPE, &action, nullptr);
+            sigset_t pipeSignal;
+            ::sigemptyset(&pipeSignal);
+            ::sigaddset(&pipeSignal, SIGPIPE);
+            ::sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
             ::dup2(in, 0);
             ::dup2(err, 2);
             if (target >= 0)
