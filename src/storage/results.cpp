@@ -11,17 +11,18 @@ std::vector<std::string> resultsLines(const Form& form)
 {
     std::vector<std::string> lines;
     for (Band band : kAllBands) {
-        const char x = bandLetter(band);
+        const BandResults& results = bandResults(band);
         // The single exposure is only valid while the band's total is: a
         // saturation warning withdraws the total but leaves the old time.
-        const std::string& total = form.text(std::string("totexp_") + x);
-        const std::string& single = form.text(std::string(1, x) + "_singlexp");
-        lines.push_back(std::string("tp") + x + "=" + (total == kPlaceholder ? std::string("0") : single));
+        const std::string& total = form.text(results.totalSeconds());
+        const std::string& single = form.text(results.singleExposure());
+        lines.push_back(std::string("tp") + bandLetter(band) + "=" +
+                        (total == kPlaceholder ? std::string("0") : single));
     }
     for (Band band : kAllBands) {
-        const char x = bandLetter(band);
-        const std::string& count = form.text(std::string("expnum_") + x);
-        lines.push_back(std::string("n") + x + "=" + (count == kPlaceholder ? std::string("0") : count));
+        const std::string& count = form.text(bandResults(band).count());
+        lines.push_back(std::string("n") + bandLetter(band) + "=" +
+                        (count == kPlaceholder ? std::string("0") : count));
     }
     return lines;
 }

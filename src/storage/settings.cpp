@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "catalogue.h"
 #include "numtext.h"
 #include "textfile.h"
 
@@ -31,7 +32,7 @@ std::vector<std::string> settingsLines(const Form& form)
     for (std::string_view name : settingsOrder()) {
         const std::string& text = form.text(name);
         // The two lists keep their blanks: the file stores what they hold.
-        if (name == "ComboBox1" || name == "ComboBox2")
+        if (name == kAperture || name == kAirmass)
             lines.push_back(text);
         else
             lines.push_back(trim(text));
