@@ -84,12 +84,40 @@ void Form::setByUser(int field, std::string_view text)
     set(field, text);
 }
 
+Form::Form(const Form& other)
+    : program_path(other.program_path),
+      last_choose_path(other.last_choose_path),
+      m_texts(other.m_texts),
+      m_patterns(other.m_patterns)
+{
+}
+
+Form& Form::operator=(const Form& other)
+{
+    if (this != &other) {
+        program_path = other.program_path;
+        last_choose_path = other.last_choose_path;
+        m_texts = other.m_texts;
+        m_patterns = other.m_patterns;
+    }
+    return *this;
+}
+
 void Form::store(int field, std::string text)
 {
     m_texts[static_cast<std::size_t>(field)] = std::move(text);
     const std::string& stored = m_texts[static_cast<std::size_t>(field)];
-    for (std::size_t i = 0; i < m_observers.size(); ++i)
-        m_observers[i].second(field, stored);
+    ++m_notifying;
+    // By index, and each observer called through a copy: an observer may add
+    // or remove observers (its own included) while it runs.
+    for (std::size_t i = 0; i < m_observers.size(); ++i) {
+        if (!m_observers[i].second)
+            continue;  // removed during this round
+        const Observer observer = m_observers[i].second;
+        observer(field, stored);
+    }
+    if (--m_notifying == 0)
+        std::erase_if(m_observers, [](const auto& entry) { return !entry.second; });
 }
 
 void Form::runRule(int field)
@@ -156,7 +184,12 @@ void Form::removeObserver(int id)
 {
     for (auto it = m_observers.begin(); it != m_observers.end(); ++it) {
         if (it->first == id) {
-            m_observers.erase(it);
+            // While observers run, the entry is only emptied; the round that
+            // is running removes it when it ends.
+            if (m_notifying > 0)
+                it->second = nullptr;
+            else
+                m_observers.erase(it);
             return;
         }
     }

@@ -25,6 +25,11 @@ public:
 
     Form();  // every field at its initial text, no rule run
 
+    // A copy takes the texts and paths, never the observers: those belong
+    // to whatever watches the original (a window), not to the copy.
+    Form(const Form& other);
+    Form& operator=(const Form& other);
+
     const std::string& text(int field) const { return m_texts[static_cast<std::size_t>(field)]; }
     const std::string& text(std::string_view name) const;
 
@@ -61,6 +66,7 @@ private:
     std::vector<std::optional<MaskPattern>> m_patterns;  // parallel to the catalogue; none for non-masked
     std::vector<std::pair<int, Observer>> m_observers;
     int m_nextObserverId = 1;
+    int m_notifying = 0;  // depth of observer rounds running
 };
 
 }  // namespace yux3

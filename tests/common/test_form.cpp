@@ -236,6 +236,44 @@ TEST(Form, ObserversSeeEveryWriteInOrder)
     EXPECT_EQ(seen.size(), expected.size());
 }
 
+TEST(Form, CopyTakesTheTextsButNotTheObservers)
+{
+    Form watched;
+    int calls = 0;
+    watched.addObserver([&](int, const std::string&) { ++calls; });
+    watched.set("magb", "15.0");
+    const int callsBefore = calls;
+
+    Form copy(watched);
+    copy.set("magb", "16.0");
+    Form assigned;
+    assigned = watched;
+    assigned.set("magv", "14.0");
+    EXPECT_EQ(calls, callsBefore);
+    EXPECT_EQ(copy.text("magb"), "16.0");
+    EXPECT_EQ(assigned.text("magb"), "15.0");
+    EXPECT_EQ(watched.text("magb"), "15.0");
+}
+
+TEST(Form, ObserverMayRemoveObserversWhileTheyRun)
+{
+    Form form;
+    std::vector<std::string> seen;
+    int first = 0;
+    int second = 0;
+    first = form.addObserver([&](int, const std::string&) {
+        seen.push_back("first");
+        form.removeObserver(first);   // itself, while it runs
+        form.removeObserver(second);  // one not yet called in this round
+    });
+    second = form.addObserver([&](int, const std::string&) { seen.push_back("second"); });
+    form.addObserver([&](int, const std::string&) { seen.push_back("third"); });
+
+    form.set("ComboBox2", "2");  // a list: one write, no rule
+    form.set("ComboBox2", "3");
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "third", "third"}));
+}
+
 TEST(Form, KeepsTextsByteForByte)
 {
     Form form;
