@@ -632,6 +632,8 @@ void replace(const std::string& path, std::string_view content)
         throwFileFailure(errno, path);
     }
 
+    // Worked out now: once the new content is in place nothing may fail.
+    const std::string folder = folderOf(target);
     NewContent next(target, path);
     int err = next.create();
     if (err == 0) {
@@ -644,7 +646,7 @@ void replace(const std::string& path, std::string_view content)
         if (!exists && next.unnamed()) {
             err = next.publishNew();
             if (err == 0) {
-                syncFolder(folderOf(target));
+                syncFolder(folder);
                 return;
             }
             if (err != EEXIST)
@@ -652,7 +654,7 @@ void replace(const std::string& path, std::string_view content)
         }
         err = next.publishOver();
         if (err == 0) {
-            syncFolder(folderOf(target));
+            syncFolder(folder);
             return;
         }
     }
@@ -680,6 +682,7 @@ bool createNew(const std::string& path, std::string_view content)
     if (errno != ENOENT)
         throwFileFailure(errno, path);
 
+    const std::string folder = folderOf(path);
     NewContent next(path, path);
     int err = next.create();
     if (err == ENAMETOOLONG)  // the hidden name passes the limit, the name itself fits
@@ -692,7 +695,7 @@ bool createNew(const std::string& path, std::string_view content)
     // gap between the caller's existence test and this write.
     err = next.publishNew();
     if (err == 0) {
-        syncFolder(folderOf(path));
+        syncFolder(folder);
         return true;
     }
     if (err == EEXIST)

@@ -16,6 +16,7 @@
 #include "settings.h"
 #include "starfield.h"
 #include "textfile.h"
+#include "textfilehooks.h"
 #include "workfolder.h"
 
 namespace yux3 {
@@ -23,7 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScriptedQuestions;
+using testing::CurrentFolderGuard;
 using testing::TempDir;
+using testing::leftoverTemps;
+using testing::makeFifo;
+using testing::nodeKind;
 using testing::readBytes;
 using testing::snapshot;
 using testing::writeBytes;
@@ -182,6 +187,96 @@ TEST(ReadOnlySettings, RefusedUntilWritable)
     ::chmod((dir / "setting.txt").c_str(), 0644);
     EXPECT_TRUE(runHandler(questions, [&] { Button2Click(form, questions); }));
     EXPECT_EQ(readBytes(dir / "setting.txt").substr(0, 4), "20\r\n");
+}
+
+// The file a command saves is a link to a named pipe: nothing waits, the pipe
+// stays a pipe, and the user hears why. (No snapshot here: reading the pipe
+// to take one would block.)
+struct SpecialTargetCase {
+    const char* name;
+    Target target;
+    const char* shown;  // the last line of the log
+};
+
+class SpecialTargets : public ::testing::TestWithParam<SpecialTargetCase> {};
+
+TEST_P(SpecialTargets, AreLeftAlone)
+{
+    const SpecialTargetCase& c = GetParam();
+    TempDir root;
+    const std::string start = root / "start";
+    const std::string work = root / "work";
+    fs::create_directory(start);
+    fs::create_directory(work);
+    Form form;
+    form.program_path = start + "/";
+    writeBytes(start + "/expphot.ini", work + "/\r\n");
+    const bool inStart = c.target == Target::Settings || c.target == Target::WorkingFolder;
+    const std::string folder = inStart ? start : work;
+    const std::string target = folder + "/" + fileName(c.target);
+    fs::remove(target);
+    ASSERT_TRUE(makeFifo(folder + "/pipe"));
+    fs::create_symlink("pipe", target);
+
+    ScriptedQuestions questions;
+    questions.folderAnswer = work;
+    runHandler(questions, [&] { command(c.target)(form, questions); });
+    ASSERT_FALSE(questions.log.empty());
+    EXPECT_EQ(questions.log.back(), c.shown);
+    EXPECT_EQ(nodeKind(target), "link");
+    EXPECT_EQ(nodeKind(target, true), "fifo");
+    EXPECT_TRUE(leftoverTemps(folder).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecialTargets,
+    ::testing::Values(
+        SpecialTargetCase{"Settings", Target::Settings, "error: File access denied."},
+        // The folder file is read before the choice and refused there.
+        SpecialTargetCase{"WorkingFolder", Target::WorkingFolder, "error: File access denied."},
+        SpecialTargetCase{"Results", Target::Results, "error: File access denied."},
+        SpecialTargetCase{"StarField", Target::StarField, "message: StarField already exist!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Loading from a named pipe that a writer holds open without writing: the
+// command ends at once instead of waiting for data that never comes.
+TEST(SpecialSources, PipeHeldOpenIsRefused)
+{
+    TempDir dir;
+    ASSERT_TRUE(makeFifo(dir / "pipe"));
+    fs::create_symlink("pipe", dir.path() / "setting.txt");
+    const int writer = ::open((dir / "pipe").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ScriptedQuestions questions;
+    Form form;
+    {
+        CurrentFolderGuard here(dir.path());
+        EXPECT_FALSE(runHandler(questions, [&] { FormCreate(form, questions); }));
+    }
+    questions.openAnswer = dir / "pipe";
+    EXPECT_FALSE(runHandler(questions, [&] { Button9Click(form, questions); }));
+    ::close(writer);
+    EXPECT_EQ(questions.log, (std::vector<std::string>{
+                                 "error: File access denied.",
+                                 "open: " + form.program_path + "|Search your  *.YUX  starfield file|"
+                                     "YUX3 starfield files|*.yux",
+                                 "error: File access denied.",
+                             }));
+}
+
+// Settings in a folder that takes no new file (the permission root cannot be
+// refused is simulated): the writable settings file is rewritten in place.
+TEST(UnwritableFolder, SettingsAreSavedInPlace)
+{
+    TempDir dir;
+    Form form;
+    form.program_path = dir.str() + "/";
+    writeBytes(dir / "setting.txt", "previous content\r\n");
+    detail::ScopedSaveHook hook([](detail::SaveStep step) { return step == detail::SaveStep::CreateTemp ? EACCES : 0; });
+    ScriptedQuestions questions;
+    EXPECT_TRUE(runHandler(questions, [&] { Button2Click(form, questions); }));
+    EXPECT_EQ(readBytes(dir / "setting.txt").substr(0, 4), "20\r\n");
+    EXPECT_TRUE(leftoverTemps(dir.path()).empty());
 }
 
 }  // namespace
