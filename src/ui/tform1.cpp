@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "catalogue.h"
@@ -76,6 +77,25 @@ bool takesFocus(ControlKind kind)
     return kind == ControlKind::Button || kind == ControlKind::PictureButton ||
            kind == ControlKind::MaskedEdit || kind == ControlKind::DropDown;
 }
+
+// The commands below the window, by the objects that start them: the window
+// runs its creation handler, a button its command when clicked. A command
+// works on the Form and the questions alone, so the window only has to hand
+// them over and show a failure.
+struct Command {
+    std::array<const char*, 2> objects;  // unused places are nullptr
+    void (*run)(Form& form, Questions& questions);
+};
+
+const std::array<Command, 7> kCommands = {{
+    {{kWindowName}, &yux3::FormCreate},
+    {{"Button1"}, &yux3::Button1Click},
+    {{"Button2"}, &yux3::Button2Click},
+    {{"Button3"}, &yux3::Button3Click},
+    {{"Button8"}, &yux3::Button7Click},  // no control is named Button7
+    {{"Button9"}, &yux3::Button9Click},
+    {{"BitBtn1", "BitBtn2"}, &yux3::BitBtn1Click},
+}};
 
 }  // namespace
 
@@ -212,16 +232,7 @@ void TForm1::build()
     for (QGroupBox* box : boxes)
         box->lower();
 
-    connect(findChild<QPushButton*>("Button1"), &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(findChild<QPushButton*>("Button2"), &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(findChild<QPushButton*>("Button3"), &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(findChild<QPushButton*>("Button4"), &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(findChild<QPushButton*>("Button5"), &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(findChild<QPushButton*>("Button6"), &QPushButton::clicked, this, &TForm1::Button6Click);
-    connect(findChild<QPushButton*>("Button8"), &QPushButton::clicked, this, &TForm1::Button7Click);
-    connect(findChild<QPushButton*>("Button9"), &QPushButton::clicked, this, &TForm1::Button9Click);
-    connect(findChild<QPushButton*>("BitBtn1"), &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(findChild<QPushButton*>("BitBtn2"), &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connectCommands();
 }
 
 void TForm1::buildTabOrder()
@@ -321,29 +332,31 @@ void TForm1::closeEvent(QCloseEvent* event)
         emit closed();
 }
 
+void TForm1::runCommandOf(const QString& objectName)
+{
+    for (const Command& command : kCommands)
+        for (const char* object : command.objects)
+            if (object && objectName == QLatin1String(object)) {
+                run([this, &command] { command.run(*m_form, *m_questions); });
+                return;
+            }
+}
+
+void TForm1::connectCommands()
+{
+    for (const Command& command : kCommands)
+        for (const char* object : command.objects)
+            if (auto* button = object ? findChild<QPushButton*>(QString::fromLatin1(object)) : nullptr)
+                connect(button, &QPushButton::clicked, this,
+                        [this, name = button->objectName()] { runCommandOf(name); });
+    connect(findChild<QPushButton*>("Button4"), &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(findChild<QPushButton*>("Button5"), &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(findChild<QPushButton*>("Button6"), &QPushButton::clicked, this, &TForm1::Button6Click);
+}
+
 void TForm1::FormCreate()
 {
-    run([this] { yux3::FormCreate(*m_form, *m_questions); });
-}
-
-void TForm1::Button1Click()
-{
-    run([this] { yux3::Button1Click(*m_form, *m_questions); });
-}
-
-void TForm1::Button2Click()
-{
-    run([this] { yux3::Button2Click(*m_form, *m_questions); });
-}
-
-void TForm1::Button3Click()
-{
-    run([this] { yux3::Button3Click(*m_form, *m_questions); });
-}
-
-void TForm1::Button4Click()
-{
-    close();
+    runCommandOf(objectName());
 }
 
 void TForm1::setDiagramWindow(TForm3* form3)
@@ -354,6 +367,11 @@ void TForm1::setDiagramWindow(TForm3* form3)
 QWidget* TForm1::diagramWindow() const
 {
     return m_form3;
+}
+
+void TForm1::Button4Click()
+{
+    close();
 }
 
 void TForm1::Button5Click()
@@ -368,21 +386,6 @@ void TForm1::Button6Click()
         for (std::string_view name : starFieldOrder())
             m_form->set(name, "");
     });
-}
-
-void TForm1::Button7Click()
-{
-    run([this] { yux3::Button7Click(*m_form, *m_questions); });
-}
-
-void TForm1::Button9Click()
-{
-    run([this] { yux3::Button9Click(*m_form, *m_questions); });
-}
-
-void TForm1::BitBtn1Click()
-{
-    run([this] { yux3::BitBtn1Click(*m_form, *m_questions); });
 }
 
 }  // namespace yux3::ui

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,17 +10,16 @@
 #include "questions.h"
 
 class QComboBox;
-class QLabel;
 
 namespace yux3::ui {
 
-class MaskEdit;
 class QtQuestions;
 class TForm3;
 
 // The main window. Its widgets mirror the texts of one yux3::Form: a user's
 // edit goes to the Form, and every text the Form stores comes back to the
-// widget of its field. The window keeps no value of its own.
+// widget of its field. The window keeps no value of its own; the commands
+// its buttons start work on the Form and live below the window.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -48,17 +48,6 @@ public:
     // Creation handler: program_path and the settings load.
     void FormCreate();
 
-    // Button handlers.
-    void Button1Click();  // Write to file
-    void Button2Click();  // Save instrumental values
-    void Button3Click();  // Compute
-    void Button4Click();  // Exit
-    void Button5Click();  // Diagram
-    void Button6Click();  // Clear
-    void Button7Click();  // Save values (on Button8)
-    void Button9Click();  // Load values
-    void BitBtn1Click();  // working folder (BitBtn1 and BitBtn2)
-
 signals:
     // The window was closed: the program ends.
     void closed();
@@ -66,16 +55,26 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+private slots:
+    // The window's own commands; every other button starts a command below
+    // the window (see the command table in tform1.cpp).
+    void Button4Click();  // Exit
+    void Button5Click();  // Diagram
+    void Button6Click();  // Clear
+
 private:
     void build();
+    void connectCommands();
     void buildTabOrder();
     void connectDropDown(QComboBox* box, int field);
     void showField(int field, const std::string& text);
     // Runs a command; its failure is shown in an error box.
     void run(const std::function<void()>& command);
+    void runCommandOf(const QString& objectName);
 
     std::unique_ptr<Form> m_ownForm;
     Form* m_form = nullptr;
+    // Owns "OpenDialog1" for as long as the window lives.
     std::unique_ptr<QtQuestions> m_dialogs;
     Questions* m_questions = nullptr;
     QPointer<TForm3> m_form3;

@@ -32,26 +32,26 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     // is still open.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Label17 = new QLabel(QStringLiteral("The UBVRcIc Photometric system: Bessell 1990"), this);
-    Label17->setObjectName(QStringLiteral("Label17"));
-    Label17->setFont(legacySansFont(16, true));
-    Label17->move(155, 8);
-    Label17->adjustSize();
+    auto* title = new QLabel(QStringLiteral("The UBVRcIc Photometric system: Bessell 1990"), this);
+    title->setObjectName(QStringLiteral("Label17"));
+    title->setFont(legacySansFont(16, true));
+    title->move(155, 8);
+    title->adjustSize();
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setScaledContents(true);
-    Image2->setPixmap(QPixmap::fromImage(passbandPicture()));
-    Image2->setGeometry(13, 40, 668, 489);
+    auto* image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image2"));
+    image->setScaledContents(true);
+    image->setPixmap(QPixmap::fromImage(passbandPicture()));
+    image->setGeometry(13, 40, 668, 489);
 
-    Label18 = new QLabel(
+    auto* source = new QLabel(
         QStringLiteral("Stardarization of the optical band profiles of the  UBVRI(JHKLMN) "
                        "-Johnson- 1965 and RI -Cousine- 1976 systems."),
         this);
-    Label18->setObjectName(QStringLiteral("Label18"));
-    Label18->setFont(legacySansFont(13));
-    Label18->move(15, 536);
-    Label18->adjustSize();
+    source->setObjectName(QStringLiteral("Label18"));
+    source->setFont(legacySansFont(13));
+    source->move(15, 536);
+    source->adjustSize();
 
     // No layout: the controls keep their places when the window is resized.
     move(firstLeft, firstTop);

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace yux3::ui {
 
 // The passband diagram window. It is created hidden once and lives as long as
@@ -29,10 +27,6 @@ public:
     // Shows the window without making it modal and brings it to the front;
     // an already shown window only comes to the front.
     void showInFront();
-
-    QLabel* Label17 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Label18 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
