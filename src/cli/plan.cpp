@@ -13,6 +13,7 @@
 #include "catalogue.h"
 #include "checked.h"
 #include "compute.h"
+#include "failure.h"
 #include "form.h"
 #include "numtext.h"
 #include "settings.h"
@@ -431,7 +432,7 @@ void printFields(std::ostream& out, const std::vector<Plan>& plans, bool several
 
 void reportOutOfMemory(Questions& questions)
 {
-    questions.error(shownErrorText("Out of memory"));
+    questions.error(shownErrorText(kOutOfMemory));
 }
 
 enum class Outcome { Done, Failed, OutOfMemory };
