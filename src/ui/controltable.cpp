@@ -10,6 +10,8 @@ namespace {
 using K = ControlKind;
 using F = FontRole;
 
+constexpr int kEditHeight = 21;
+
 constexpr std::array<Band, 5> kBands = {Band::U, Band::B, Band::V, Band::Rc, Band::Ic};
 constexpr std::array<const char*, 5> kLabels = {"U", "B", "V", "Rc", "Ic"};
 

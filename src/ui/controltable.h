@@ -60,7 +60,6 @@ inline constexpr int kClientWidth = 833;
 inline constexpr int kClientHeight = 730;
 inline constexpr int kFirstLeft = 297;
 inline constexpr int kFirstTop = 103;
-inline constexpr int kEditHeight = 21;
 
 QColor bandColour(Band band);
 // The requested face, or the nearest sans-serif/serif one of the same pixel height.

@@ -23,8 +23,6 @@ public:
     const std::string& text() const { return m_state.text; }
     // What the field shows: '_' in every empty digit position.
     QString displayText() const;
-    const MaskPattern& pattern() const { return m_pattern; }
-    const MaskEditState& editState() const { return m_state; }
 
     // The program assigned a (fitted) text. Ignored while the field reports
     // the user's own change, which comes back here from the Form.

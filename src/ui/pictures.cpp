@@ -96,6 +96,40 @@ double curveMiddle(const PassbandCurve& c)
     return (rise + fall) / 2;
 }
 
+QImage folderImage()
+{
+    // k black, d dark yellow (the back of the folder), y yellow (the open
+    // flap), w white (highlights), . transparent.
+    static const char* const map[] = {
+        "..kkkk..........",
+        ".kwyyyk.........",
+        ".kyyyyykkkkkkk..",
+        ".kyddddddddddk..",
+        ".kydkkkkkkkkkkkk",
+        ".kydkyyyyyyyyyyk",
+        ".kdkyyyyyyyyyyk.",
+        ".kdkyyyyyyyyyyk.",
+        ".kkyyyyyyyyyyk..",
+        ".kkyyyyyyyyyyk..",
+        ".kyyyyyyyyyyk...",
+        ".kkkkkkkkkkkk...",
+    };
+    QImage image(16, 12, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            switch (map[y][x]) {
+            case 'k': image.setPixel(x, y, qRgb(0, 0, 0)); break;
+            case 'd': image.setPixel(x, y, qRgb(128, 128, 0)); break;
+            case 'y': image.setPixel(x, y, qRgb(255, 255, 0)); break;
+            case 'w': image.setPixel(x, y, qRgb(255, 255, 255)); break;
+            default: break;
+            }
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 QVector<PassbandCurve> parsePassbands(const QString& text)
@@ -258,40 +292,6 @@ QIcon applicationIcon()
     for (int size : {16, 32, 48, 64, 128, 256})
         icon.addPixmap(QPixmap::fromImage(iconPicture(size)));
     return icon;
-}
-
-QImage folderImage()
-{
-    // k black, d dark yellow (the back of the folder), y yellow (the open
-    // flap), w white (highlights), . transparent.
-    static const char* const map[] = {
-        "..kkkk..........",
-        ".kwyyyk.........",
-        ".kyyyyykkkkkkk..",
-        ".kyddddddddddk..",
-        ".kydkkkkkkkkkkkk",
-        ".kydkyyyyyyyyyyk",
-        ".kdkyyyyyyyyyyk.",
-        ".kdkyyyyyyyyyyk.",
-        ".kkyyyyyyyyyyk..",
-        ".kkyyyyyyyyyyk..",
-        ".kyyyyyyyyyyk...",
-        ".kkkkkkkkkkkk...",
-    };
-    QImage image(16, 12, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    for (int y = 0; y < 12; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            switch (map[y][x]) {
-            case 'k': image.setPixel(x, y, qRgb(0, 0, 0)); break;
-            case 'd': image.setPixel(x, y, qRgb(128, 128, 0)); break;
-            case 'y': image.setPixel(x, y, qRgb(255, 255, 0)); break;
-            case 'w': image.setPixel(x, y, qRgb(255, 255, 255)); break;
-            default: break;
-            }
-        }
-    }
-    return image;
 }
 
 QPixmap folderPicture()

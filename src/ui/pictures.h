@@ -54,7 +54,6 @@ QImage iconPicture(int size = 64);
 QIcon applicationIcon();
 
 // 16 x 12 yellow open folder on a transparent background.
-QImage folderImage();
 QPixmap folderPicture();
 
 }  // namespace yux3::ui

@@ -11,6 +11,9 @@
 namespace yux3::ui {
 namespace {
 
+// Longest text the input box takes.
+constexpr int kInputMaxLength = 255;
+
 QString toQString(const std::string& text)
 {
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QFileDialog>
 #include <QPointer>
 #include <QString>
 
 #include "questions.h"
+
+class QFileDialog;
+class QWidget;
 
 namespace yux3::ui {
 
@@ -30,14 +32,9 @@ public:
                                               const std::string& filterName,
                                               const std::string& filterPattern) override;
 
-    // "OpenDialog1". Set up anew before every use; remembers the last choice.
-    QFileDialog* openDialog() const { return m_openDialog; }
-
-    // Longest text the input box takes.
-    static constexpr int kInputMaxLength = 255;
-
 private:
     QPointer<QWidget> m_window;
+    // "OpenDialog1". Set up anew before every use; remembers the last choice.
     QPointer<QFileDialog> m_openDialog;
     QString m_lastChosenFile;
 };

@@ -364,11 +364,6 @@ void TForm1::setDiagramWindow(TForm3* form3)
     m_form3 = form3;
 }
 
-QWidget* TForm1::diagramWindow() const
-{
-    return m_form3;
-}
-
 void TForm1::Button4Click()
 {
     close();

@@ -32,18 +32,9 @@ public:
     ~TForm1() override;
 
     Form& form() { return *m_form; }
-    Questions& questions() { return *m_questions; }
-    // Where every command's messages and questions go from now on.
-    void setQuestions(Questions& questions) { m_questions = &questions; }
-    // The toolkit's dialogs, "OpenDialog1" among them.
-    QtQuestions& dialogs() { return *m_dialogs; }
 
     // The diagram window that "Diagram of JCB  Photometric System" shows.
     void setDiagramWindow(TForm3* form3);
-    QWidget* diagramWindow() const;
-
-    // The widget of a catalogue field, by its index (nullptr if none).
-    QWidget* fieldWidget(int field) const;
 
     // Creation handler: program_path and the settings load.
     void FormCreate();
@@ -67,6 +58,8 @@ private:
     void connectCommands();
     void buildTabOrder();
     void connectDropDown(QComboBox* box, int field);
+    // The widget of a catalogue field, by its index (nullptr if none).
+    QWidget* fieldWidget(int field) const;
     void showField(int field, const std::string& text);
     // Runs a command; its failure is shown in an error box.
     void run(const std::function<void()>& command);

@@ -54,13 +54,13 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     source->adjustSize();
 
     // No layout: the controls keep their places when the window is resized.
-    move(firstLeft, firstTop);
+    move(kFirstLeft, kFirstTop);
     resize(assumedClientSize());
 }
 
 QSize TForm3::assumedClientSize()
 {
-    return {outerWidth - 2 * assumedFrameSide, outerHeight - assumedFrameTitle - assumedFrameSide};
+    return {kOuterWidth - 2 * kAssumedFrameSide, kOuterHeight - kAssumedFrameTitle - kAssumedFrameSide};
 }
 
 void TForm3::showInFront()
@@ -100,7 +100,7 @@ void TForm3::fitOuterSize()
     m_outerSizeFitted = true;
     const int frameW = outer.width() - inner.width();
     const int frameH = outer.height() - inner.height();
-    resize(outerWidth - frameW, outerHeight - frameH);
+    resize(kOuterWidth - frameW, kOuterHeight - frameH);
 }
 
 }  // namespace yux3::ui

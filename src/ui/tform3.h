@@ -10,18 +10,6 @@ namespace yux3::ui {
 class TForm3 : public QWidget {
     Q_OBJECT
 public:
-    // Outer size (frame included) and first position on the screen.
-    static constexpr int outerWidth = 704;
-    static constexpr int outerHeight = 593;
-    static constexpr int firstLeft = 200;
-    static constexpr int firstTop = 116;
-    // Frame used for the client size until the window system reports the real
-    // one: a resizable border of 8 pixels and a 31-pixel title bar.
-    static constexpr int assumedFrameSide = 8;
-    static constexpr int assumedFrameTitle = 31;
-
-    static QSize assumedClientSize();
-
     explicit TForm3(QWidget* parent = nullptr);
 
     // Shows the window without making it modal and brings it to the front;
@@ -32,6 +20,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Outer size (frame included) and first position on the screen.
+    static constexpr int kOuterWidth = 704;
+    static constexpr int kOuterHeight = 593;
+    static constexpr int kFirstLeft = 200;
+    static constexpr int kFirstTop = 116;
+    // Frame used for the client size until the window system reports the real
+    // one: a resizable border of 8 pixels and a 31-pixel title bar.
+    static constexpr int kAssumedFrameSide = 8;
+    static constexpr int kAssumedFrameTitle = 31;
+
+    static QSize assumedClientSize();
     void fitOuterSize();
 
     bool m_outerSizeFitted = false;

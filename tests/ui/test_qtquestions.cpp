@@ -166,9 +166,10 @@ private slots:
         yux3::test::StartFolder folder;
         QWidget window;
         QtQuestions questions(&window);
+        // One file-open dialog, made with the questions and kept for every choice.
+        QCOMPARE(window.findChildren<QFileDialog*>().size(), 1);
         QFileDialog* dialog = window.findChild<QFileDialog*>("OpenDialog1");
         QVERIFY(dialog);
-        QCOMPARE(dialog, questions.openDialog());
 
         QString title, directory, shownFilter;
         QStringList filters;

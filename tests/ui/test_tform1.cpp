@@ -190,7 +190,6 @@ private slots:
         for (const auto& info : yux3::fieldCatalogue()) {
             QWidget* w = form.findChild<QWidget*>(qs(info.name));
             QVERIFY2(w, info.name.data());
-            QCOMPARE(w, form.fieldWidget(yux3::fieldIndex(info.name)));
             switch (info.kind) {
             case yux3::FieldKind::Masked:
                 QCOMPARE(qobject_cast<MaskEdit*>(w)->text(), std::string(info.initialText));
@@ -216,6 +215,29 @@ private slots:
         QCOMPARE(form.findChild<MaskEdit*>("magb")->displayText(), QStringLiteral("__._"));
         QCOMPARE(form.findChild<MaskEdit*>("MaskEditu")->displayText(), QStringLiteral("____"));
         QCOMPARE(form.findChild<MaskEdit*>("pixsize_x")->displayText(), QStringLiteral("20.__"));
+    }
+
+    // Each text the Form stores reaches the widget of that field's name, and
+    // only once the Form stores it.
+    void everyFieldShowsItsFormText()
+    {
+        TForm1 form;
+        for (const auto& info : yux3::fieldCatalogue()) {
+            const QString name = qs(info.name);
+            QWidget* w = form.findChild<QWidget*>(name);
+            QVERIFY2(w, qPrintable(name));
+            form.form().set(info.name, "7");
+            const QString stored = QString::fromStdString(form.form().text(info.name));
+            QVERIFY2(stored != qs(info.initialText), qPrintable(name));
+            QString shown;
+            if (auto* edit = qobject_cast<MaskEdit*>(w))
+                shown = QString::fromStdString(edit->text());
+            else if (auto* box = qobject_cast<QComboBox*>(w))
+                shown = box->currentText();
+            else
+                shown = qobject_cast<QLabel*>(w)->text();
+            QCOMPARE(shown, stored);
+        }
     }
 
     void tabOrder()
