@@ -99,8 +99,6 @@ namespace {
 
 enum class Format { Text, Csv, Json, Fields };
 
-constexpr long double kMinutesPerSecond = 0.016666666666666666667L;  // 1 / 60
-
 struct Options {
     Format format = Format::Text;
     std::string settings;
@@ -249,15 +247,14 @@ void printText(std::ostream& out, const std::vector<Plan>& plans, const std::str
         }
         long double seconds = 0;
         if (tryTextToFloat(plan.totalSeconds, seconds))
-            nightSeconds += seconds;
+            nightSeconds = checked::add(nightSeconds, seconds);
     }
     if (plans.size() > 1) {
-        // The same rule as the window's own total: the minutes are kept as
-        // a double and that double is rounded (a 2469 s night is 41.1 min).
-        const double seconds = checked::store(nightSeconds);
-        const double minutes = checked::store(checked::mul(seconds, kMinutesPerSecond));
-        out << "\nNight total: " << formatGeneral(seconds) << " s (" << formatFixed(minutes, 1) << " min) for "
-            << plans.size() << " star fields\n";
+        // The window's rule for a run's total, so that the night's minutes
+        // are rounded the way every star field's are (2469 s is 41.1 min).
+        const TotalTexts night = totalTexts(nightSeconds);
+        out << "\nNight total: " << night.seconds << " s (" << night.minutes << " min) for " << plans.size()
+            << " star fields\n";
     }
 }
 
