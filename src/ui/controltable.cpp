@@ -1,6 +1,7 @@
 #include "controltable.h"
 
-#include <QStringList>
+#include "fonts.h"
+
 #include <array>
 #include <string_view>
 
@@ -241,16 +242,6 @@ std::vector<ControlEntry> buildTable()
     return t;
 }
 
-QFont faceFont(const QStringList& families, QFont::StyleHint hint, int pixelHeight, bool bold)
-{
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(hint);
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
-
 }  // namespace
 
 const std::vector<ControlEntry>& controlTable()
@@ -274,21 +265,6 @@ QColor bandColour(Band band)
         return QColor(128, 0, 0);
     }
     return QColor(0, 0, 0);
-}
-
-QFont sansFont(int pixelHeight, bool bold)
-{
-    // Nimbus Sans (fonts-urw-base35) is the closest in width to the bitmap face.
-    static const QStringList families = {"MS Sans Serif", "Microsoft Sans Serif", "Nimbus Sans",
-                                         "Liberation Sans", "Arial", "DejaVu Sans"};
-    return faceFont(families, QFont::SansSerif, pixelHeight, bold);
-}
-
-QFont serifFont(int pixelHeight, bool bold)
-{
-    static const QStringList families = {"Palatino Linotype", "Palatino", "P052", "URW Palladio L",
-                                         "TeX Gyre Pagella", "DejaVu Serif"};
-    return faceFont(families, QFont::Serif, pixelHeight, bold);
 }
 
 QFont roleFont(FontRole role)

@@ -62,9 +62,6 @@ inline constexpr int kFirstLeft = 297;
 inline constexpr int kFirstTop = 103;
 
 QColor bandColour(Band band);
-// The requested face, or the nearest sans-serif/serif one of the same pixel height.
 QFont roleFont(FontRole role);
-QFont sansFont(int pixelHeight, bool bold = false);
-QFont serifFont(int pixelHeight, bool bold = false);
 
 }  // namespace yux3::ui

@@ -10,15 +10,12 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "qtstrings.h"
+
 namespace yux3::ui {
 namespace {
 
 constexpr int kTextMargin = 2;
-
-QString toQString(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -150,8 +147,7 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
         // A paste is typed: each character goes through the editing rules.
-        const QByteArray pasted = QApplication::clipboard()->text().toLocal8Bit();
-        for (char ch : pasted)
+        for (char ch : toStd(QApplication::clipboard()->text()))
             forward(MaskKey::Character, ch);
         event->accept();
         return;
@@ -184,9 +180,9 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     if (mods == Qt::NoModifier && typed.size() == 1 && typed.at(0).isPrint()) {
-        const QByteArray bytes = typed.toLocal8Bit();
+        const std::string bytes = toStd(typed);
         // A character outside one byte can never fit a digit position.
-        forward(MaskKey::Character, bytes.size() == 1 ? bytes.at(0) : '\x7f');
+        forward(MaskKey::Character, bytes.size() == 1 ? bytes.front() : '\x7f');
         return;
     }
     // Enter, function keys, shortcuts: not the field's business.

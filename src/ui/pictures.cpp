@@ -1,7 +1,6 @@
 #include "pictures.h"
 
 #include <QFile>
-#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygonF>
@@ -9,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+
+#include "fonts.h"
 
 namespace yux3::ui {
 
@@ -32,27 +33,18 @@ const QColor kGrey(128, 128, 128);
 const QColor kBlue(0, 0, 255);
 const QColor kWhite(255, 255, 255);
 
-QFont plotFont(const QStringList& families, QFont::StyleHint hint, int pixels)
+// The picture's own faces, drawn without antialiasing like every other line.
+QFont plotSerifFont(int pixels)
 {
-    QFont font;
-    font.setFamilies(families);
-    font.setStyleHint(hint, QFont::NoAntialias);
-    font.setPixelSize(pixels);
-    return font;
+    return pixelFont({QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"),
+                      QStringLiteral("DejaVu Serif")},
+                     QFont::Serif, pixels, false, QFont::NoAntialias);
 }
 
-QFont serifFont(int pixels)
+QFont plotSansFont(int pixels)
 {
-    return plotFont({QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"),
-                     QStringLiteral("DejaVu Serif")},
-                    QFont::Serif, pixels);
-}
-
-QFont sansFont(int pixels)
-{
-    return plotFont({QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                     QStringLiteral("DejaVu Sans")},
-                    QFont::SansSerif, pixels);
+    return pixelFont({QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")},
+                     QFont::SansSerif, pixels, false, QFont::NoAntialias);
 }
 
 // Text whose ink is centred on (x, y), from the font's tight bounds, so that
@@ -214,7 +206,7 @@ QImage passbandPicture()
         p.fillRect(A::boxRight, A::boxTop, 1, boxH, kBlack);
 
         // Vertical axis: ticks point into the box from the left side.
-        p.setFont(sansFont(15));
+        p.setFont(plotSansFont(15));
         for (int step = 1; step <= 10; ++step) {
             const int y = qRound(A::row(step / 10.0));
             const bool major = step % 2 == 0;
@@ -238,7 +230,7 @@ QImage passbandPicture()
 
         // Axis titles.
         p.setPen(kBlack);
-        p.setFont(serifFont(22));
+        p.setFont(plotSerifFont(22));
         drawCentred(p, QString::fromUtf8("\u03bb(\u00c5)"), (A::boxLeft + A::boxRight) / 2.0,
                     A::boxBottom + 52);
         p.save();
@@ -258,7 +250,7 @@ QImage passbandPicture()
             p.drawPolyline(line);
         }
         p.setPen(kBlue);
-        p.setFont(serifFont(26));
+        p.setFont(plotSerifFont(26));
         for (const auto& c : curves)
             drawCentred(p, c.band, A::column(curveMiddle(c)), A::row(0.25));
     }

@@ -8,22 +8,13 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "qtstrings.h"
+
 namespace yux3::ui {
 namespace {
 
 // Longest text the input box takes.
 constexpr int kInputMaxLength = 255;
-
-QString toQString(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string toStd(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text)
 {

@@ -21,6 +21,7 @@
 #include "maskedit.h"
 #include "pictures.h"
 #include "qtquestions.h"
+#include "qtstrings.h"
 #include "results.h"
 #include "settings.h"
 #include "starfield.h"
@@ -53,17 +54,6 @@ namespace yux3::ui {
 namespace {
 
 constexpr const char* kCaption = "YUX3:  UBVRcIc Photometric CCD exposure calculation";
-
-QString toQString(const std::string& text)
-{
-    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string toStd(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 void setTextColour(QWidget* widget, const QColor& colour)
 {
@@ -204,7 +194,7 @@ void TForm1::build()
             box->setFocusPolicy(Qt::StrongFocus);
             box->installEventFilter(new WheelOnlyWithFocus(box));
             for (std::string_view item : fieldCatalogue()[static_cast<std::size_t>(field)].items)
-                box->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
+                box->addItem(toQString(item));
             box->setEditText(toQString(m_form->text(field)));
             widget = box;
             break;

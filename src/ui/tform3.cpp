@@ -1,40 +1,26 @@
 #include "tform3.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QTimer>
 
+#include "fonts.h"
 #include "pictures.h"
 
 namespace yux3::ui {
-
-QFont legacySansFont(int pixelHeight, bool bold)
-{
-    QFont font;
-    // Where the old face is missing, the Helvetica-metric faces come closest
-    // to its widths; wider faces would push the long caption out of the window.
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
 
 TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral(" UBVRcIc Photometric system"));
     setWindowIcon(applicationIcon());
-    setFont(legacySansFont(11));
+    setFont(sansFont(11));
     // Only the main window's closing ends the program, even while this one
     // is still open.
     setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* title = new QLabel(QStringLiteral("The UBVRcIc Photometric system: Bessell 1990"), this);
     title->setObjectName(QStringLiteral("Label17"));
-    title->setFont(legacySansFont(16, true));
+    title->setFont(sansFont(16, true));
     title->move(155, 8);
     title->adjustSize();
 
@@ -49,7 +35,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
                        "-Johnson- 1965 and RI -Cousine- 1976 systems."),
         this);
     source->setObjectName(QStringLiteral("Label18"));
-    source->setFont(legacySansFont(13));
+    source->setFont(sansFont(13));
     source->move(15, 536);
     source->adjustSize();
 

@@ -36,8 +36,4 @@ private:
     bool m_outerSizeFitted = false;
 };
 
-// "MS Sans Serif" at the given pixel height, or the nearest sans-serif face
-// of that height where it is not installed.
-QFont legacySansFont(int pixelHeight, bool bold = false);
-
 }  // namespace yux3::ui
