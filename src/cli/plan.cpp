@@ -1,10 +1,12 @@
 #include "plan.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iomanip>
 #include <new>
 #include <optional>
+#include <ranges>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -159,50 +161,62 @@ Options parseArguments(const std::vector<std::string>& args)
     return options;
 }
 
-std::string field(const Form& form, char band, std::string_view pattern)
-{
-    // pattern holds one '#' where the band letter goes.
-    std::string name(pattern);
-    name[name.find('#')] = band;
-    return form.text(name);
-}
+// A band's result as every format shows it: the field it comes from, the
+// table's column header and the csv and json key.
+struct ResultColumn {
+    std::string_view (BandResults::*field)() const;
+    std::string_view header;
+    std::string_view key;
+};
+
+// In the order the window lists a band's results, which --format fields
+// keeps; the table, csv and json show their columns in the same order.
+constexpr std::array<ResultColumn, 7> kResultColumns{{
+    {&BandResults::totalSeconds, "Total (s)", "total_s"},
+    {&BandResults::totalMinutes, "Total (min)", "total_min"},
+    {&BandResults::singleExposure, "Single (s)", "single_s"},
+    {&BandResults::count, "Exposures", "exposures"},
+    {&BandResults::snBrighter, "S/N bright", "sn_bright"},
+    {&BandResults::snFainter, "S/N faint", "sn_faint"},
+    {&BandResults::saturationTime, "Saturation (s)", "saturation_s"},
+}};
 
 struct BandPlan {
-    std::string label;
-    std::string totalSeconds, totalMinutes, single, count, snBright, snFaint, saturation;
+    Band band;
+    std::array<std::string, kResultColumns.size()> texts;  // one per column of kResultColumns
 };
 
 struct Plan {
     std::optional<std::string> starField;  // none: the settings' own magnitudes
-    std::vector<BandPlan> bands;           // B, V, Rc, Ic
-    std::string totalSeconds, totalMinutes;
-    std::vector<std::pair<std::string, std::string>> fields;  // the window's result texts
+    std::vector<BandPlan> bands;           // every band, in the order of kAllBands
+    std::string totalSeconds, totalMinutes, focalRatio;
 };
+
+bool isComputed(Band band)
+{
+    return std::ranges::find(kComputedBands, band) != kComputedBands.end();
+}
+
+// The bands the table, csv and json show: U is never computed, its results
+// only appear among the window's texts.
+auto computedBands(const Plan& plan)
+{
+    return plan.bands | std::views::filter([](const BandPlan& band) { return isComputed(band.band); });
+}
 
 Plan collectPlan(const Form& form, const std::optional<std::string>& starField)
 {
     Plan plan;
     plan.starField = starField;
-    for (Band band : kComputedBands) {
-        const char x = bandLetter(band);
-        plan.bands.push_back(BandPlan{std::string(bandLabel(band)), field(form, x, "totexp_#"),
-                                      field(form, x, "totexp_m_#"), field(form, x, "#_singlexp"),
-                                      field(form, x, "expnum_#"), field(form, x, "sn_#_bright"),
-                                      field(form, x, "sn_#_ratio"), field(form, x, "#_saturation")});
+    for (Band band : kAllBands) {
+        const BandResults& results = bandResults(band);
+        BandPlan& bandPlan = plan.bands.emplace_back(BandPlan{band, {}});
+        for (std::size_t column = 0; column < kResultColumns.size(); ++column)
+            bandPlan.texts[column] = form.text((results.*kResultColumns[column].field)());
     }
     plan.totalSeconds = form.text(kTotalSeconds);
     plan.totalMinutes = form.text(kTotalMinutes);
-    for (Band band : kAllBands) {
-        const char x = bandLetter(band);
-        for (std::string_view pattern : {"totexp_#", "totexp_m_#", "#_singlexp", "expnum_#", "sn_#_bright",
-                                         "sn_#_ratio", "#_saturation"}) {
-            std::string name(pattern);
-            name[name.find('#')] = x;
-            plan.fields.emplace_back(name, form.text(name));
-        }
-    }
-    for (std::string_view name : {kTotalSeconds, kTotalMinutes, std::string_view("focalratio")})
-        plan.fields.emplace_back(std::string(name), form.text(name));
+    plan.focalRatio = form.text(kFocalRatio);
     return plan;
 }
 
@@ -210,8 +224,9 @@ Plan collectPlan(const Form& form, const std::optional<std::string>& starField)
 
 void printText(std::ostream& out, const std::vector<Plan>& plans, const std::string& settings)
 {
-    static const std::vector<std::string> headers{"Band",      "Total (s)",  "Total (min)", "Single (s)",
-                                                  "Exposures", "S/N bright", "S/N faint",   "Saturation (s)"};
+    std::vector<std::string> headers{"Band"};
+    for (const ResultColumn& column : kResultColumns)
+        headers.emplace_back(column.header);
     long double nightSeconds = 0;
     bool first = true;
     for (const Plan& plan : plans) {
@@ -227,9 +242,11 @@ void printText(std::ostream& out, const std::vector<Plan>& plans, const std::str
             return row;
         };
         std::vector<std::vector<std::string>> rows{headers};
-        for (const BandPlan& b : plan.bands)
-            rows.push_back(shown({b.label, b.totalSeconds, b.totalMinutes, b.single, b.count, b.snBright, b.snFaint,
-                                  b.saturation}));
+        for (const BandPlan& band : computedBands(plan)) {
+            std::vector<std::string> row{std::string(bandLabel(band.band))};
+            row.insert(row.end(), band.texts.begin(), band.texts.end());
+            rows.push_back(shown(std::move(row)));
+        }
         rows.push_back(shown({"Total", plan.totalSeconds, plan.totalMinutes}));
         std::vector<std::size_t> widths(headers.size(), 0);
         for (const auto& row : rows)
@@ -275,13 +292,17 @@ std::string csvCell(const std::string& text)
 
 void printCsv(std::ostream& out, const std::vector<Plan>& plans)
 {
-    out << "starfield,band,total_s,total_min,single_s,exposures,sn_bright,sn_faint,saturation_s\n";
+    out << "starfield,band";
+    for (const ResultColumn& column : kResultColumns)
+        out << ',' << column.key;
+    out << '\n';
     for (const Plan& plan : plans) {
         const std::string name = csvCell(plan.starField.value_or(""));
-        for (const BandPlan& b : plan.bands) {
-            out << name << ',' << b.label << ',' << csvCell(b.totalSeconds) << ',' << csvCell(b.totalMinutes)
-                << ',' << csvCell(b.single) << ',' << csvCell(b.count) << ',' << csvCell(b.snBright) << ','
-                << csvCell(b.snFaint) << ',' << csvCell(b.saturation) << '\n';
+        for (const BandPlan& band : computedBands(plan)) {
+            out << name << ',' << bandLabel(band.band);
+            for (const std::string& text : band.texts)
+                out << ',' << csvCell(text);
+            out << '\n';
         }
     }
 }
@@ -398,13 +419,13 @@ void printJson(std::ostream& out, const std::vector<Plan>& plans)
         const Plan& plan = plans[p];
         out << (p ? ",\n " : "\n ") << "{\"starfield\": "
             << (plan.starField ? jsonString(*plan.starField) : std::string("null")) << ", \"bands\": [";
-        for (std::size_t i = 0; i < plan.bands.size(); ++i) {
-            const BandPlan& b = plan.bands[i];
-            out << (i ? ",\n   " : "\n   ") << "{\"band\": " << jsonString(b.label)
-                << ", \"total_s\": " << jsonValue(b.totalSeconds) << ", \"total_min\": " << jsonValue(b.totalMinutes)
-                << ", \"single_s\": " << jsonValue(b.single) << ", \"exposures\": " << jsonValue(b.count)
-                << ", \"sn_bright\": " << jsonValue(b.snBright) << ", \"sn_faint\": " << jsonValue(b.snFaint)
-                << ", \"saturation_s\": " << jsonValue(b.saturation) << '}';
+        bool firstBand = true;
+        for (const BandPlan& band : computedBands(plan)) {
+            out << (firstBand ? "\n   " : ",\n   ") << "{\"band\": " << jsonString(std::string(bandLabel(band.band)));
+            firstBand = false;
+            for (std::size_t column = 0; column < kResultColumns.size(); ++column)
+                out << ", \"" << kResultColumns[column].key << "\": " << jsonValue(band.texts[column]);
+            out << '}';
         }
         out << "],\n  \"total_s\": " << jsonValue(plan.totalSeconds)
             << ", \"total_min\": " << jsonValue(plan.totalMinutes) << '}';
@@ -414,6 +435,11 @@ void printJson(std::ostream& out, const std::vector<Plan>& plans)
 
 // --- fields -----------------------------------------------------------------
 
+void printField(std::ostream& out, std::string_view name, const std::string& text)
+{
+    out << name << '=' << escapeControls(text) << '\n';
+}
+
 // One star field prints exactly the window's texts; with several, a
 // starfield= line tells the blocks apart. A name or text never holds a line
 // end of its own, so every line is one name=text pair.
@@ -422,8 +448,14 @@ void printFields(std::ostream& out, const std::vector<Plan>& plans, bool several
     for (const Plan& plan : plans) {
         if (severalStarFields && plan.starField)
             out << "starfield=" << escapeControls(*plan.starField) << '\n';
-        for (const auto& [name, text] : plan.fields)
-            out << name << '=' << escapeControls(text) << '\n';
+        for (const BandPlan& band : plan.bands) {
+            const BandResults& results = bandResults(band.band);
+            for (std::size_t column = 0; column < kResultColumns.size(); ++column)
+                printField(out, (results.*kResultColumns[column].field)(), band.texts[column]);
+        }
+        printField(out, kTotalSeconds, plan.totalSeconds);
+        printField(out, kTotalMinutes, plan.totalMinutes);
+        printField(out, kFocalRatio, plan.focalRatio);
     }
 }
 
