@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <getopt.h>
+
 #include "band.h"
 #include "catalogue.h"
 #include "checked.h"
@@ -112,46 +114,79 @@ struct UsageError {
     std::string text;
 };
 
+Format parseFormat(const std::string& value)
+{
+    if (value == "text")
+        return Format::Text;
+    if (value == "csv")
+        return Format::Csv;
+    if (value == "json")
+        return Format::Json;
+    if (value == "fields")
+        return Format::Fields;
+    throw UsageError{"unknown format '" + value + "'"};
+}
+
+constexpr int kFormatOption = 0x100;  // long only: no letter of its own
+
+// getopt_long also takes an abbreviation ("--form") and letters run
+// together ("-hh"). yux3-plan takes the full spellings only, so that a
+// script keeps its meaning when an option is added, and a usage error names
+// the whole word the user typed.
+bool fullySpelled(int option, const std::string& word)
+{
+    if (option == 'h')
+        return word == "-h" || word == "--help";
+    return word == "--format" || word.starts_with("--format=");
+}
+
 Options parseArguments(const std::vector<std::string>& args)
 {
+    // getopt_long scans argv as a program gets it: its name first, then
+    // writable strings.
+    std::vector<std::string> words{"yux3-plan"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    static const option kLongOptions[] = {{"format", required_argument, nullptr, kFormatOption},
+                                          {"help", no_argument, nullptr, 'h'},
+                                          {nullptr, 0, nullptr, 0}};
+    // '-': operands come back in their place, as option 1, so options may
+    // follow them whatever POSIXLY_CORRECT says. ':': a missing value is
+    // told from an unknown option, and getopt_long prints nothing itself.
+    static constexpr char kShortOptions[] = "-:h";
+
     Options options;
     std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
+    // getopt_long keeps its place in globals; 0 starts a fresh scan (the
+    // planner may run many times in one process, never two at once).
+    optind = 0;
+    opterr = 0;
+    const int argc = static_cast<int>(words.size());
+    for (;;) {
+        // The word being scanned: a usage error quotes it whole.
+        const std::size_t at = optind == 0 ? 1 : static_cast<std::size_t>(optind);
+        const int option = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+        if (option == -1)
+            break;
+        if (option == 1) {
+            operands.emplace_back(optarg);
             continue;
         }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
+        const std::string& word = words[at];
+        if (option == '?' || !fullySpelled(option, word))
+            throw UsageError{"unknown option '" + word + "'"};
+        if (option == ':')
+            throw UsageError{"--format needs a value"};
+        if (option == 'h')
             options.help = true;
-            continue;
-        }
-        std::string value;
-        if (arg == "--format") {
-            if (i + 1 >= args.size())
-                throw UsageError{"--format needs a value"};
-            value = args[++i];
-        } else if (arg.rfind("--format=", 0) == 0) {
-            value = arg.substr(9);
-        } else {
-            throw UsageError{"unknown option '" + arg + "'"};
-        }
-        if (value == "text")
-            options.format = Format::Text;
-        else if (value == "csv")
-            options.format = Format::Csv;
-        else if (value == "json")
-            options.format = Format::Json;
-        else if (value == "fields")
-            options.format = Format::Fields;
         else
-            throw UsageError{"unknown format '" + value + "'"};
+            options.format = parseFormat(optarg);
     }
+    // Whatever follows "--" is operands.
+    operands.insert(operands.end(), words.begin() + optind, words.end());
     if (options.help)
         return options;
     if (operands.empty())

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -140,8 +141,44 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"ControlsInAnUnknownOption", {"-\x1b[2J", "@sample"}, 2, "yux3-plan: unknown option '-\\x1b[2J'\n",
                    true, false},
         StatusCase{"NewlineInAnUnknownFormat", {"--format=csv\nerror: x", "@sample"}, 2,
-                   "yux3-plan: unknown format 'csv\\nerror: x'\nUsage: ", true, false}),
+                   "yux3-plan: unknown format 'csv\\nerror: x'\nUsage: ", true, false},
+        // Only the full spellings are options: no abbreviations, no letters
+        // run together, no value for --help.
+        StatusCase{"AbbreviatedOption", {"--form", "csv", "@sample"}, 2, "yux3-plan: unknown option '--form'\n", true,
+                   false},
+        StatusCase{"AbbreviatedOptionWithValue", {"--fo=csv", "@sample"}, 2, "yux3-plan: unknown option '--fo=csv'\n",
+                   true, false},
+        StatusCase{"AbbreviationWithoutValue", {"@sample", "--form"}, 2, "yux3-plan: unknown option '--form'\n", true,
+                   false},
+        StatusCase{"HelpLettersRunTogether", {"-hh"}, 2, "yux3-plan: unknown option '-hh'\n", true, false},
+        StatusCase{"HelpWithValue", {"--help=x", "@sample"}, 2, "yux3-plan: unknown option '--help=x'\n", true, false},
+        StatusCase{"EmptyFormat", {"--format=", "@sample"}, 2, "yux3-plan: unknown format ''\n", true, false},
+        // The word after --format is its value, whatever it looks like.
+        StatusCase{"FormatTakesTheNextWord", {"--format", "--help", "@sample"}, 2,
+                   "yux3-plan: unknown format '--help'\n", true, false},
+        // Options may follow operands; the first wrong word is the one reported.
+        StatusCase{"OptionsAfterTheOperands", {"@sample", "@worked.yux", "--format", "csv"}, 0, "", false, true},
+        StatusCase{"UnknownOptionAfterHelp", {"--help", "--bogus"}, 2, "yux3-plan: unknown option '--bogus'\n", true,
+                   false},
+        StatusCase{"UnknownFormatBeforeHelp", {"--format", "xml", "--help"}, 2, "yux3-plan: unknown format 'xml'\n",
+                   true, false},
+        StatusCase{"LoneDashIsAnOperand", {"@sample", "-"}, 1, "error: File not found.\n", false, false},
+        StatusCase{"HelpAfterDashDashIsAnOperand", {"@sample", "--", "--help"}, 1, "error: File not found.\n", false,
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Some users set POSIXLY_CORRECT for other tools; options after the
+// operands must still be options.
+TEST_F(Planner, OptionsAfterOperandsWithPosixlyCorrect)
+{
+    const bool wasSet = std::getenv("POSIXLY_CORRECT") != nullptr;
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    const int status = plan({kSample, "--format", "csv"});
+    if (!wasSet)
+        ::unsetenv("POSIXLY_CORRECT");
+    EXPECT_EQ(status, 0) << m_err;
+    EXPECT_EQ(m_out.rfind("starfield,band,total_s,", 0), 0u) << m_out;
+}
 
 TEST_F(Planner, HelpGoesToStandardOutput)
 {
