@@ -82,12 +82,11 @@ ControlEntry button(const char* name, const char* parent, int left, int top, int
     return {name, K::Button, parent, left, top, width, height, caption, font, std::nullopt, tab};
 }
 
-std::vector<ControlEntry> buildTable()
+// The window's own controls, in tab order; the group boxes are filled by the
+// functions below.
+void addWindowLevel(std::vector<ControlEntry>& t)
 {
-    std::vector<ControlEntry> t;
     const char* W = kWindowName;
-
-    // Window level, in tab order; the group boxes are filled further down.
     t.push_back(button("Button5", W, 192, 344, 185, 49, "Diagram of JCB  Photometric System", 0));
     t.push_back(box("GroupBox2", W, 8, 8, 177, 393, "Telescope and mount", 1));
     t.push_back(box("GroupBox1", W, 8, 408, 177, 313, "Exposure data inputs", 2));
@@ -100,8 +99,10 @@ std::vector<ControlEntry> buildTable()
     t.push_back(text("StaticText29", W, 272, 16, "UBVRcIc Photometric CCD", F::LargeBold, std::nullopt, 9));
     t.push_back(text("StaticText31", W, 304, 40, "exposure calculation", F::LargeBold, std::nullopt, 10));
     t.push_back(text("StaticText55", W, 480, 48, "Ver. 2.50", F::Default, std::nullopt, 11));
+}
 
-    // Telescope and mount
+void addTelescopeAndMount(std::vector<ControlEntry>& t)
+{
     t.push_back(box("GroupBox13", "GroupBox2", 16, 24, 145, 129, "Telescope", 0));
     t.push_back(box("GroupBox12", "GroupBox2", 16, 160, 145, 217, "Max exposure  time", 1));
 
@@ -123,8 +124,10 @@ std::vector<ControlEntry> buildTable()
         t.push_back(edit(kMaxExposure[b], maxExp, 56, top, 33, static_cast<int>(b)));
         t.push_back(text(kSecMax[b], maxExp, 96, top + 8, "Sec."));
     }
+}
 
-    // Exposure data inputs
+void addExposureDataInputs(std::vector<ControlEntry>& t)
+{
     const char* star = "GroupBox1";
     t.push_back(text("labelStarFieldMagnitudes", star, 32, 24, "Star field magnitudes", F::DefaultBold));
     t.push_back(text("labelBrighter", star, 40, 40, "Brighter", F::DefaultBold));
@@ -141,8 +144,10 @@ std::vector<ControlEntry> buildTable()
     t.push_back({"BitBtn2", K::PictureButton, star, 16, 240, 33, 25, nullptr, F::Default, std::nullopt, 19});
     t.push_back(button("Button8", star, 56, 240, 97, 25, "Save values", 20));
     t.push_back(button("Button9", star, 56, 272, 97, 25, "Load values", 21));
+}
 
-    // CCD And Filters Features
+void addCcdAndFilters(std::vector<ControlEntry>& t)
+{
     const char* ccd = "GroupBox6";
     struct CcdRow {
         const char* field;
@@ -183,8 +188,10 @@ std::vector<ControlEntry> buildTable()
         t.push_back(edit(kTrasmit[b], "GroupBox11", 16, top, 33, static_cast<int>(b)));
         t.push_back(text(kPercentT[b], "GroupBox11", 49, top + 4, "%"));
     }
+}
 
-    // Sky parameters
+void addSkyParameters(std::vector<ControlEntry>& t)
+{
     const char* sky = "GroupBox7";
     t.push_back(box("GroupBox4", sky, 80, 24, 81, 49, "Airmass", 0));
     t.push_back(box("GroupBox9", sky, 80, 88, 81, 49, "FWHM (pixel)", 1));
@@ -192,11 +199,11 @@ std::vector<ControlEntry> buildTable()
     t.push_back(box("GroupBox8", sky, 136, 160, 89, 217, "Sky magnitudes", 3));
     t.push_back(list("ComboBox2", "GroupBox4", 16, 16, 49, 0));
     t.push_back(edit("fwhm", "GroupBox9", 24, 16, 33, 0));
-    constexpr std::array<int, 5> kTops = {24, 64, 104, 136, 176};
+    constexpr std::array<int, 5> kLetterTops = {24, 64, 104, 136, 176};
     constexpr std::array<int, 5> extLetterTops = {40, 72, 112, 144, 186};
     for (std::size_t b = 0; b < 5; ++b) {
         int row = 2 * static_cast<int>(b);
-        t.push_back(text(kLetterK[b], "GroupBox5", 8, kTops[b], "K", F::CoefficientK, std::nullopt, row));
+        t.push_back(text(kLetterK[b], "GroupBox5", 8, kLetterTops[b], "K", F::CoefficientK, std::nullopt, row));
         t.push_back(text(kLetterExt[b], "GroupBox5", 24, extLetterTops[b], kLabels[b], F::Letter11, kBands[b], row + 1));
     }
     for (std::size_t b = 0; b < 5; ++b)
@@ -207,8 +214,10 @@ std::vector<ControlEntry> buildTable()
                          static_cast<int>(b)));
     for (std::size_t b = 0; b < 5; ++b)
         t.push_back(edit(kSky[b], "GroupBox8", 32, 24 + 40 * static_cast<int>(b), 33, 5 + static_cast<int>(b)));
+}
 
-    // Exposure outputs
+void addExposureOutputs(std::vector<ControlEntry>& t)
+{
     const char* out = "GroupBox3";
     t.push_back(text("headTotalExposure", out, 24, 24, "Total exposure:", F::DefaultBold));
     t.push_back(text("headSeconds", out, 13, 40, "Seconds", F::DefaultBold));
@@ -227,6 +236,7 @@ std::vector<ControlEntry> buildTable()
         for (std::size_t b = 0; b < 5; ++b) {
             int left = column.left;
             int top = kResultRows[b];
+            // The Ic total stands one pixel up and left of its place in the grid.
             if (std::string_view(column.names[b]) == "totexp_i") {
                 left = 15;
                 top = 159;
@@ -239,6 +249,17 @@ std::vector<ControlEntry> buildTable()
     }
     t.push_back({"BitBtn1", K::PictureButton, out, 16, 216, 33, 25, nullptr, F::Default, std::nullopt, 20});
     t.push_back(button("Button1", out, 56, 216, 481, 25, "Write to file", 21));
+}
+
+std::vector<ControlEntry> buildTable()
+{
+    std::vector<ControlEntry> t;
+    addWindowLevel(t);
+    addTelescopeAndMount(t);
+    addExposureDataInputs(t);
+    addCcdAndFilters(t);
+    addSkyParameters(t);
+    addExposureOutputs(t);
     return t;
 }
 

@@ -62,6 +62,25 @@ void setTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(pal);
 }
 
+// Name, face, colour and place as the table gives them. A control without a
+// size in the table fits itself to its text and keeps its left and top edges.
+void setLook(QWidget* widget, const ControlEntry& entry)
+{
+    widget->setObjectName(QString::fromLatin1(entry.name));
+    if (entry.font != FontRole::Default)
+        widget->setFont(roleFont(entry.font));
+    if (entry.colour)
+        setTextColour(widget, bandColour(*entry.colour));
+    else if (entry.font == FontRole::CoefficientK)
+        setTextColour(widget, QColor(0, 0, 0));
+    if (entry.width > 0) {
+        widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
+    } else {
+        widget->move(entry.left, entry.top);
+        widget->adjustSize();
+    }
+}
+
 bool takesFocus(ControlKind kind)
 {
     return kind == ControlKind::Button || kind == ControlKind::PictureButton ||
@@ -141,77 +160,13 @@ void TForm1::build()
 
     for (const ControlEntry& entry : controlTable()) {
         QWidget* parent = containers.value(QString::fromLatin1(entry.parent), nullptr);
-        Q_ASSERT(parent);
+        Q_ASSERT(parent);  // the table lists every container before its controls
         const int field = fieldIndex(entry.name);
-        QWidget* widget = nullptr;
-        switch (entry.kind) {
-        case ControlKind::GroupBox: {
-            auto* box = new QGroupBox(QString::fromLatin1(entry.caption), parent);
-            containers.insert(QString::fromLatin1(entry.name), box);
+        QWidget* widget = createControl(entry, parent, field);
+        setLook(widget, entry);
+        if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+            containers.insert(box->objectName(), box);
             boxes.push_back(box);
-            widget = box;
-            break;
-        }
-        case ControlKind::Button: {
-            auto* button = new QPushButton(QString::fromLatin1(entry.caption), parent);
-            button->setAutoDefault(false);
-            widget = button;
-            break;
-        }
-        case ControlKind::PictureButton: {
-            auto* button = new QPushButton(parent);
-            button->setAutoDefault(false);
-            const QPixmap folder = folderPicture();
-            button->setIcon(QIcon(folder));
-            button->setIconSize(folder.size());
-            widget = button;
-            break;
-        }
-        case ControlKind::StaticText:
-        case ControlKind::Result:
-        case ControlKind::FocalRatio: {
-            const QString text = field >= 0 ? toQString(m_form->text(field)) : QString::fromLatin1(entry.caption);
-            auto* label = new QLabel(text, parent);
-            label->setTextFormat(Qt::PlainText);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            widget = label;
-            break;
-        }
-        case ControlKind::MaskedEdit: {
-            auto* edit = new MaskEdit(m_form->pattern(field), m_form->text(field), parent);
-            edit->setChangeHandler([this, field](const std::string& text) {
-                run([&] { m_form->setByUser(field, text); });
-            });
-            widget = edit;
-            break;
-        }
-        case ControlKind::DropDown: {
-            auto* box = new QComboBox(parent);
-            connectDropDown(box, field);  // makes it editable
-            // The list offers values; it neither completes nor collects what is typed.
-            box->setInsertPolicy(QComboBox::NoInsert);
-            box->setCompleter(nullptr);
-            box->setFocusPolicy(Qt::StrongFocus);
-            box->installEventFilter(new WheelOnlyWithFocus(box));
-            for (std::string_view item : fieldCatalogue()[static_cast<std::size_t>(field)].items)
-                box->addItem(toQString(item));
-            box->setEditText(toQString(m_form->text(field)));
-            widget = box;
-            break;
-        }
-        }
-        widget->setObjectName(QString::fromLatin1(entry.name));
-        if (entry.font != FontRole::Default)
-            widget->setFont(roleFont(entry.font));
-        if (entry.colour)
-            setTextColour(widget, bandColour(*entry.colour));
-        else if (entry.font == FontRole::CoefficientK)
-            setTextColour(widget, QColor(0, 0, 0));
-        if (entry.width > 0)
-            widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
-        else {
-            widget->move(entry.left, entry.top);
-            widget->adjustSize();
         }
         if (field >= 0)
             m_fields[static_cast<std::size_t>(field)] = widget;
@@ -223,6 +178,62 @@ void TForm1::build()
         box->lower();
 
     connectCommands();
+}
+
+QWidget* TForm1::createControl(const ControlEntry& entry, QWidget* parent, int field)
+{
+    switch (entry.kind) {
+    case ControlKind::GroupBox:
+        return new QGroupBox(QString::fromLatin1(entry.caption), parent);
+    case ControlKind::Button: {
+        auto* button = new QPushButton(QString::fromLatin1(entry.caption), parent);
+        // No button is the default: Enter has no command of its own.
+        button->setAutoDefault(false);
+        return button;
+    }
+    case ControlKind::PictureButton: {
+        auto* button = new QPushButton(parent);
+        button->setAutoDefault(false);
+        const QPixmap folder = folderPicture();
+        button->setIcon(QIcon(folder));
+        button->setIconSize(folder.size());
+        return button;
+    }
+    case ControlKind::StaticText:
+    case ControlKind::Result:
+    case ControlKind::FocalRatio: {
+        const QString text = field >= 0 ? toQString(m_form->text(field)) : QString::fromLatin1(entry.caption);
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case ControlKind::MaskedEdit: {
+        auto* edit = new MaskEdit(m_form->pattern(field), m_form->text(field), parent);
+        edit->setChangeHandler([this, field](const std::string& text) {
+            run([&] { m_form->setByUser(field, text); });
+        });
+        return edit;
+    }
+    case ControlKind::DropDown:
+        return createDropDown(parent, field);
+    }
+    Q_UNREACHABLE();
+}
+
+QComboBox* TForm1::createDropDown(QWidget* parent, int field)
+{
+    auto* box = new QComboBox(parent);
+    connectDropDown(box, field);  // makes it editable
+    // The list offers values; it neither completes nor collects what is typed.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->installEventFilter(new WheelOnlyWithFocus(box));
+    for (std::string_view item : fieldCatalogue()[static_cast<std::size_t>(field)].items)
+        box->addItem(toQString(item));
+    box->setEditText(toQString(m_form->text(field)));
+    return box;
 }
 
 void TForm1::buildTabOrder()

@@ -13,6 +13,7 @@ class QComboBox;
 
 namespace yux3::ui {
 
+struct ControlEntry;
 class QtQuestions;
 class TForm3;
 
@@ -55,6 +56,8 @@ private slots:
 
 private:
     void build();
+    QWidget* createControl(const ControlEntry& entry, QWidget* parent, int field);
+    QComboBox* createDropDown(QWidget* parent, int field);
     void connectCommands();
     void buildTabOrder();
     void connectDropDown(QComboBox* box, int field);
