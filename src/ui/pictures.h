@@ -47,8 +47,9 @@ struct PassbandAxes {
 // 768 x 574, Format_Indexed8 with the 16 colours of the VGA palette.
 QImage passbandPicture();
 
-// The five colour stripes; size x size, opaque. The stripe widths keep the
-// proportions 13:12:13:13:13 of the 64-pixel original.
+// The five band stripes, purple, blue, green, orange and red from the left;
+// size x size, opaque. At 64 pixels they are 13, 12, 13, 13 and 13 pixels
+// wide; other sizes scale those edges, so every size shows the same picture.
 QImage iconPicture(int size = 64);
 // The same picture at 16, 32, 48, 64, 128 and 256 pixels.
 QIcon applicationIcon();
