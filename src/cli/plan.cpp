@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include <getopt.h>
+#include <nlohmann/json.hpp>
 
 #include "band.h"
 #include "catalogue.h"
@@ -344,128 +345,53 @@ void printCsv(std::ostream& out, const std::vector<Plan>& plans)
 
 // --- json -------------------------------------------------------------------
 
-// Length of the valid UTF-8 sequence at text[i], or 0.
-std::size_t utf8Length(const std::string& text, std::size_t i)
+using Json = nlohmann::ordered_json;  // keys in the order they are set
+
+bool isJsonBlank(char c)
 {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char c = byte(i);
-    std::size_t n = 0;
-    unsigned int min = 0, cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2; cp = c & 0x1F; min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3; cp = c & 0x0F; min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4; cp = c & 0x07; min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > text.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// A JSON string; bytes that are not UTF-8 (file names are just bytes) become
-// U+FFFD so that the output stays valid JSON.
-std::string jsonString(const std::string& text)
-{
-    std::string s = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += static_cast<char>(c);
-        } else if (c == '\n') {
-            s += "\\n";
-        } else if (c == '\r') {
-            s += "\\r";
-        } else if (c == '\t') {
-            s += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            s += buffer;
-        } else if (c < 0x80) {
-            s += static_cast<char>(c);
-        } else if (const std::size_t n = utf8Length(text, i)) {
-            s.append(text, i, n);
-            i += n;
-            continue;
-        } else {
-            s += "\\ufffd";
-        }
-        ++i;
-    }
-    return s + "\"";
-}
-
-bool isJsonNumber(const std::string& text)
-{
-    std::size_t i = 0;
-    const auto digits = [&] {
-        const std::size_t start = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        return i - start;
-    };
-    if (i < text.size() && text[i] == '-')
-        ++i;
-    const std::size_t start = i;
-    const std::size_t n = digits();
-    if (n == 0 || (n > 1 && text[start] == '0'))
-        return false;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        if (digits() == 0)
-            return false;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return false;
-    }
-    return i == text.size();
-}
-
-// A result text as a JSON value: the number as the window shows it, null
-// for the placeholder, a string for anything else.
-std::string jsonValue(const std::string& text)
+// A result text as a JSON value: the number the window shows, null for the
+// placeholder, a string for anything else. The parser would also take a
+// number between blanks; such a text is no number the window shows.
+Json jsonValue(const std::string& text)
 {
     if (text == kPlaceholder)
-        return "null";
-    if (isJsonNumber(text))
-        return text;
-    return jsonString(text);
+        return nullptr;
+    if (!text.empty() && !isJsonBlank(text.front()) && !isJsonBlank(text.back())) {
+        Json number = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (number.is_number())
+            return number;
+    }
+    return text;
+}
+
+Json jsonPlan(const Plan& plan)
+{
+    Json bands = Json::array();
+    for (const BandPlan& band : computedBands(plan)) {
+        Json& object = bands.emplace_back(Json::object());
+        object["band"] = bandLabel(band.band);
+        for (std::size_t column = 0; column < kResultColumns.size(); ++column)
+            object[kResultColumns[column].key] = jsonValue(band.texts[column]);
+    }
+    Json object = Json::object();
+    object["starfield"] = plan.starField ? Json(*plan.starField) : Json(nullptr);
+    object["bands"] = std::move(bands);
+    object["total_s"] = jsonValue(plan.totalSeconds);
+    object["total_min"] = jsonValue(plan.totalMinutes);
+    return object;
 }
 
 void printJson(std::ostream& out, const std::vector<Plan>& plans)
 {
-    out << '[';
-    for (std::size_t p = 0; p < plans.size(); ++p) {
-        const Plan& plan = plans[p];
-        out << (p ? ",\n " : "\n ") << "{\"starfield\": "
-            << (plan.starField ? jsonString(*plan.starField) : std::string("null")) << ", \"bands\": [";
-        bool firstBand = true;
-        for (const BandPlan& band : computedBands(plan)) {
-            out << (firstBand ? "\n   " : ",\n   ") << "{\"band\": " << jsonString(std::string(bandLabel(band.band)));
-            firstBand = false;
-            for (std::size_t column = 0; column < kResultColumns.size(); ++column)
-                out << ", \"" << kResultColumns[column].key << "\": " << jsonValue(band.texts[column]);
-            out << '}';
-        }
-        out << "],\n  \"total_s\": " << jsonValue(plan.totalSeconds)
-            << ", \"total_min\": " << jsonValue(plan.totalMinutes) << '}';
-    }
-    out << (plans.empty() ? "]\n" : "\n]\n");
+    Json array = Json::array();
+    for (const Plan& plan : plans)
+        array.push_back(jsonPlan(plan));
+    // A file name is any bytes; those that are not UTF-8 become U+FFFD, so
+    // that the output stays valid JSON.
+    out << array.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace) << '\n';
 }
 
 // --- fields -----------------------------------------------------------------

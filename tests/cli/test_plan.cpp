@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "plan.h"
@@ -17,6 +18,7 @@ namespace yux3 {
 namespace {
 
 namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
 
 // The worked example: the sample settings and its magnitudes as a star field.
 const std::string kSample = std::string(YUX3_SAMPLE_DIR) + "/setting.txt";
@@ -278,22 +280,36 @@ TEST_F(Planner, CsvRowPerStarFieldAndBand)
                          quoted + ",Ic,1100,18.33,300,4,1805,369,334\n");
 }
 
+// The output parsed, keys in their order; a failure names the output.
+Json parseJson(const std::string& text)
+{
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& e) {
+        ADD_FAILURE() << e.what() << '\n' << text;
+        return Json();
+    }
+}
+
 TEST_F(Planner, JsonArrayOfStarFields)
 {
     EXPECT_EQ(plan({"--format", "json", kSample}), 0);
-    EXPECT_EQ(m_out,
-              "[\n"
-              " {\"starfield\": null, \"bands\": [\n"
-              "   {\"band\": \"B\", \"total_s\": 4240, \"total_min\": 70.67, \"single_s\": 300, \"exposures\": 14, "
-              "\"sn_bright\": 1396, \"sn_faint\": 260, \"saturation_s\": 1067},\n"
-              "   {\"band\": \"V\", \"total_s\": 1596, \"total_min\": 26.60, \"single_s\": 300, \"exposures\": 6, "
-              "\"sn_bright\": 1326, \"sn_faint\": 275, \"saturation_s\": 636},\n"
-              "   {\"band\": \"Rc\", \"total_s\": 938, \"total_min\": 15.63, \"single_s\": 236, \"exposures\": 3, "
-              "\"sn_bright\": 1429, \"sn_faint\": 307, \"saturation_s\": 263},\n"
-              "   {\"band\": \"Ic\", \"total_s\": 1100, \"total_min\": 18.33, \"single_s\": 300, \"exposures\": 4, "
-              "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334}],\n"
-              "  \"total_s\": 7874, \"total_min\": 131.2}\n"
-              "]\n");
+    EXPECT_EQ(m_out.back(), '\n');
+    // Compared as JSON: keys in this order, every value as it stands here.
+    EXPECT_EQ(parseJson(m_out),
+              parseJson("[\n"
+                        " {\"starfield\": null, \"bands\": [\n"
+                        "   {\"band\": \"B\", \"total_s\": 4240, \"total_min\": 70.67, \"single_s\": 300, \"exposures\": 14, "
+                        "\"sn_bright\": 1396, \"sn_faint\": 260, \"saturation_s\": 1067},\n"
+                        "   {\"band\": \"V\", \"total_s\": 1596, \"total_min\": 26.60, \"single_s\": 300, \"exposures\": 6, "
+                        "\"sn_bright\": 1326, \"sn_faint\": 275, \"saturation_s\": 636},\n"
+                        "   {\"band\": \"Rc\", \"total_s\": 938, \"total_min\": 15.63, \"single_s\": 236, \"exposures\": 3, "
+                        "\"sn_bright\": 1429, \"sn_faint\": 307, \"saturation_s\": 263},\n"
+                        "   {\"band\": \"Ic\", \"total_s\": 1100, \"total_min\": 18.33, \"single_s\": 300, \"exposures\": 4, "
+                        "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334}],\n"
+                        "  \"total_s\": 7874, \"total_min\": 131.2}\n"
+                        "]\n"))
+        << m_out;
 }
 
 TEST_F(Planner, JsonEscapesNamesAndNullsMissingResults)
@@ -301,10 +317,20 @@ TEST_F(Planner, JsonEscapesNamesAndNullsMissingResults)
     const std::string odd = write("q\"b\\s\x01\xff.yux",
                                   "  . \r\n01.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n");
     EXPECT_EQ(plan({"--format", "json", kSample, odd}), 0);
-    EXPECT_NE(m_out.find("q\\\"b\\\\s\\u0001\\ufffd.yux\""), std::string::npos) << m_out;
-    EXPECT_NE(m_out.find("{\"band\": \"B\", \"total_s\": null, \"total_min\": null, \"single_s\": null"),
-              std::string::npos)
-        << m_out;
+    const Json plans = parseJson(m_out);
+    ASSERT_EQ(plans.size(), 1u) << m_out;
+    // Every byte of the name but the one that is no UTF-8 (U+FFFD instead).
+    EXPECT_EQ(plans[0]["starfield"], path("q\"b\\s\x01\xef\xbf\xbd.yux")) << m_out;
+    const Json& saturated = plans[0]["bands"][0];
+    const std::vector<std::pair<std::string, Json>> expected{
+        {"band", "B"}, {"total_s", nullptr}, {"total_min", nullptr}, {"single_s", nullptr}};
+    std::vector<std::pair<std::string, Json>> leading;
+    for (const auto& [key, value] : saturated.items()) {
+        if (leading.size() == expected.size())
+            break;
+        leading.emplace_back(key, value);
+    }
+    EXPECT_EQ(leading, expected) << m_out;
 }
 
 TEST_F(Planner, EmptyJsonArrayWhenNothingWasPlanned)
