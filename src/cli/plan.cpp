@@ -141,12 +141,12 @@ bool fullySpelled(int option, const std::string& word)
     return word == "--format" || word.starts_with("--format=");
 }
 
-Options parseArguments(const std::vector<std::string>& args)
+// Reads the options of words (the program name first) into options and
+// returns the operands in their order.
+std::vector<std::string> scanOptions(std::vector<std::string>& words, Options& options)
 {
-    // getopt_long scans argv as a program gets it: its name first, then
-    // writable strings.
-    std::vector<std::string> words{"yux3-plan"};
-    words.insert(words.end(), args.begin(), args.end());
+    // getopt_long scans argv as a program gets it: writable strings, and a
+    // null pointer after the last.
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -159,7 +159,6 @@ Options parseArguments(const std::vector<std::string>& args)
     // told from an unknown option, and getopt_long prints nothing itself.
     static constexpr char kShortOptions[] = "-:h";
 
-    Options options;
     std::vector<std::string> operands;
     // getopt_long keeps its place in globals; 0 starts a fresh scan (the
     // planner may run many times in one process, never two at once).
@@ -188,6 +187,15 @@ Options parseArguments(const std::vector<std::string>& args)
     }
     // Whatever follows "--" is operands.
     operands.insert(operands.end(), words.begin() + optind, words.end());
+    return operands;
+}
+
+Options parseArguments(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words{"yux3-plan"};
+    words.insert(words.end(), args.begin(), args.end());
+    Options options;
+    const std::vector<std::string> operands = scanOptions(words, options);
     if (options.help)
         return options;
     if (operands.empty())
@@ -258,57 +266,79 @@ Plan collectPlan(const Form& form, const std::optional<std::string>& starField)
 
 // --- text -------------------------------------------------------------------
 
-void printText(std::ostream& out, const std::vector<Plan>& plans, const std::string& settings)
+using TextRow = std::vector<std::string>;
+
+// Cells are measured as they are shown, so the columns stay aligned.
+TextRow shownRow(TextRow row)
 {
-    std::vector<std::string> headers{"Band"};
+    for (std::string& cell : row)
+        cell = escapeControls(cell);
+    return row;
+}
+
+// The first column left-aligned (the labels), the others right-aligned (the
+// numbers), two blanks between them.
+void printAligned(std::ostream& out, const std::vector<TextRow>& rows)
+{
+    std::vector<std::size_t> widths;
+    for (const TextRow& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t column = 0; column < row.size(); ++column)
+            widths[column] = std::max(widths[column], row[column].size());
+    }
+    for (const TextRow& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            const std::string padding(widths[column] - row[column].size(), ' ');
+            if (column == 0)
+                line += row[column] + padding;
+            else
+                line += "  " + padding + row[column];
+        }
+        out << line << '\n';
+    }
+}
+
+void printTable(std::ostream& out, const Plan& plan, const std::string& settings)
+{
+    out << "Star field: " << escapeControls(plan.starField ? *plan.starField : "magnitudes of " + settings) << '\n';
+    TextRow headers{"Band"};
     for (const ResultColumn& column : kResultColumns)
         headers.emplace_back(column.header);
+    std::vector<TextRow> rows{headers};
+    for (const BandPlan& band : computedBands(plan)) {
+        TextRow row{std::string(bandLabel(band.band))};
+        row.insert(row.end(), band.texts.begin(), band.texts.end());
+        rows.push_back(shownRow(std::move(row)));
+    }
+    rows.push_back(shownRow({"Total", plan.totalSeconds, plan.totalMinutes}));
+    printAligned(out, rows);
+}
+
+void printNightTotal(std::ostream& out, const std::vector<Plan>& plans)
+{
     long double nightSeconds = 0;
-    bool first = true;
     for (const Plan& plan : plans) {
-        if (!first)
-            out << '\n';
-        first = false;
-        out << "Star field: " << escapeControls(plan.starField ? *plan.starField : "magnitudes of " + settings)
-            << '\n';
-        // Cells are measured as they are shown, so the columns stay aligned.
-        const auto shown = [](std::vector<std::string> row) {
-            for (std::string& cell : row)
-                cell = escapeControls(cell);
-            return row;
-        };
-        std::vector<std::vector<std::string>> rows{headers};
-        for (const BandPlan& band : computedBands(plan)) {
-            std::vector<std::string> row{std::string(bandLabel(band.band))};
-            row.insert(row.end(), band.texts.begin(), band.texts.end());
-            rows.push_back(shown(std::move(row)));
-        }
-        rows.push_back(shown({"Total", plan.totalSeconds, plan.totalMinutes}));
-        std::vector<std::size_t> widths(headers.size(), 0);
-        for (const auto& row : rows)
-            for (std::size_t c = 0; c < row.size(); ++c)
-                widths[c] = std::max(widths[c], row[c].size());
-        for (const auto& row : rows) {
-            std::string line;
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                if (c == 0)
-                    line += row[c] + std::string(widths[c] - row[c].size(), ' ');
-                else
-                    line += "  " + std::string(widths[c] - row[c].size(), ' ') + row[c];
-            }
-            out << line << '\n';
-        }
         long double seconds = 0;
         if (tryTextToFloat(plan.totalSeconds, seconds))
             nightSeconds = checked::add(nightSeconds, seconds);
     }
-    if (plans.size() > 1) {
-        // The window's rule for a run's total, so that the night's minutes
-        // are rounded the way every star field's are (2469 s is 41.1 min).
-        const TotalTexts night = totalTexts(nightSeconds);
-        out << "\nNight total: " << night.seconds << " s (" << night.minutes << " min) for " << plans.size()
-            << " star fields\n";
+    // The window's rule for a run's total, so that the night's minutes are
+    // rounded the way every star field's are (2469 s is 41.1 min).
+    const TotalTexts night = totalTexts(nightSeconds);
+    out << "\nNight total: " << night.seconds << " s (" << night.minutes << " min) for " << plans.size()
+        << " star fields\n";
+}
+
+void printText(std::ostream& out, const std::vector<Plan>& plans, const std::string& settings)
+{
+    for (std::size_t index = 0; index < plans.size(); ++index) {
+        if (index > 0)
+            out << '\n';
+        printTable(out, plans[index], settings);
     }
+    if (plans.size() > 1)
+        printNightTotal(out, plans);
 }
 
 // --- csv --------------------------------------------------------------------
@@ -441,27 +471,15 @@ Outcome runStep(Questions& questions, const std::function<void()>& step)
     return Outcome::OutOfMemory;
 }
 
-int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            TerminalQuestions& questions)
+// The window as it stands after start-up with the settings loaded, or
+// nothing when there is nothing to plan.
+std::optional<Form> loadSettings(Questions& questions, const std::string& settings)
 {
-    Options options;
-    try {
-        options = parseArguments(args);
-    } catch (const UsageError& usage) {
-        // The text quotes an argument, which may be any file name.
-        err << "yux3-plan: " << escapeControls(usage.text) << '\n' << plannerUsage();
-        return 2;
-    }
-    if (options.help) {
-        out << plannerUsage();
-        return 0;
-    }
-
     Form loaded;
     bool textsLoaded = false;
-    const Outcome settings = runStep(questions, [&] {
+    const Outcome outcome = runStep(questions, [&] {
         try {
-            loadSettingsFile(loaded, options.settings);
+            loadSettingsFile(loaded, settings);
         } catch (const FileFailure&) {
             throw;
         } catch (const Failure&) {
@@ -474,13 +492,19 @@ int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // on a text that is not a number goes on, as the window does. Running
     // out of memory stops too: it may have left the form half loaded, or
     // the load's own failure unreported.
-    if (!textsLoaded || settings == Outcome::OutOfMemory)
-        return 1;
+    if (!textsLoaded || outcome == Outcome::OutOfMemory)
+        return std::nullopt;
+    return loaded;
+}
 
+// The plans of the star fields that could be planned, in the order given;
+// without star fields, the one plan of the settings' own magnitudes.
+std::vector<Plan> planStarFields(Questions& questions, const Form& loaded, const std::vector<std::string>& starFields)
+{
     std::vector<std::optional<std::string>> runs;
-    if (options.starFields.empty())
+    if (starFields.empty())
         runs.emplace_back(std::nullopt);
-    for (const std::string& starField : options.starFields)
+    for (const std::string& starField : starFields)
         runs.emplace_back(starField);
 
     std::vector<Plan> plans;
@@ -499,7 +523,11 @@ int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             plans.push_back(collectPlan(form, run));
         });
     }
+    return plans;
+}
 
+void printPlans(std::ostream& out, const std::vector<Plan>& plans, const Options& options)
+{
     switch (options.format) {
     case Format::Text:
         printText(out, plans, options.settings);
@@ -514,6 +542,27 @@ int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         printFields(out, plans, options.starFields.size() > 1);
         break;
     }
+}
+
+int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            TerminalQuestions& questions)
+{
+    Options options;
+    try {
+        options = parseArguments(args);
+    } catch (const UsageError& usage) {
+        // The text quotes an argument, which may be any file name.
+        err << "yux3-plan: " << escapeControls(usage.text) << '\n' << plannerUsage();
+        return 2;
+    }
+    if (options.help) {
+        out << plannerUsage();
+        return 0;
+    }
+    const std::optional<Form> loaded = loadSettings(questions, options.settings);
+    if (!loaded)
+        return 1;
+    printPlans(out, planStarFields(questions, *loaded, options.starFields), options);
     return questions.errorCount() > 0 ? 1 : 0;
 }
 

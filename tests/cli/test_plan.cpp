@@ -214,7 +214,7 @@ std::string oneBand(int band, const std::string& brighter, const std::string& fa
 
 struct NightCase {
     const char* name;
-    std::string q_b;                     // line 28 of the sample settings
+    std::string efficiencyB;             // B's quantum efficiency, %: line 28 of the sample settings
     std::vector<std::string> starFields;  // file contents
     std::string night;                   // the last line of the text output
 };
@@ -227,7 +227,7 @@ TEST_P(NightTotal, AddsTheTotalsOfTheStarFields)
     std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t efficiencies = settings.find("\r\n37.00\r\n40.00\r\n45.50\r\n");
     ASSERT_NE(efficiencies, std::string::npos);
-    settings.replace(efficiencies + 9, 5, GetParam().q_b);
+    settings.replace(efficiencies + 9, 5, GetParam().efficiencyB);
     std::vector<std::string> args{write("setting.txt", settings)};
     for (std::size_t i = 0; i < GetParam().starFields.size(); ++i)
         args.push_back(write("f" + std::to_string(i) + ".yux", GetParam().starFields[i]));
