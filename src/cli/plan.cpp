@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <iomanip>
 #include <new>
 #include <optional>
-#include <ranges>
 #include <ostream>
-#include <sstream>
+#include <ranges>
 #include <stdexcept>
 
 #include <getopt.h>
@@ -128,7 +126,9 @@ Format parseFormat(const std::string& value)
     throw UsageError{"unknown format '" + value + "'"};
 }
 
-constexpr int kFormatOption = 0x100;  // long only: no letter of its own
+// --format has no one-letter form: its code lies above every letter, so
+// that no short option can ever be read as it.
+constexpr int kFormatOption = 0x100;
 
 // getopt_long also takes an abbreviation ("--form") and letters run
 // together ("-hh"). yux3-plan takes the full spellings only, so that a
@@ -185,7 +185,8 @@ std::vector<std::string> scanOptions(std::vector<std::string>& words, Options& o
         else
             options.format = parseFormat(optarg);
     }
-    // Whatever follows "--" is operands.
+    // getopt_long stops at "--" and leaves the words after it alone: they
+    // are operands even when they begin with '-'.
     operands.insert(operands.end(), words.begin() + optind, words.end());
     return operands;
 }
@@ -248,6 +249,8 @@ auto computedBands(const Plan& plan)
     return plan.bands | std::views::filter([](const BandPlan& band) { return isComputed(band.band); });
 }
 
+// A plan holds texts only: many star fields are planned one after another
+// on copies of one form, and each is printed after the last has run.
 Plan collectPlan(const Form& form, const std::optional<std::string>& starField)
 {
     Plan plan;
