@@ -584,6 +584,11 @@ int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     // (the arguments, the printing).
     try {
         return planAll(args, out, err, questions);
+    } catch (const Failure& failure) {
+        // The night's sum is the one step outside a star field's own
+        // command: a total too large for the window's double ends here.
+        questions.error(shownErrorText(failure.text()));
+        return 1;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
