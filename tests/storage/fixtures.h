@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -167,6 +172,43 @@ inline bool makeNullDevice(const std::string& path)
 {
     return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
+
+// A writer that holds a named pipe open and never writes, so that a read
+// from it waits. Holding both ends never blocks the opening. The pipe is let
+// go after a deadline at the latest: a read that should never have started
+// then ends instead of hanging the test.
+class IdlePipeWriter {
+public:
+    explicit IdlePipeWriter(const std::string& fifo, std::chrono::seconds deadline = std::chrono::seconds(10))
+        : m_fd(::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            throw std::runtime_error("cannot open " + fifo);
+        m_watchdog = std::thread([this, deadline] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait_for(lock, deadline, [this] { return m_done; });
+            ::close(m_fd);
+        });
+    }
+    ~IdlePipeWriter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_watchdog.join();
+    }
+    IdlePipeWriter(const IdlePipeWriter&) = delete;
+    IdlePipeWriter& operator=(const IdlePipeWriter&) = delete;
+
+private:
+    int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_watchdog;
+};
 
 // What a name is ("link", "fifo", ...), looking at the name itself; "none"
 // when nothing is there.

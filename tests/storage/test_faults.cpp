@@ -1,9 +1,11 @@
 // Saves that fail on a real file system: whatever goes wrong, the previous
 // file keeps every byte and no temporary file is left behind.
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScriptedQuestions;
 using testing::CurrentFolderGuard;
+using testing::IdlePipeWriter;
 using testing::TempDir;
 using testing::leftoverTemps;
 using testing::makeFifo;
@@ -245,8 +248,8 @@ TEST(SpecialSources, PipeHeldOpenIsRefused)
     TempDir dir;
     ASSERT_TRUE(makeFifo(dir / "pipe"));
     fs::create_symlink("pipe", dir.path() / "setting.txt");
-    const int writer = ::open((dir / "pipe").c_str(), O_RDWR | O_NONBLOCK);
-    ASSERT_GE(writer, 0);
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<IdlePipeWriter> writer(std::in_place, dir / "pipe");
     ScriptedQuestions questions;
     Form form;
     {
@@ -255,7 +258,8 @@ TEST(SpecialSources, PipeHeldOpenIsRefused)
     }
     questions.openAnswer = dir / "pipe";
     EXPECT_FALSE(runHandler(questions, [&] { Button9Click(form, questions); }));
-    ::close(writer);
+    writer.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));  // nothing waited for the writer
     EXPECT_EQ(questions.log, (std::vector<std::string>{
                                  "error: File access denied.",
                                  "open: " + form.program_path + "|Search your  *.YUX  starfield file|"

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 namespace yux3 {
 namespace {
 
+using testing::IdlePipeWriter;
 using testing::TempDir;
 using testing::descriptorOf;
 using testing::inodeOf;
@@ -312,19 +314,17 @@ TEST_P(SpecialFiles, AreNotRead)
 {
     // A writer that holds the pipe open and never writes: a read would wait
     // for ever. Holding both ends never blocks the test itself.
-    int writer = -1;
-    if (GetParam().node == Node::Fifo) {
-        writer = ::open(m_name.c_str(), O_RDWR | O_NONBLOCK);
-        ASSERT_GE(writer, 0);
-    }
+    std::optional<IdlePipeWriter> writer;
+    if (GetParam().node == Node::Fifo)
+        writer.emplace(m_name);
     std::string text;
     try {
         LineReader reader(m_name);
+        reader.readLine();
     } catch (const FileFailure& failure) {
         text = failure.text();
     }
-    if (writer >= 0)
-        ::close(writer);
+    writer.reset();
     EXPECT_EQ(text, "File access denied");
     expectUntouched();
 }
