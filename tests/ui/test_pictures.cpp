@@ -1,18 +1,14 @@
-// The drawn pictures (passbands, icon, folder) and the diagram window.
+// The drawn pictures: passbands, icon and folder.
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
 #include <algorithm>
-#include <memory>
 
 #include "pictures.h"
-#include "testregistry.h"
-#include "tform3.h"
+#include "uitestsupport.h"
 
 using yux3::ui::PassbandAxes;
 using yux3::ui::PassbandCurve;
@@ -64,6 +60,14 @@ double peakWavelength(const QVector<Sample>& rows)
     return sum / n;
 }
 
+// The sizes the desktop files come in.
+void addIconSizeRows()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 32, 48, 64, 128, 256})
+        QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
 bool anyPixel(const QImage& image, const QRect& area, QRgb colour)
 {
     const QRect r = area.intersected(image.rect());
@@ -76,7 +80,7 @@ bool anyPixel(const QImage& image, const QRect& area, QRgb colour)
 
 }  // namespace
 
-class PicturesTest : public QObject {
+class TestPictures : public QObject {
     Q_OBJECT
 
 private:
@@ -120,16 +124,17 @@ private slots:
         for (const QPoint p : {QPoint(4, 4), QPoint(w - 5, h - 5), QPoint(60, 15),
                                QPoint(740, 300), QPoint(400, 200), QPoint(130, 40)})
             QCOMPARE(m_plot.pixel(p), kWhite);
-        for (int x = PassbandAxes::boxLeft; x <= PassbandAxes::boxRight; ++x) {
-            QCOMPARE(m_plot.pixel(x, PassbandAxes::boxTop), kBlack);
-            QCOMPARE(m_plot.pixel(x, PassbandAxes::boxBottom), kBlack);
+        // The plot box: columns 113 and 722, rows 28 and 483.
+        for (int x = 113; x <= 722; ++x) {
+            QCOMPARE(m_plot.pixel(x, 28), kBlack);
+            QCOMPARE(m_plot.pixel(x, 483), kBlack);
         }
-        for (int y = PassbandAxes::boxTop; y <= PassbandAxes::boxBottom; ++y) {
-            QCOMPARE(m_plot.pixel(PassbandAxes::boxLeft, y), kBlack);
-            QCOMPARE(m_plot.pixel(PassbandAxes::boxRight, y), kBlack);
+        for (int y = 28; y <= 483; ++y) {
+            QCOMPARE(m_plot.pixel(113, y), kBlack);
+            QCOMPARE(m_plot.pixel(722, y), kBlack);
         }
-        QCOMPARE(m_plot.pixel(PassbandAxes::boxLeft - 1, 250), kWhite);
-        QCOMPARE(m_plot.pixel(PassbandAxes::boxRight + 1, 250), kWhite);
+        QCOMPARE(m_plot.pixel(112, 250), kWhite);
+        QCOMPARE(m_plot.pixel(723, 250), kWhite);
     }
 
     void passbandScaleSpansTheLabels()
@@ -279,36 +284,45 @@ private slots:
         QCOMPARE(yux3::ui::parsePassbands(text).size(), curves);
     }
 
+    // Stripes of 13, 12, 13, 13 and 13 pixels at 64: both edge columns of
+    // each stripe; at other sizes a column well inside each stripe.
     void iconStripes_data()
     {
         QTest::addColumn<int>("size");
-        for (int size : {16, 32, 48, 64, 128, 256})
-            QTest::newRow(qPrintable(QString::number(size))) << size;
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QList<QRgb>>("colours");
+        const QRgb purple = qRgb(154, 5, 145);
+        const QRgb blue = qRgb(45, 35, 248);
+        const QRgb green = qRgb(6, 223, 19);
+        const QRgb orange = qRgb(234, 108, 12);
+        const QRgb red = qRgb(215, 19, 4);
+        QTest::newRow("64") << 64 << QList<int>{0, 12, 13, 24, 25, 37, 38, 50, 51, 63}
+                            << QList<QRgb>{purple, purple, blue, blue, green, green, orange, orange, red, red};
+        QTest::newRow("16") << 16 << QList<int>{1, 4, 8, 11, 14} << QList<QRgb>{purple, blue, green, orange, red};
+        QTest::newRow("32") << 32 << QList<int>{3, 9, 15, 22, 28} << QList<QRgb>{purple, blue, green, orange, red};
+        QTest::newRow("48") << 48 << QList<int>{4, 14, 23, 33, 43} << QList<QRgb>{purple, blue, green, orange, red};
+        QTest::newRow("128") << 128 << QList<int>{12, 38, 63, 89, 115}
+                             << QList<QRgb>{purple, blue, green, orange, red};
+        QTest::newRow("256") << 256 << QList<int>{25, 76, 126, 178, 230}
+                             << QList<QRgb>{purple, blue, green, orange, red};
     }
 
     void iconStripes()
     {
         QFETCH(int, size);
+        QFETCH(QList<int>, columns);
+        QFETCH(QList<QRgb>, colours);
         const QImage icon = yux3::ui::iconPicture(size);
         QCOMPARE(icon.size(), QSize(size, size));
-        const QRgb colours[] = {qRgb(154, 5, 145), qRgb(45, 35, 248), qRgb(6, 223, 19),
-                                qRgb(234, 108, 12), qRgb(215, 19, 4)};
-        const int edges[] = {0, 13, 25, 38, 51, 64};
-        for (int s = 0; s < 5; ++s) {
-            // Sample the middle of each stripe, and both its edge columns at 64.
-            QList<int> columns = {(edges[s] + edges[s + 1]) * size / 128};
-            if (size == 64)
-                columns << edges[s] << edges[s + 1] - 1;
-            for (int x : columns)
-                for (int y : {0, size / 2, size - 1})
-                    QCOMPARE(icon.pixel(x, y), colours[s]);
-        }
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            for (int y : {0, size / 2, size - 1})
+                QCOMPARE(icon.pixel(columns[i], y), colours[i]);
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
                 QCOMPARE(qAlpha(icon.pixel(x, y)), 255);
     }
 
-    void iconFilesMatchTheDrawing_data() { iconStripes_data(); }
+    void iconFilesMatchTheDrawing_data() { addIconSizeRows(); }
 
     void iconFilesMatchTheDrawing()
     {
@@ -378,115 +392,6 @@ private slots:
     }
 };
 
-class Form3Test : public QObject {
-    Q_OBJECT
-
-private:
-    std::unique_ptr<yux3::ui::TForm3> m_form;
-
-    int visibleForms() const
-    {
-        int n = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            n += w->objectName() == QLatin1String("Form3") && w->isVisible() ? 1 : 0;
-        return n;
-    }
-
-private slots:
-    void init() { m_form = std::make_unique<yux3::ui::TForm3>(); }
-    void cleanup() { m_form.reset(); }
-
-    void createdHiddenWithCaptionAndPlace()
-    {
-        QCOMPARE(m_form->objectName(), QStringLiteral("Form3"));
-        QCOMPARE(m_form->windowTitle(), QStringLiteral(" UBVRcIc Photometric system"));
-        QVERIFY(!m_form->isVisible());
-        QCOMPARE(m_form->pos(), QPoint(200, 116));
-        QCOMPARE(m_form->size(), QSize(704 - 16, 593 - 39));
-        QCOMPARE(m_form->font().pixelSize(), 11);
-        QVERIFY(!m_form->testAttribute(Qt::WA_QuitOnClose));
-        QVERIFY(!m_form->windowIcon().isNull());
-    }
-
-    void controls_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QPoint>("place");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("pixels");
-        QTest::addColumn<bool>("bold");
-        QTest::newRow("Label17") << "Label17" << QPoint(155, 8)
-                                 << "The UBVRcIc Photometric system: Bessell 1990" << 16 << true;
-        QTest::newRow("Label18")
-            << "Label18" << QPoint(15, 536)
-            << "Stardarization of the optical band profiles of the  UBVRI(JHKLMN) -Johnson- 1965 "
-               "and RI -Cousine- 1976 systems."
-            << 13 << false;
-    }
-
-    void controls()
-    {
-        QFETCH(QString, name);
-        QFETCH(QPoint, place);
-        QFETCH(QString, text);
-        QFETCH(int, pixels);
-        QFETCH(bool, bold);
-        auto* label = m_form->findChild<QLabel*>(name);
-        QVERIFY(label);
-        QCOMPARE(label->text(), text);
-        QCOMPARE(label->pos(), place);
-        QCOMPARE(label->font().pixelSize(), pixels);
-        QCOMPARE(label->font().bold(), bold);
-        // Sized to its text.
-        QCOMPARE(label->size(), label->sizeHint());
-        QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(text));
-    }
-
-    void imageShowsThePicture()
-    {
-        auto* image = m_form->findChild<QLabel*>(QStringLiteral("Image2"));
-        QVERIFY(image);
-        QCOMPARE(image->geometry(), QRect(13, 40, 668, 489));
-        QVERIFY(image->hasScaledContents());
-        QCOMPARE(image->pixmap().size(), QSize(768, 574));
-    }
-
-    void showInFrontTwiceGivesOneWindow()
-    {
-        m_form->showInFront();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->showInFront();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-        QCOMPARE(visibleForms(), 1);
-        QVERIFY(m_form->isActiveWindow());
-        // Once the frame is known the outer size is corrected to 704 x 593.
-        QTRY_COMPARE(m_form->frameGeometry(), QRect(200, 116, 704, 593));
-    }
-
-    void closeHidesAndKeepsPlaceAndSize()
-    {
-        m_form->showInFront();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->move(321, 222);
-        m_form->resize(500, 400);
-        QTRY_COMPARE(m_form->size(), QSize(500, 400));
-        const QRect before = m_form->geometry();
-        QPointer<QWidget> alive(m_form.get());
-        QVERIFY(m_form->close());
-        QCoreApplication::processEvents();
-        QVERIFY(alive);
-        QVERIFY(!m_form->isVisible());
-        QCOMPARE(visibleForms(), 0);
-        m_form->showInFront();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        QTest::qWait(300);  // past the first show's frame fitting
-        QCOMPARE(m_form->geometry(), before);
-        // No layout: the controls keep their places in the smaller window.
-        QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("Image2"))->geometry(),
-                 QRect(13, 40, 668, 489));
-    }
-};
+YUX3_UI_TEST_MAIN(TestPictures)
 
 #include "test_pictures.moc"
-YUX3_UI_TEST(PicturesTest);
-YUX3_UI_TEST(Form3Test);

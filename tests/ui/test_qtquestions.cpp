@@ -1,3 +1,4 @@
+// The dialogs behind the questions, opened for real and answered by a timer.
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -12,7 +13,6 @@
 #include <functional>
 
 #include "qtquestions.h"
-#include "testregistry.h"
 #include "uitestsupport.h"
 
 using yux3::ui::QtQuestions;
@@ -51,7 +51,6 @@ private:
 
 }  // namespace
 
-// The dialogs behind the questions, opened for real and answered by a timer.
 class TestQtQuestions : public QObject {
     Q_OBJECT
 private slots:
@@ -237,6 +236,6 @@ private slots:
     }
 };
 
-#include "test_qtquestions.moc"
+YUX3_UI_TEST_MAIN(TestQtQuestions)
 
-YUX3_UI_TEST(TestQtQuestions);
+#include "test_qtquestions.moc"

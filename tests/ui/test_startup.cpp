@@ -1,3 +1,4 @@
+// From launch to the first shown window, and Compute on the loaded values.
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -9,12 +10,10 @@
 #include "form.h"
 #include "maskedit.h"
 #include "startup.h"
-#include "testregistry.h"
 #include "tform1.h"
 #include "tform3.h"
 #include "uitestsupport.h"
 
-using yux3::test::ModalWatchdog;
 using yux3::test::ScriptedQuestions;
 using yux3::test::StartFolder;
 
@@ -54,8 +53,7 @@ bool anyVisibleMainWindow()
 
 }  // namespace
 
-// From launch to the first shown window, and Compute on the loaded values.
-class TestStartupAndCompute : public yux3::test::WatchedTest {
+class TestStartup : public yux3::test::WatchedTest {
     Q_OBJECT
 private slots:
     void missingSettingsReportedBeforeTheWindow()
@@ -176,6 +174,6 @@ private slots:
 
 };
 
-#include "test_startup.moc"
+YUX3_UI_TEST_MAIN(TestStartup)
 
-YUX3_UI_TEST(TestStartupAndCompute);
+#include "test_startup.moc"

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QApplication>
-#include <QDialog>
-#include <QDir>
-#include <QLabel>
-#include <QMessageBox>
+#include <QObject>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,12 +12,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "form.h"
 #include "questions.h"
 
+namespace yux3::ui {
+class MaskEdit;
+class TForm1;
+}  // namespace yux3::ui
+
 // Helpers shared by the window tests: answers given from a script instead of
-// dialogs, a guard against real dialogs, and a throw-away start folder.
+// dialogs, a guard against real dialogs, a throw-away start folder, the main
+// window shown and active, and the main() of every test executable.
 namespace yux3::test {
 
 // Answers every question from a script and records what was shown.
@@ -40,91 +46,31 @@ public:
     // look at the window at that moment.
     std::function<void(const Shown&)> onShown;
 
-    std::vector<std::string> of(const std::string& kind) const
-    {
-        std::vector<std::string> texts;
-        for (const Shown& s : shown)
-            if (s.kind == kind)
-                texts.push_back(s.text);
-        return texts;
-    }
+    std::vector<std::string> of(const std::string& kind) const;
     std::vector<std::string> errors() const { return of("error"); }
     std::vector<std::string> messages() const { return of("message"); }
 
-    void message(const std::string& text) override { record("message", text); }
-    void error(const std::string& text) override { record("error", text); }
+    void message(const std::string& text) override;
+    void error(const std::string& text) override;
     std::string inputBox(const std::string& title, const std::string& prompt,
-                         const std::string& defaultText) override
-    {
-        record("input", title + "|" + prompt + "|" + defaultText);
-        if (inputAnswers.empty())
-            return defaultText;
-        std::string answer = inputAnswers.front();
-        inputAnswers.pop_front();
-        return answer;
-    }
-    std::optional<std::string> chooseFolder(const std::string& startFolder) override
-    {
-        record("folder", startFolder);
-        return next(folderAnswers);
-    }
+                         const std::string& defaultText) override;
+    std::optional<std::string> chooseFolder(const std::string& startFolder) override;
     std::optional<std::string> chooseOpenFile(const std::string& initialFolder, const std::string& title,
                                               const std::string& filterName,
-                                              const std::string& filterPattern) override
-    {
-        record("file", initialFolder + "|" + title + "|" + filterName + "|" + filterPattern);
-        return next(fileAnswers);
-    }
+                                              const std::string& filterPattern) override;
 
 private:
-    void record(const std::string& kind, const std::string& text)
-    {
-        shown.push_back({kind, text});
-        if (onShown)
-            onShown(shown.back());
-    }
-    static std::optional<std::string> next(std::deque<std::optional<std::string>>& answers)
-    {
-        if (answers.empty())
-            return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
+    void record(const std::string& kind, const std::string& text);
 };
 
 // Fails the test instead of letting it hang: any real modal dialog that
 // appears while the watchdog lives is recorded and closed at once.
 class ModalWatchdog {
 public:
-    ModalWatchdog()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { check(); });
-        m_timer.start();
-    }
+    ModalWatchdog();
 
     QStringList failures() const { return m_failures; }
-
-    void check()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && qobject_cast<QDialog*>(w))
-                    modal = w;
-        }
-        if (!modal)
-            return;
-        QString text = modal->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            text += QStringLiteral(": ") + box->text();
-        m_failures << QStringLiteral("a real dialog appeared (%1)").arg(text);
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->done(QDialog::Rejected);
-        else
-            modal->close();
-    }
+    void check();
 
 private:
     QTimer m_timer;
@@ -136,13 +82,8 @@ private:
 class WatchedTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_watchdog = std::make_unique<ModalWatchdog>(); }
-    void cleanup()
-    {
-        const QStringList failures = m_watchdog->failures();
-        m_watchdog.reset();
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
+    void init();
+    void cleanup();
 
 private:
     std::unique_ptr<ModalWatchdog> m_watchdog;
@@ -151,8 +92,8 @@ private:
 // A fresh, empty start folder that is the current folder while it lives.
 class StartFolder {
 public:
-    StartFolder() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
-    ~StartFolder() { QDir::setCurrent(m_previous); }
+    StartFolder();
+    ~StartFolder();
     StartFolder(const StartFolder&) = delete;
     StartFolder& operator=(const StartFolder&) = delete;
 
@@ -165,4 +106,51 @@ private:
     QString m_previous;
 };
 
+// The main window under test, shown and active, answering from a script.
+class ShownMainWindow {
+public:
+    ShownMainWindow();
+    ~ShownMainWindow();
+
+    QWidget* get(const QString& name) const;
+    template <typename T>
+    T* get(const QString& name) const
+    {
+        return qobject_cast<T*>(get(name));
+    }
+    ui::MaskEdit* edit(const QString& name) const;
+    // The text of a static text: a result, the focal ratio or a label.
+    QString label(std::string_view name) const;
+    Form& form();
+
+    // Enters a control with the Tab key from the control before it.
+    bool tabInto(QWidget* target);
+    // Puts text into every result field, so that a reset shows.
+    void fillResults(const std::string& text);
+
+    ScriptedQuestions questions;
+    std::unique_ptr<ui::TForm1> window;
+    bool active = false;
+};
+
+// The 37 result fields.
+std::vector<std::string_view> allResults();
+
+QString qs(std::string_view text);
+
+// Every position is in unscaled pixels, and the tests run offscreen unless
+// the environment names another platform.
+void prepareEnvironment();
+
 }  // namespace yux3::test
+
+// One test class per executable, so that a failure names its class and a
+// class can be run alone.
+#define YUX3_UI_TEST_MAIN(TestClass)                     \
+    int main(int argc, char** argv)                      \
+    {                                                    \
+        ::yux3::test::prepareEnvironment();              \
+        QApplication app(argc, argv);                    \
+        TestClass test;                                  \
+        return QTest::qExec(&test, argc, argv);          \
+    }

@@ -1,3 +1,5 @@
+// The buttons that work with files, driven through the window with a
+// working folder named in expphot.ini.
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -8,7 +10,6 @@
 
 #include "maskedit.h"
 #include "startup.h"
-#include "testregistry.h"
 #include "tform1.h"
 #include "uitestsupport.h"
 
@@ -58,7 +59,6 @@ struct Session {
 
 }  // namespace
 
-// The buttons that work with files, driven through the window.
 class TestFileCommands : public yux3::test::WatchedTest {
     Q_OBJECT
 private slots:
@@ -163,6 +163,6 @@ private slots:
     }
 };
 
-#include "test_commands.moc"
+YUX3_UI_TEST_MAIN(TestFileCommands)
 
-YUX3_UI_TEST(TestFileCommands);
+#include "test_filecommands.moc"

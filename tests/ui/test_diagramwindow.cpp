@@ -1,0 +1,124 @@
+// The diagram window: its place, texts and picture, and how it shows, hides
+// and comes back.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+
+#include "tform3.h"
+#include "uitestsupport.h"
+
+class TestDiagramWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<yux3::ui::TForm3> m_form;
+
+    int visibleForms() const
+    {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->objectName() == QLatin1String("Form3") && w->isVisible() ? 1 : 0;
+        return n;
+    }
+
+private slots:
+    void init() { m_form = std::make_unique<yux3::ui::TForm3>(); }
+    void cleanup() { m_form.reset(); }
+
+    void createdHiddenWithCaptionAndPlace()
+    {
+        QCOMPARE(m_form->objectName(), QStringLiteral("Form3"));
+        QCOMPARE(m_form->windowTitle(), QStringLiteral(" UBVRcIc Photometric system"));
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(m_form->pos(), QPoint(200, 116));
+        QCOMPARE(m_form->size(), QSize(704 - 16, 593 - 39));
+        QCOMPARE(m_form->font().pixelSize(), 11);
+        QVERIFY(!m_form->testAttribute(Qt::WA_QuitOnClose));
+        QVERIFY(!m_form->windowIcon().isNull());
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("Label17") << "Label17" << QPoint(155, 8)
+                                 << "The UBVRcIc Photometric system: Bessell 1990" << 16 << true;
+        QTest::newRow("Label18")
+            << "Label18" << QPoint(15, 536)
+            << "Stardarization of the optical band profiles of the  UBVRI(JHKLMN) -Johnson- 1965 "
+               "and RI -Cousine- 1976 systems."
+            << 13 << false;
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QPoint, place);
+        QFETCH(QString, text);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        auto* label = m_form->findChild<QLabel*>(name);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->pos(), place);
+        QCOMPARE(label->font().pixelSize(), pixels);
+        QCOMPARE(label->font().bold(), bold);
+        // Sized to its text.
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(text));
+    }
+
+    void imageShowsThePicture()
+    {
+        auto* image = m_form->findChild<QLabel*>(QStringLiteral("Image2"));
+        QVERIFY(image);
+        QCOMPARE(image->geometry(), QRect(13, 40, 668, 489));
+        QVERIFY(image->hasScaledContents());
+        QCOMPARE(image->pixmap().size(), QSize(768, 574));
+    }
+
+    void showInFrontTwiceGivesOneWindow()
+    {
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QCOMPARE(visibleForms(), 1);
+        QVERIFY(m_form->isActiveWindow());
+        // Once the frame is known the outer size is corrected to 704 x 593.
+        QTRY_COMPARE(m_form->frameGeometry(), QRect(200, 116, 704, 593));
+    }
+
+    void closeHidesAndKeepsPlaceAndSize()
+    {
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->move(321, 222);
+        m_form->resize(500, 400);
+        QTRY_COMPARE(m_form->size(), QSize(500, 400));
+        const QRect before = m_form->geometry();
+        QPointer<QWidget> alive(m_form.get());
+        QVERIFY(m_form->close());
+        QCoreApplication::processEvents();
+        QVERIFY(alive);
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(visibleForms(), 0);
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QTest::qWait(300);  // past the first show's frame fitting
+        QCOMPARE(m_form->geometry(), before);
+        // No layout: the controls keep their places in the smaller window.
+        QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("Image2"))->geometry(),
+                 QRect(13, 40, 668, 489));
+    }
+};
+
+YUX3_UI_TEST_MAIN(TestDiagramWindow)
+
+#include "test_diagramwindow.moc"

@@ -1,0 +1,114 @@
+// Clear, the diagram button and Exit, and what the file buttons do before a
+// working folder is known.
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include "catalogue.h"
+#include "form.h"
+#include "maskedit.h"
+#include "startup.h"
+#include "tform1.h"
+#include "tform3.h"
+#include "uitestsupport.h"
+
+using yux3::test::qs;
+using yux3::test::ScriptedQuestions;
+using yux3::test::ShownMainWindow;
+
+class TestWindowCommands : public yux3::test::WatchedTest {
+    Q_OBJECT
+private slots:
+    void clearEmptiesTheMagnitudes()
+    {
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set("magb", "15.0");
+        w.form().set("MaskEditb", "300");
+        w.fillResults("X");
+        QTest::mouseClick(w.get("Button6"), Qt::LeftButton);
+        for (std::string_view name : yux3::starFieldOrder())
+            QCOMPARE(w.edit(qs(name))->text(), std::string("  . "));
+        // Only B had a magnitude: only B and the totals are withdrawn.
+        QCOMPARE(w.label("totexp_b"), QStringLiteral("----"));
+        QCOMPARE(w.label("totexp_secglob"), QStringLiteral("----"));
+        QCOMPARE(w.label("totexp_v"), QStringLiteral("X"));
+        QCOMPARE(w.edit("MaskEditb")->text(), std::string("300 "));
+        QCOMPARE(w.label("focalratio"), QStringLiteral("-"));
+    }
+
+    void fileCommands_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("shown");
+        // Without expphot.ini the working folder cannot be read: the three
+        // commands that need it stop before asking anything.
+        QTest::newRow("folder button in the outputs") << "BitBtn1" << "error:File not found.";
+        QTest::newRow("folder button in the inputs") << "BitBtn2" << "error:File not found.";
+        QTest::newRow("Save values") << "Button8" << "error:File not found.";
+        QTest::newRow("Write to file") << "Button1" << "error:File not found.";
+        QTest::newRow("Load values") << "Button9"
+                                     << "file:%1/|Search your  *.YUX  starfield file|YUX3 starfield files|*.yux";
+    }
+
+    void fileCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, shown);
+        yux3::test::StartFolder folder;
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().program_path = folder.path().toStdString() + "/";
+        QTest::mouseClick(w.get(button), Qt::LeftButton);
+        QCOMPARE(w.questions.shown.size(), std::size_t(1));
+        const auto& first = w.questions.shown.front();
+        QCOMPARE(QString::fromStdString(first.kind + ":" + first.text), shown.arg(folder.path()));
+    }
+
+    void savedSettingsGoToTheStartFolder()
+    {
+        yux3::test::StartFolder folder;
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().program_path = folder.path().toStdString() + "/";
+        QTest::mouseClick(w.get("Button2"), Qt::LeftButton);
+        QVERIFY(w.questions.shown.empty());
+        QVERIFY(QFile::exists(folder.file("setting.txt")));
+    }
+
+    void diagramShownOnceAndExitEndsTheProgram()
+    {
+        yux3::test::StartFolder folder;
+        ScriptedQuestions questions;
+        yux3::ui::MainProgram program(&questions);
+        bool quit = false;
+        program.setQuitAction([&] { quit = true; });
+        program.show();
+        QVERIFY(!program.form3().isVisible());
+
+        auto* diagram = program.form1().findChild<QPushButton*>("Button5");
+        QTest::mouseClick(diagram, Qt::LeftButton);
+        QTest::mouseClick(diagram, Qt::LeftButton);
+        QVERIFY(program.form3().isVisible());
+        int shownDiagrams = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shownDiagrams += qobject_cast<yux3::ui::TForm3*>(w) && w->isVisible();
+        QCOMPARE(shownDiagrams, 1);
+
+        // A minimised diagram window comes back when the button is pressed.
+        program.form3().showMinimized();
+        QTest::mouseClick(diagram, Qt::LeftButton);
+        QVERIFY(!program.form3().isMinimized());
+        QVERIFY(program.form3().isVisible());
+
+        QTest::mouseClick(program.form1().findChild<QPushButton*>("Button4"), Qt::LeftButton);
+        QVERIFY(quit);
+        QVERIFY(!program.form1().isVisible());
+        QVERIFY(!program.form3().isVisible());
+        QCOMPARE(questions.errors(), std::vector<std::string>{"File not found."});
+    }
+};
+
+YUX3_UI_TEST_MAIN(TestWindowCommands)
+
+#include "test_windowcommands.moc"

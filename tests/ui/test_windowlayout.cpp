@@ -1,0 +1,365 @@
+// The main window as built: its frame, where representative controls stand
+// and how they look, the texts every field starts with, and the tab order.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+
+#include "catalogue.h"
+#include "maskedit.h"
+#include "tform1.h"
+#include "uitestsupport.h"
+
+using yux3::test::qs;
+using yux3::ui::MaskEdit;
+using yux3::ui::TForm1;
+
+namespace {
+
+const QString kSans = QStringLiteral("MS Sans Serif");
+const QString kSerif = QStringLiteral("Palatino Linotype");
+const QColor kWindowText;  // invalid: the window's own text colour
+const QColor kBlack(0, 0, 0);
+const QColor kPurple(128, 0, 128);
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+const QColor kMaroon(128, 0, 0);
+
+// What a control shows: a caption, a title or a field's text.
+QString shownText(QWidget* w)
+{
+    if (auto* edit = qobject_cast<MaskEdit*>(w))
+        return QString::fromStdString(edit->text());
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        return box->currentText();
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<QPushButton*>(w))
+        return button->text();
+    if (auto* box = qobject_cast<QGroupBox*>(w))
+        return box->title();
+    return QString();
+}
+
+// The controls of the window itself: named, and not part of a dialog or a
+// list's popup.
+QList<QWidget*> namedControls(TForm1& form)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : form.findChildren<QWidget*>())
+        if (w->window() == &form && !w->objectName().isEmpty() && !w->objectName().startsWith("qt_"))
+            controls << w;
+    return controls;
+}
+
+}  // namespace
+
+class TestWindowLayout : public yux3::test::WatchedTest {
+    Q_OBJECT
+private slots:
+    void window()
+    {
+        TForm1 form;
+        QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("YUX3:  UBVRcIc Photometric CCD exposure calculation"));
+        QCOMPARE(form.size(), QSize(833, 730));
+        QCOMPARE(form.minimumSize(), QSize(833, 730));
+        QCOMPARE(form.maximumSize(), QSize(833, 730));
+        QCOMPARE(form.pos(), QPoint(297, 103));
+        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(form.findChildren<QMenuBar*>().isEmpty());
+        QCOMPARE(form.font().families().value(0), kSans);
+        QCOMPARE(form.font().pixelSize(), 11);
+        QCOMPARE(form.findChild<QWidget*>("OpenDialog1")->metaObject()->className(), "QFileDialog");
+    }
+
+    // Place, size, text and face of representative controls of every kind
+    // and every group box. A width of 0 stands for a control that sizes
+    // itself to its text from its left and top edges.
+    void controls_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QColor>("colour");
+        const QByteArray button = "QPushButton";
+        const QByteArray box = "QGroupBox";
+        const QByteArray label = "QLabel";
+        const QByteArray list = "QComboBox";
+        const QByteArray edit = "yux3::ui::MaskEdit";
+
+        // the window's own controls
+        QTest::newRow("Button5") << "Form1" << button << QRect(192, 344, 185, 49) << "Diagram of JCB  Photometric System"
+                       << 11 << false << kSans << kWindowText;
+        QTest::newRow("GroupBox2") << "Form1" << box << QRect(8, 8, 177, 393) << "Telescope and mount" << 11 << false
+                         << kSans << kWindowText;
+        QTest::newRow("Button3") << "Form1" << button << QRect(208, 656, 521, 49) << "Compute" << 16 << false << kSans
+                       << kWindowText;
+        QTest::newRow("GroupBox3") << "Form1" << box << QRect(192, 408, 633, 313) << "Exposure outputs" << 11 << false
+                         << kSans << kWindowText;
+        QTest::newRow("Button4") << "Form1" << button << QRect(744, 624, 73, 81) << "Exit" << 11 << false << kSans
+                       << kWindowText;
+        QTest::newRow("StaticText29") << "Form1" << label << QRect(272, 16, 0, 0) << "UBVRcIc Photometric CCD" << 16 << true
+                            << kSans << kWindowText;
+        QTest::newRow("StaticText55") << "Form1" << label << QRect(480, 48, 0, 0) << "Ver. 2.50" << 11 << false << kSans
+                            << kWindowText;
+        // group boxes inside group boxes
+        QTest::newRow("GroupBox12") << "GroupBox2" << box << QRect(16, 160, 145, 217) << "Max exposure  time" << 11 << false
+                          << kSans << kWindowText;
+        QTest::newRow("GroupBox11") << "GroupBox6" << box << QRect(304, 16, 65, 217) << "Filter's tsm." << 11 << false
+                          << kSans << kWindowText;
+        QTest::newRow("GroupBox9") << "GroupBox7" << box << QRect(80, 88, 81, 49) << "FWHM (pixel)" << 11 << false << kSans
+                         << kWindowText;
+        // Telescope
+        QTest::newRow("labelAperture") << "GroupBox13" << label << QRect(16, 28, 0, 0) << "Aperture" << 11 << false << kSans
+                             << kWindowText;
+        QTest::newRow("ComboBox1") << "GroupBox13" << list << QRect(64, 24, 41, 21) << "20" << 11 << false << kSans
+                         << kWindowText;
+        QTest::newRow("focalecm") << "GroupBox13" << edit << QRect(64, 56, 41, 21) << "200" << 11 << false << kSans
+                        << kWindowText;
+        QTest::newRow("focalratio") << "GroupBox13" << label << QRect(80, 88, 0, 0) << "-" << 11 << false << kSans
+                          << kWindowText;
+        // Max exposure time
+        QTest::newRow("letterMaxR") << "GroupBox12" << label << QRect(24, 136, 0, 0) << "Rc" << 16 << true << kSerif << kRed;
+        QTest::newRow("maskediti") << "GroupBox12" << edit << QRect(56, 184, 33, 21) << "    " << 11 << false << kSans
+                         << kWindowText;
+        // Exposure data inputs
+        QTest::newRow("labelFainter") << "GroupBox1" << label << QRect(104, 40, 0, 0) << "Fainter" << 11 << true << kSans
+                            << kWindowText;
+        QTest::newRow("letterStarV") << "GroupBox1" << label << QRect(16, 112, 0, 0) << "V" << 16 << true << kSerif << kGreen;
+        QTest::newRow("bright_v") << "GroupBox1" << edit << QRect(48, 112, 33, 21) << "  . " << 11 << false << kSans
+                        << kWindowText;
+        QTest::newRow("magi") << "GroupBox1" << edit << QRect(104, 160, 33, 21) << "  . " << 11 << false << kSans
+                    << kWindowText;
+        QTest::newRow("Button6") << "GroupBox1" << button << QRect(48, 192, 89, 17) << "Clear" << 11 << false << kSans
+                       << kWindowText;
+        QTest::newRow("StaticText54") << "GroupBox1" << label << QRect(40, 224, 0, 0) << "Star field data handling" << 11
+                            << false << kSans << kWindowText;
+        QTest::newRow("BitBtn2") << "GroupBox1" << button << QRect(16, 240, 33, 25) << "" << 11 << false << kSans
+                       << kWindowText;
+        QTest::newRow("Button8") << "GroupBox1" << button << QRect(56, 240, 97, 25) << "Save values" << 11 << false << kSans
+                       << kWindowText;
+        QTest::newRow("Button9") << "GroupBox1" << button << QRect(56, 272, 97, 25) << "Load values" << 11 << false << kSans
+                       << kWindowText;
+        // CCD And Filters Features
+        QTest::newRow("labelDarkCurrent") << "GroupBox6" << label << QRect(32, 88, 0, 0) << "Dark current" << 11 << false
+                                << kSans << kWindowText;
+        QTest::newRow("saturation") << "GroupBox6" << edit << QRect(96, 128, 41, 21) << "65000" << 11 << false << kSans
+                          << kWindowText;
+        QTest::newRow("ComboBox3") << "GroupBox6" << list << QRect(96, 200, 49, 21) << "1" << 11 << false << kSans
+                         << kWindowText;
+        QTest::newRow("letterCcdB") << "GroupBox6" << label << QRect(208, 80, 0, 0) << "B" << 13 << true << kSerif << kBlue;
+        QTest::newRow("q_u") << "GroupBox10" << edit << QRect(16, 24, 33, 21) << "37.00" << 11 << false << kSans
+                   << kWindowText;
+        QTest::newRow("percentQU") << "GroupBox10" << label << QRect(49, 28, 0, 0) << "%" << 11 << false << kSans
+                         << kWindowText;
+        QTest::newRow("i_trasmit") << "GroupBox11" << edit << QRect(16, 184, 33, 21) << "80.00" << 11 << false << kSans
+                         << kWindowText;
+        // Sky parameters
+        QTest::newRow("ComboBox2") << "GroupBox4" << list << QRect(16, 16, 49, 21) << "1" << 11 << false << kSans
+                         << kWindowText;
+        QTest::newRow("fwhm") << "GroupBox9" << edit << QRect(24, 16, 33, 21) << "  .  " << 11 << false << kSans
+                    << kWindowText;
+        QTest::newRow("letterKI") << "GroupBox5" << label << QRect(8, 176, 0, 0) << "K" << 16 << true << kSerif << kBlack;
+        QTest::newRow("letterExtI") << "GroupBox5" << label << QRect(24, 186, 0, 0) << "Ic" << 11 << true << kSerif
+                          << kMaroon;
+        QTest::newRow("kr") << "GroupBox5" << edit << QRect(40, 144, 33, 21) << "0.084" << 11 << false << kSans
+                  << kWindowText;
+        QTest::newRow("letterSkyU") << "GroupBox8" << label << QRect(8, 24, 0, 0) << "U" << 13 << true << kSerif << kPurple;
+        QTest::newRow("b_skymag") << "GroupBox8" << edit << QRect(32, 64, 33, 21) << "  .  " << 11 << false << kSans
+                        << kWindowText;
+        // Exposure outputs
+        QTest::newRow("headSnBright") << "GroupBox3" << label << QRect(328, 24, 0, 0) << " Estimated S/N:" << 11 << true
+                            << kSans << kWindowText;
+        QTest::newRow("headBrighterStar") << "GroupBox3" << label << QRect(336, 40, 0, 0) << "brighter  star" << 11 << true
+                                << kSans << kWindowText;
+        QTest::newRow("totexp_b") << "GroupBox3" << label << QRect(16, 88, 0, 0) << "----" << 16 << false << kSans << kBlue;
+        QTest::newRow("totexp_i") << "GroupBox3" << label << QRect(15, 159, 0, 0) << "----" << 16 << false << kSans
+                        << kMaroon;
+        QTest::newRow("sn_r_ratio") << "GroupBox3" << label << QRect(464, 136, 0, 0) << "----" << 16 << false << kSans
+                          << kRed;
+        QTest::newRow("u_saturation") << "GroupBox3" << label << QRect(560, 64, 0, 0) << "----" << 16 << false << kSans
+                            << kPurple;
+        QTest::newRow("totexp_minglob") << "GroupBox3" << label << QRect(88, 184, 0, 0) << "----" << 16 << true << kSans
+                              << kWindowText;
+        QTest::newRow("BitBtn1") << "GroupBox3" << button << QRect(16, 216, 33, 25) << "" << 11 << false << kSans
+                       << kWindowText;
+        QTest::newRow("Button1") << "GroupBox3" << button << QRect(56, 216, 481, 25) << "Write to file" << 11 << false
+                       << kSans << kWindowText;
+    }
+
+    void controls()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QByteArray, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        QFETCH(QString, face);
+        QFETCH(QColor, colour);
+        TForm1 form;
+        QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(w);
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        QCOMPARE(QByteArray(w->metaObject()->className()), kind);
+        QCOMPARE(w->pos(), geometry.topLeft());
+        if (geometry.width() > 0)
+            QCOMPARE(w->size(), geometry.size());
+        else
+            QCOMPARE(w->size(), w->sizeHint());
+        QCOMPARE(shownText(w), text);
+        QCOMPARE(w->font().pixelSize(), pixels);
+        QCOMPARE(w->font().bold(), bold);
+        QCOMPARE(w->font().families().value(0), face);
+        QCOMPARE(w->palette().color(QPalette::WindowText),
+                 colour.isValid() ? colour : form.palette().color(QPalette::WindowText));
+    }
+
+    // Every control has a name of its own, can be seen and used, and no
+    // button answers Enter.
+    void everyControlIsUniqueVisibleAndEnabled()
+    {
+        TForm1 form;
+        QSet<QString> names;
+        for (QWidget* w : namedControls(form)) {
+            QVERIFY2(!names.contains(w->objectName()), qPrintable(w->objectName()));
+            names.insert(w->objectName());
+            QVERIFY2(w->isVisibleTo(&form), qPrintable(w->objectName()));
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+            if (auto* button = qobject_cast<QPushButton*>(w)) {
+                QVERIFY(!button->isDefault());
+                QVERIFY(!button->autoDefault());
+            }
+        }
+        QVERIFY(names.contains("Button1") && names.contains("totexp_secglob"));
+    }
+
+    void pictureButtonsShowTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("outputs") << "BitBtn1";
+        QTest::newRow("inputs") << "BitBtn2";
+    }
+
+    void pictureButtonsShowTheFolder()
+    {
+        QFETCH(QString, name);
+        TForm1 form;
+        auto* button = form.findChild<QPushButton*>(name);
+        QVERIFY(button);
+        QCOMPARE(button->iconSize(), QSize(16, 12));
+        const QImage folder = button->icon().pixmap(QSize(16, 12)).toImage();
+        QCOMPARE(folder.pixel(3, 2), qRgb(255, 255, 0));  // yellow
+        QCOMPARE(folder.pixel(1, 2), qRgb(0, 0, 0));      // its outline
+        QCOMPARE(qAlpha(folder.pixel(0, 0)), 0);          // the button shows through
+    }
+
+    void fieldsShowInitialTexts()
+    {
+        TForm1 form;
+        for (const auto& info : yux3::fieldCatalogue()) {
+            QWidget* w = form.findChild<QWidget*>(qs(info.name));
+            QVERIFY2(w, info.name.data());
+            switch (info.kind) {
+            case yux3::FieldKind::Masked:
+                QVERIFY(qobject_cast<MaskEdit*>(w));
+                break;
+            case yux3::FieldKind::DropDown:
+                QVERIFY(qobject_cast<QComboBox*>(w));
+                break;
+            case yux3::FieldKind::Result:
+            case yux3::FieldKind::FocalRatio:
+                QVERIFY(qobject_cast<QLabel*>(w));
+                break;
+            }
+            QCOMPARE(shownText(w), qs(info.initialText));
+        }
+        QCOMPARE(form.findChild<MaskEdit*>("magb")->displayText(), QStringLiteral("__._"));
+        QCOMPARE(form.findChild<MaskEdit*>("MaskEditu")->displayText(), QStringLiteral("____"));
+        QCOMPARE(form.findChild<MaskEdit*>("pixsize_x")->displayText(), QStringLiteral("20.__"));
+    }
+
+    void dropDownItems_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("ComboBox1") << QStringList{"20", "25", "30", "35", "40", "50"};
+        QTest::newRow("ComboBox2") << QStringList{"0", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"};
+        QTest::newRow("ComboBox3") << QStringList{"1", "2", "3", "4"};
+    }
+
+    void dropDownItems()
+    {
+        QFETCH(QStringList, items);
+        TForm1 form;
+        auto* box = form.findChild<QComboBox*>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(box);
+        QVERIFY(box->isEditable());
+        QStringList shown;
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
+        QCOMPARE(shown, items);
+    }
+
+    // Each text the Form stores reaches the widget of that field's name, and
+    // only once the Form stores it.
+    void everyFieldShowsItsFormText()
+    {
+        TForm1 form;
+        for (const auto& info : yux3::fieldCatalogue()) {
+            const QString name = qs(info.name);
+            QWidget* w = form.findChild<QWidget*>(name);
+            QVERIFY2(w, qPrintable(name));
+            form.form().set(info.name, "7");
+            const QString stored = QString::fromStdString(form.form().text(info.name));
+            QVERIFY2(stored != qs(info.initialText), qPrintable(name));
+            QCOMPARE(shownText(w), stored);
+        }
+    }
+
+    void tabOrder()
+    {
+        TForm1 form;
+        const QStringList expected = {
+            "Button5", "ComboBox1", "focalecm", "MaskEditu", "MaskEditb", "maskeditv", "maskeditr", "maskediti",
+            "bright_u", "magu", "bright_b", "magb", "bright_v", "magv", "bright_r", "magr", "bright_i", "magi",
+            "Button6", "BitBtn2", "Button8", "Button9", "gain", "ron", "fdark", "bias_adu", "saturation",
+            "pixsize_x", "pixsize_y", "ComboBox3", "q_u", "q_b", "q_v", "q_r", "q_i", "u_trasmit", "b_trasmit",
+            "v_trasmit", "r_trasmit", "i_trasmit", "ComboBox2", "fwhm", "ku", "kb", "kv", "kr", "ki", "u_skymag",
+            "b_skymag", "v_skymag", "r_skymag", "i_skymag", "Button2", "Button3", "BitBtn1", "Button1", "Button4"};
+        QStringList chain;
+        QWidget* w = form.findChild<QWidget*>("Button5");
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLineEdit*>(w) && w != &form)
+                chain << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w->objectName() != QStringLiteral("Button5"));
+        QCOMPARE(chain, expected);
+    }
+
+    void computeAndExitAreDrawnOverTheOutputsBox()
+    {
+        TForm1 form;
+        // "Compute" and "Exit" belong to the window but lie over the outputs box.
+        auto* out = form.findChild<QWidget*>("GroupBox3");
+        for (const char* name : {"Button3", "Button4"}) {
+            QWidget* button = form.findChild<QWidget*>(name);
+            QCOMPARE(button->parentWidget(), static_cast<QWidget*>(&form));
+            QVERIFY(out->geometry().contains(button->geometry().center()));
+            QCOMPARE(form.childAt(button->geometry().center()), button);
+        }
+    }
+};
+
+YUX3_UI_TEST_MAIN(TestWindowLayout)
+
+#include "test_windowlayout.moc"

@@ -1,0 +1,197 @@
+#include "uitestsupport.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+
+#include "catalogue.h"
+#include "maskedit.h"
+#include "tform1.h"
+
+namespace yux3::test {
+
+std::vector<std::string> ScriptedQuestions::of(const std::string& kind) const
+{
+    std::vector<std::string> texts;
+    for (const Shown& s : shown)
+        if (s.kind == kind)
+            texts.push_back(s.text);
+    return texts;
+}
+
+void ScriptedQuestions::message(const std::string& text)
+{
+    record("message", text);
+}
+
+void ScriptedQuestions::error(const std::string& text)
+{
+    record("error", text);
+}
+
+std::string ScriptedQuestions::inputBox(const std::string& title, const std::string& prompt,
+                                        const std::string& defaultText)
+{
+    record("input", title + "|" + prompt + "|" + defaultText);
+    if (inputAnswers.empty())
+        return defaultText;
+    std::string answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}
+
+namespace {
+
+std::optional<std::string> next(std::deque<std::optional<std::string>>& answers)
+{
+    if (answers.empty())
+        return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+}  // namespace
+
+std::optional<std::string> ScriptedQuestions::chooseFolder(const std::string& startFolder)
+{
+    record("folder", startFolder);
+    return next(folderAnswers);
+}
+
+std::optional<std::string> ScriptedQuestions::chooseOpenFile(const std::string& initialFolder,
+                                                             const std::string& title,
+                                                             const std::string& filterName,
+                                                             const std::string& filterPattern)
+{
+    record("file", initialFolder + "|" + title + "|" + filterName + "|" + filterPattern);
+    return next(fileAnswers);
+}
+
+void ScriptedQuestions::record(const std::string& kind, const std::string& text)
+{
+    shown.push_back({kind, text});
+    if (onShown)
+        onShown(shown.back());
+}
+
+ModalWatchdog::ModalWatchdog()
+{
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { check(); });
+    m_timer.start();
+}
+
+void ModalWatchdog::check()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<QDialog*>(w))
+                modal = w;
+    }
+    if (!modal)
+        return;
+    QString text = modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+        text += QStringLiteral(": ") + box->text();
+    m_failures << QStringLiteral("a real dialog appeared (%1)").arg(text);
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->done(QDialog::Rejected);
+    else
+        modal->close();
+}
+
+void WatchedTest::init()
+{
+    m_watchdog = std::make_unique<ModalWatchdog>();
+}
+
+void WatchedTest::cleanup()
+{
+    const QStringList failures = m_watchdog->failures();
+    m_watchdog.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+}
+
+StartFolder::StartFolder() : m_previous(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+}
+
+StartFolder::~StartFolder()
+{
+    QDir::setCurrent(m_previous);
+}
+
+ShownMainWindow::ShownMainWindow() : window(std::make_unique<ui::TForm1>(nullptr, &questions))
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    active = QTest::qWaitForWindowActive(window.get());
+}
+
+ShownMainWindow::~ShownMainWindow() = default;
+
+QWidget* ShownMainWindow::get(const QString& name) const
+{
+    return window->findChild<QWidget*>(name);
+}
+
+ui::MaskEdit* ShownMainWindow::edit(const QString& name) const
+{
+    return get<ui::MaskEdit>(name);
+}
+
+QString ShownMainWindow::label(std::string_view name) const
+{
+    return window->findChild<QLabel*>(qs(name))->text();
+}
+
+Form& ShownMainWindow::form()
+{
+    return window->form();
+}
+
+bool ShownMainWindow::tabInto(QWidget* target)
+{
+    QWidget* previous = target->previousInFocusChain();
+    while (previous != target &&
+           (!(previous->focusPolicy() & Qt::TabFocus) || previous->parentWidget() == target))
+        previous = previous->previousInFocusChain();
+    previous->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+void ShownMainWindow::fillResults(const std::string& text)
+{
+    for (std::string_view name : allResults())
+        window->form().set(name, text);
+}
+
+std::vector<std::string_view> allResults()
+{
+    std::vector<std::string_view> names;
+    for (Band band : kAllBands)
+        for (std::string_view name : bandResults(band))
+            names.push_back(name);
+    names.push_back(kTotalSeconds);
+    names.push_back(kTotalMinutes);
+    return names;
+}
+
+QString qs(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void prepareEnvironment()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+}  // namespace yux3::test
