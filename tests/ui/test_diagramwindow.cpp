@@ -37,7 +37,10 @@ private slots:
         QCOMPARE(m_form->size(), QSize(704 - 16, 593 - 39));
         QCOMPARE(m_form->font().pixelSize(), 11);
         QVERIFY(!m_form->testAttribute(Qt::WA_QuitOnClose));
-        QVERIFY(!m_form->windowIcon().isNull());
+        // The application icon: purple at the left, red at the right.
+        const QImage icon = m_form->windowIcon().pixmap(64, 64).toImage();
+        QCOMPARE(icon.pixel(6, 32), qRgb(154, 5, 145));
+        QCOMPARE(icon.pixel(57, 32), qRgb(215, 19, 4));
     }
 
     void controls_data()

@@ -389,6 +389,12 @@ private slots:
             }
         QVERIFY(yellow >= 40);
         QVERIFY(opaque >= 100 && opaque < 16 * 12);
+        // A black outline, a white highlight on the tab, the dark back and
+        // the yellow open flap.
+        QCOMPARE(folder.pixel(1, 2), qRgb(0, 0, 0));
+        QCOMPARE(folder.pixel(2, 1), qRgb(255, 255, 255));
+        QCOMPARE(folder.pixel(4, 3), qRgb(128, 128, 0));
+        QCOMPARE(folder.pixel(6, 8), qRgb(255, 255, 0));
     }
 };
 

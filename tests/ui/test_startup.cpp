@@ -87,9 +87,19 @@ private slots:
             QTest::mouseClick(first.form1().findChild<QPushButton*>("Button2"), Qt::LeftButton);
             QCOMPARE(questions.errors(), std::vector<std::string>{"File not found."});
         }
+        // The 47 lines of setting.txt: each field's initial text, trimmed.
+        const QByteArray initialSettings = "20\r\n1\r\n.\r\n.\r\n.\r\n.\r\n"
+                                           "\r\n\r\n\r\n\r\n\r\n"
+                                           ".\r\n.\r\n.\r\n.\r\n.\r\n"
+                                           "0.404\r\n0.265\r\n0.138\r\n0.084\r\n0.053\r\n"
+                                           ".\r\n.\r\n.\r\n.\r\n.\r\n"
+                                           "37.00\r\n40.00\r\n45.50\r\n50.00\r\n55.00\r\n"
+                                           "40.00\r\n50.00\r\n55.00\r\n70.00\r\n80.00\r\n"
+                                           ".\r\n.\r\n.\r\n.\r\n.\r\n"
+                                           "9999\r\n65000\r\n20.\r\n20.\r\n1\r\n200\r\n";
         QFile saved(folder.file("setting.txt"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll().count("\r\n"), 47);
+        QCOMPARE(saved.readAll(), initialSettings);
 
         ScriptedQuestions questions;
         yux3::ui::MainProgram second(&questions);
