@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -27,6 +27,7 @@
 #include "starfield.h"
 #include "workfolder.h"
 
+namespace yux3::ui {
 namespace {
 
 // A wheel turned over a list the user is not working in must not pick an
@@ -47,11 +48,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-}  // namespace
-
-namespace yux3::ui {
-namespace {
 
 constexpr const char* kCaption = "YUX3:  UBVRcIc Photometric CCD exposure calculation";
 
