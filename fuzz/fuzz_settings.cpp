@@ -1,11 +1,13 @@
 // The instrument settings file as anything a disk may hold: the bytes become
 // setting.txt, a fresh form loads it, and what "Save instrumental values"
-// writes of it must load back to the same fields.
+// writes of it must load back to the same fields. (Lines past the reader's
+// cap are fuzz_lines' business; at this harness's input sizes none occurs.)
 //
 // Properties:
 // - a load either succeeds or throws a yux3::Failure of the focal-ratio rule
 //   (the aperture's or the focal length's text is no number, or the ratio
-//   overflows); nothing else is thrown, nothing aborts;
+//   overflows) or "Line too long", exactly when one of the 47 lines is
+//   longer than the reader's cap; nothing else is thrown, nothing aborts;
 // - after a load every masked field fits its pattern, every result shows
 //   "----" and the focal ratio is "----" or a number;
 // - the save writes exactly the settings lines, none of which can break the
@@ -42,16 +44,18 @@ std::optional<std::string> load(Form& form)
 {
     try {
         loadSettingsFile(form, settingsPath());
-    } catch (const FileFailure& failure) {
-        violated("the settings file was just written, yet loading it reports " + shown(failure.text()));
     } catch (const Failure& failure) {
         return failure.text();
     }
     return std::nullopt;
 }
 
-void requireKnownFailure(const Form& form, const std::string& text)
+void requireKnownFailure(const Form& form, const std::string& text, bool tooLong)
 {
+    if (text == kLineTooLong) {
+        YUX3_REQUIRE(tooLong, "the load reports a line too long, yet none of the 47 lines is");
+        return;
+    }
     const bool known = quotes(text, form.text("ComboBox1"), kNotFloat) ||
                        quotes(text, form.text("focalecm"), kNotFloat) || text == kOverflow;
     YUX3_REQUIRE(known, "the load failed with " + shown(text) + ", which is no failure of the focal-ratio rule");
@@ -106,13 +110,16 @@ void requireSameTexts(const Form& a, const Form& b, const std::string& what)
 
 void run(const std::uint8_t* data, std::size_t size)
 {
-    PrivateFolder::write(settingsPath(), std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    PrivateFolder::write(settingsPath(), bytes);
+    const bool tooLong = longestLine(bytes, settingsOrder().size()) > kMaxLineLength;
 
     Form first;
     if (const auto failure = load(first)) {
-        requireKnownFailure(first, *failure);
+        requireKnownFailure(first, *failure, tooLong);
         return;
     }
+    YUX3_REQUIRE(!tooLong, "a line longer than the reader's cap was loaded");
     requireLoadedState(first, "first load");
     const std::string firstSave = save(first, "first save");
 

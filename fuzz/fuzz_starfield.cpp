@@ -1,10 +1,12 @@
 // A star field file as anything a disk may hold: the bytes become a .yux
 // file, "Load values" reads it into a fresh form, "Save values" writes the
 // ten magnitudes again, and that file must load back to the same fields.
+// (Lines past the reader's cap are fuzz_lines' business.)
 //
 // Properties:
-// - loading a readable file never fails and never throws: the texts are only
-//   fitted, no number is converted;
+// - loading a readable file fails only with "Line too long", exactly when
+//   one of the ten lines is longer than the reader's cap; no number is
+//   converted, so nothing else can fail;
 // - the ten magnitude texts fit "99.9" (four bytes, '.' in the third place)
 //   and every result still shows "----";
 // - the save writes the ten texts as they are, one a line, and asks nothing
@@ -84,10 +86,19 @@ std::string save(Form& form, const std::string& when)
 
 void run(const std::uint8_t* data, std::size_t size)
 {
-    PrivateFolder::write(inputPath(), std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    PrivateFolder::write(inputPath(), bytes);
+    const bool tooLong = longestLine(bytes, starFieldOrder().size()) > kMaxLineLength;
 
     Form first;
-    loadFrom(first, inputPath(), "first load");
+    try {
+        loadFrom(first, inputPath(), "first load");
+    } catch (const FileFailure& failure) {
+        YUX3_REQUIRE(failure.text() == kLineTooLong && tooLong,
+                     "loading the star field failed with " + shown(failure.text()));
+        return;
+    }
+    YUX3_REQUIRE(!tooLong, "a line longer than the reader's cap was loaded");
     const std::string firstSave = save(first, "first save");
 
     Form second;

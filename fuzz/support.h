@@ -4,6 +4,8 @@
 // storage commands read and write, a Questions fake that records, and the
 // report of a broken property (an abort, which libFuzzer keeps as a crash).
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +90,51 @@ inline bool quotes(const std::string& message, std::string_view text, std::strin
 
 inline constexpr std::string_view kNotFloat = " is not a valid floating point value";
 inline constexpr std::string_view kNotInteger = " is not a valid integer value";
+
+// The file a loader harness writes: the input's bytes, except that 0xFF
+// followed by two bytes lo, hi repeats the byte before it another
+// 2 * (lo + 256 * hi) times (a blank at the start), so that a short input can
+// stand for lines past the reader's 64 KiB cap and its read boundaries.
+// 0xFF 0 0 is a single 0xFF byte; a 0xFF without two bytes behind it is kept.
+// Runs stop growing the file at 136 KiB, past two read boundaries and room
+// for a line past the cap: more would only make every run slow.
+inline std::string expandRuns(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t kMaxRunBytes = 136 * 1024;
+    std::string out;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] != 0xFF || i + 2 >= size) {
+            out += static_cast<char>(data[i]);
+            continue;
+        }
+        const std::size_t count = 2 * (data[i + 1] + 256 * std::size_t{data[i + 2]});
+        i += 2;
+        if (count == 0)
+            out += '\xff';
+        else if (out.size() < kMaxRunBytes)
+            out.append(std::min(count, kMaxRunBytes - out.size()), out.empty() ? ' ' : out.back());
+    }
+    return out;
+}
+
+// The length of the longest of the first `lines` lines of a file, read the
+// way every command reads: a line ends at CR (an LF right behind it belongs
+// to the end), a bare LF stays inside the line, Ctrl-Z ends the data.
+inline std::size_t longestLine(std::string_view bytes, std::size_t lines)
+{
+    std::size_t longest = 0;
+    std::size_t pos = 0;
+    for (std::size_t line = 0; line < lines && pos < bytes.size(); ++line) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\x1a", pos), bytes.size());
+        longest = std::max(longest, end - pos);
+        if (end == bytes.size() || bytes[end] == '\x1a')
+            break;
+        pos = end + 1;
+        if (pos < bytes.size() && bytes[pos] == '\n')
+            ++pos;
+    }
+    return longest;
+}
 
 // One folder per process, under /dev/shm when it can be used (the storage
 // commands sync every file they write, which costs nothing there), removed
