@@ -41,13 +41,13 @@ void BM_ComputeWorkedExample(benchmark::State& state)
     Form form;
     loadWorkedExample(form);
     SilentQuestions questions;
-    Button3Click(form, questions);  // resolves the field indices once
+    runCompute(form, questions);  // resolves the field indices once
     if (form.text("totexp_secglob") != "7874") {
         state.SkipWithError("the worked example no longer gives 7874 s");
         return;
     }
     for (auto _ : state) {
-        Button3Click(form, questions);
+        runCompute(form, questions);
         benchmark::DoNotOptimize(form.text("totexp_minglob").data());
     }
 }

@@ -99,7 +99,7 @@ Outcome compute(Form& form)
 {
     RecordingQuestions questions;
     Outcome outcome;
-    outcome.succeeded = runHandler(questions, [&] { Button3Click(form, questions); });
+    outcome.succeeded = runHandler(questions, [&] { runCompute(form, questions); });
     outcome.texts = allTexts(form);
     outcome.messages = questions.messages;
     outcome.errors = questions.errors;

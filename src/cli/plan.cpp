@@ -482,7 +482,8 @@ std::optional<Form> loadSettings(Questions& questions, const std::string& settin
     bool textsLoaded = false;
     const Outcome outcome = runStep(questions, [&] {
         try {
-            loadSettingsFile(loaded, settings);
+            Session session;
+            loadSettingsFile(loaded, session, settings);
         } catch (const FileFailure&) {
             throw;
         } catch (const Failure&) {
@@ -521,7 +522,7 @@ std::vector<Plan> planStarFields(Questions& questions, const Form& loaded, const
             Form form = loaded;
             if (run && !runHandler(questions, [&] { loadStarFieldFile(form, *run); }))
                 return;
-            if (!runHandler(questions, [&] { Button3Click(form, questions); }))
+            if (!runHandler(questions, [&] { runCompute(form, questions); }))
                 return;
             plans.push_back(collectPlan(form, run));
         });

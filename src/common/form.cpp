@@ -85,9 +85,7 @@ void Form::setByUser(int field, std::string_view text)
 }
 
 Form::Form(const Form& other)
-    : program_path(other.program_path),
-      last_choose_path(other.last_choose_path),
-      m_texts(other.m_texts),
+    : m_texts(other.m_texts),
       m_patterns(other.m_patterns)
 {
 }
@@ -95,8 +93,6 @@ Form::Form(const Form& other)
 Form& Form::operator=(const Form& other)
 {
     if (this != &other) {
-        program_path = other.program_path;
-        last_choose_path = other.last_choose_path;
         m_texts = other.m_texts;
         m_patterns = other.m_patterns;
     }

@@ -25,8 +25,8 @@ public:
 
     Form();  // every field at its initial text, no rule run
 
-    // A copy takes the texts and paths, never the observers: those belong
-    // to whatever watches the original (a window), not to the copy.
+    // A copy takes the texts, never the observers: those belong to whatever
+    // watches the original (a window), not to the copy.
     Form(const Form& other);
     Form& operator=(const Form& other);
 
@@ -52,11 +52,6 @@ public:
     void focalRatioRule();
 
     const MaskPattern& pattern(int field) const;  // masked fields only (throws otherwise)
-
-    // Process-wide paths kept beside the fields: the start folder with a
-    // trailing separator, and the working folder as last read.
-    std::string program_path;
-    std::string last_choose_path;
 
 private:
     void store(int field, std::string text);

@@ -463,7 +463,7 @@ TotalTexts totalTexts(long double seconds)
     return TotalTexts{wholeText(storedSeconds), formatFixed(minutes, 1)};
 }
 
-void Button3Click(Form& form, Questions& questions)
+void runCompute(Form& form, Questions& questions)
 {
     const Fields& f = fields();
     const Shared shared = deriveShared(form, f);

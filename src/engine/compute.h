@@ -10,7 +10,7 @@ namespace yux3 {
 // The Compute run: reads the input texts of form, writes the result texts,
 // shows the saturation warnings through questions.message(). A failure
 // throws yux3::Failure and leaves every text written before it.
-void Button3Click(Form& form, Questions& questions);
+void runCompute(Form& form, Questions& questions);
 
 // The texts of a total exposure of some seconds, as the window's totals
 // show them: the seconds in the general form, the minutes with one

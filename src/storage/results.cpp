@@ -27,14 +27,12 @@ std::vector<std::string> resultsLines(const Form& form)
     return lines;
 }
 
-void Button1Click(Form& form, Questions& questions)
+void writeResultsFile(Form& form, Session& session, Questions& questions)
 {
-    readWorkingFolder(form);
-    const std::string exposure_file =
-        askName(questions, "Test program", "Please type the object name", "KEL_field");
-    const std::string exposure_file_txt = exposure_file + ".txt";
+    readWorkingFolder(session);
+    const std::string objectName = askName(questions, "Test program", "Please type the object name", "KEL_field");
     const std::vector<std::string> lines = resultsLines(form);
-    replaceFile(form.last_choose_path + exposure_file_txt, joinLines(lines));
+    replaceFile(session.workingFolder + objectName + ".txt", joinLines(lines));
 }
 
 }  // namespace yux3

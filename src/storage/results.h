@@ -5,6 +5,7 @@
 
 #include "form.h"
 #include "questions.h"
+#include "session.h"
 
 // The results file: the single exposure time and the number of exposures of
 // every band, ten "key=value" lines.
@@ -15,8 +16,8 @@ namespace yux3 {
 std::vector<std::string> resultsLines(const Form& form);
 
 // "Write to file": reads the working folder, asks for the object name
-// (asked again while empty) and replaces last_choose_path + name + ".txt"
+// (asked again while empty) and replaces working folder + name + ".txt"
 // all or nothing.
-void Button1Click(Form& form, Questions& questions);
+void writeResultsFile(Form& form, Session& session, Questions& questions);
 
 }  // namespace yux3

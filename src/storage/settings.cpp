@@ -6,14 +6,14 @@
 
 namespace yux3 {
 
-void FormCreate(Form& form, Questions& /*questions*/)
+void loadStartSettings(Form& form, Session& session, Questions& /*questions*/)
 {
-    loadSettingsFile(form, "setting.txt");
+    loadSettingsFile(form, session, "setting.txt");
 }
 
-void loadSettingsFile(Form& form, const std::string& path)
+void loadSettingsFile(Form& form, Session& session, const std::string& path)
 {
-    form.program_path = currentFolder() + "/";
+    session.startFolder = currentFolder() + "/";
     {
         LineReader reader(path);
         // The number of lines read never depends on the content: a short
@@ -40,10 +40,10 @@ std::vector<std::string> settingsLines(const Form& form)
     return lines;
 }
 
-void Button2Click(Form& form, Questions& /*questions*/)
+void saveSettings(Form& form, Session& session, Questions& /*questions*/)
 {
     const std::string content = joinLines(settingsLines(form));
-    replaceFile(form.program_path + "setting.txt", content);
+    replaceFile(session.startFolder + "setting.txt", content);
 }
 
 }  // namespace yux3

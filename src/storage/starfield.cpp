@@ -8,12 +8,13 @@
 
 namespace yux3 {
 
-void Button7Click(Form& form, Questions& questions)
+void saveStarField(Form& form, Session& session, Questions& questions)
 {
-    readWorkingFolder(form);
-    const std::string fieldname = askName(questions, "Test program", "Please type the Star field name", "StarField");
-    const std::string name = form.last_choose_path + fieldname + ".yux";
-    const std::string alreadyExists = fieldname + " already exist!";
+    readWorkingFolder(session);
+    const std::string fieldName =
+        askName(questions, "Test program", "Please type the Star field name", "StarField");
+    const std::string name = session.workingFolder + fieldName + ".yux";
+    const std::string alreadyExists = fieldName + " already exist!";
     if (fileExists(name)) {
         questions.message(alreadyExists);
         return;
@@ -34,10 +35,10 @@ void loadStarFieldFile(Form& form, const std::string& path)
         form.set(field, trim(reader.readLine()));
 }
 
-void Button9Click(Form& form, Questions& questions)
+void loadStarField(Form& form, Session& session, Questions& questions)
 {
     const std::optional<std::string> chosen = questions.chooseOpenFile(
-        form.program_path, "Search your  *.YUX  starfield file", "YUX3 starfield files", "*.yux");
+        session.startFolder, "Search your  *.YUX  starfield file", "YUX3 starfield files", "*.yux");
     if (!chosen)
         return;
     loadStarFieldFile(form, *chosen);

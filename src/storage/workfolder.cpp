@@ -4,22 +4,20 @@
 
 namespace yux3 {
 
-void readWorkingFolder(Form& form)
+void readWorkingFolder(Session& session)
 {
-    LineReader reader(form.program_path + "expphot.ini");
-    form.last_choose_path = reader.readLine();
+    LineReader reader(session.startFolder + "expphot.ini");
+    session.workingFolder = reader.readLine();
 }
 
-void BitBtn1Click(Form& form, Questions& questions)
+void chooseWorkingFolder(Form& /*form*/, Session& session, Questions& questions)
 {
-    readWorkingFolder(form);
-    std::string chosenDirectory = form.last_choose_path;
-    const std::optional<std::string> chosen = questions.chooseFolder(chosenDirectory);
+    readWorkingFolder(session);
+    const std::optional<std::string> chosen = questions.chooseFolder(session.workingFolder);
     if (!chosen)
         return;
-    chosenDirectory = *chosen;
     // The next command reads the choice back from the file, not from here.
-    replaceFile(form.program_path + "expphot.ini", joinLines({chosenDirectory + "/"}));
+    replaceFile(session.startFolder + "expphot.ini", joinLines({*chosen + "/"}));
 }
 
 }  // namespace yux3

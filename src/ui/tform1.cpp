@@ -85,21 +85,26 @@ bool takesFocus(ControlKind kind)
 
 // The commands below the window, by the objects that start them: the window
 // runs its creation handler, a button its command when clicked. A command
-// works on the Form and the questions alone, so the window only has to hand
-// them over and show a failure.
+// works on the Form, the session and the questions alone, so the window only
+// has to hand them over and show a failure.
 struct Command {
     std::array<const char*, 2> objects;  // unused places are nullptr
-    void (*run)(Form& form, Questions& questions);
+    void (*run)(Form& form, Session& session, Questions& questions);
 };
 
+void compute(Form& form, Session& /*session*/, Questions& questions)
+{
+    yux3::runCompute(form, questions);
+}
+
 const std::array<Command, 7> kCommands = {{
-    {{kWindowName}, &yux3::FormCreate},
-    {{"Button1"}, &yux3::Button1Click},
-    {{"Button2"}, &yux3::Button2Click},
-    {{"Button3"}, &yux3::Button3Click},
-    {{"Button8"}, &yux3::Button7Click},  // no control is named Button7
-    {{"Button9"}, &yux3::Button9Click},
-    {{"BitBtn1", "BitBtn2"}, &yux3::BitBtn1Click},
+    {{kWindowName}, &yux3::loadStartSettings},
+    {{"Button1"}, &yux3::writeResultsFile},
+    {{"Button2"}, &yux3::saveSettings},
+    {{"Button3"}, &compute},
+    {{"Button8"}, &yux3::saveStarField},  // no control is named Button7
+    {{"Button9"}, &yux3::loadStarField},
+    {{"BitBtn1", "BitBtn2"}, &yux3::chooseWorkingFolder},
 }};
 
 }  // namespace
@@ -334,7 +339,7 @@ void TForm1::runCommandOf(const QString& objectName)
     for (const Command& command : kCommands)
         for (const char* object : command.objects)
             if (object && objectName == QLatin1String(object)) {
-                run([this, &command] { command.run(*m_form, *m_questions); });
+                run([this, &command] { command.run(*m_form, m_session, *m_questions); });
                 return;
             }
 }

@@ -8,6 +8,7 @@
 
 #include "form.h"
 #include "questions.h"
+#include "session.h"
 
 class QComboBox;
 
@@ -33,11 +34,13 @@ public:
     ~TForm1() override;
 
     Form& form() { return *m_form; }
+    // The start folder and the working folder of this window's commands.
+    Session& session() { return m_session; }
 
     // The diagram window that "Diagram of JCB  Photometric System" shows.
     void setDiagramWindow(TForm3* form3);
 
-    // Creation handler: program_path and the settings load.
+    // Creation handler: the start folder and the settings load.
     void FormCreate();
 
 signals:
@@ -70,6 +73,7 @@ private:
 
     std::unique_ptr<Form> m_ownForm;
     Form* m_form = nullptr;
+    Session m_session;
     // Owns "OpenDialog1" for as long as the window lives.
     std::unique_ptr<QtQuestions> m_dialogs;
     Questions* m_questions = nullptr;

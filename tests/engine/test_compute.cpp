@@ -87,7 +87,7 @@ protected:
     std::optional<std::string> run()
     {
         try {
-            Button3Click(form, questions);
+            runCompute(form, questions);
         } catch (const Failure& failure) {
             return failure.text();
         }
@@ -555,7 +555,7 @@ TEST_F(ComputeTest, WritesAndMessagesInRunOrder)
         log.push_back(std::string(catalogue[static_cast<std::size_t>(index)].name) + "=" + value);
     });
 
-    Button3Click(form, recording);
+    runCompute(form, recording);
 
     const std::vector<std::string> expected = {
         "totexp_u=----", "totexp_m_u=----", "expnum_u=----", "sn_u_ratio=----",

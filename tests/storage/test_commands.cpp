@@ -29,7 +29,7 @@ protected:
     {
         fs::create_directory(m_root.path() / "start");
         fs::create_directory(m_root.path() / "work");
-        m_form.program_path = start() + "/";
+        m_session.startFolder = start() + "/";
         writeBytes(start() + "/expphot.ini", work() + "/\r\n");
     }
 
@@ -37,13 +37,14 @@ protected:
     std::string work() const { return m_root / "work"; }
 
     // Runs a command as the window does; returns whether it completed.
-    bool run(void (*command)(Form&, Questions&))
+    bool run(void (*command)(Form&, Session&, Questions&))
     {
-        return runHandler(m_questions, [&] { command(m_form, m_questions); });
+        return runHandler(m_questions, [&] { command(m_form, m_session, m_questions); });
     }
 
     TempDir m_root;
     Form m_form;
+    Session m_session;
     ScriptedQuestions m_questions;
 };
 
@@ -52,27 +53,27 @@ protected:
 TEST_F(Commands, FolderChoiceIsStoredWithATrailingSeparator)
 {
     m_questions.folderAnswer = "/data/nights";
-    ASSERT_TRUE(run(BitBtn1Click));
+    ASSERT_TRUE(run(chooseWorkingFolder));
     EXPECT_EQ(m_questions.log, std::vector<std::string>{"folder: " + work() + "/"});
     EXPECT_EQ(readBytes(start() + "/expphot.ini"), "/data/nights/\r\n");
-    EXPECT_EQ(m_form.last_choose_path, work() + "/");  // the choice is read back only by the next command
+    EXPECT_EQ(m_session.workingFolder, work() + "/");  // the choice is read back only by the next command
 }
 
 TEST_F(Commands, FolderChoiceCancelledLeavesTheFile)
 {
     writeBytes(start() + "/expphot.ini", work() + "/\r\nsecond line\x1a");
-    ASSERT_TRUE(run(BitBtn1Click));
+    ASSERT_TRUE(run(chooseWorkingFolder));
     EXPECT_EQ(readBytes(start() + "/expphot.ini"), work() + "/\r\nsecond line\x1a");
 }
 
 TEST_F(Commands, WorkingFolderIsTheFirstLineUntrimmed)
 {
     writeBytes(start() + "/expphot.ini", " /x y/ \r\nignored\r\n");
-    readWorkingFolder(m_form);
-    EXPECT_EQ(m_form.last_choose_path, " /x y/ ");
+    readWorkingFolder(m_session);
+    EXPECT_EQ(m_session.workingFolder, " /x y/ ");
 }
 
-class NoIniFile : public Commands, public ::testing::WithParamInterface<void (*)(Form&, Questions&)> {};
+class NoIniFile : public Commands, public ::testing::WithParamInterface<void (*)(Form&, Session&, Questions&)> {};
 
 TEST_P(NoIniFile, StopsBeforeAnyQuestion)
 {
@@ -83,7 +84,7 @@ TEST_P(NoIniFile, StopsBeforeAnyQuestion)
     EXPECT_EQ(snapshot(m_root.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, NoIniFile, ::testing::Values(BitBtn1Click, Button7Click, Button1Click));
+INSTANTIATE_TEST_SUITE_P(Commands, NoIniFile, ::testing::Values(chooseWorkingFolder, saveStarField, writeResultsFile));
 
 // --- star field files -------------------------------------------------------
 
@@ -99,7 +100,7 @@ class StarFieldName : public Commands, public ::testing::WithParamInterface<Name
 TEST_P(StarFieldName, ChoosesTheFile)
 {
     m_questions.inputs.assign(GetParam().answers.begin(), GetParam().answers.end());
-    ASSERT_TRUE(run(Button7Click));
+    ASSERT_TRUE(run(saveStarField));
     EXPECT_EQ(m_questions.log.size(), static_cast<std::size_t>(GetParam().questions));
     EXPECT_EQ(m_questions.log.front(), "input: Test program|Please type the Star field name|StarField");
     EXPECT_TRUE(fs::is_regular_file(work() + "/" + GetParam().file));
@@ -120,7 +121,7 @@ TEST_F(Commands, StarFieldSaveWritesTheTenTextsUntrimmed)
     m_form.set("bright_b", "12.5");
     m_form.set("magi", "05.5");
     m_form.set("magv", "5.5");  // fits to '5 .5'
-    ASSERT_TRUE(run(Button7Click));
+    ASSERT_TRUE(run(saveStarField));
     EXPECT_EQ(readBytes(work() + "/StarField.yux"),
               crlf({"  . ", "12.5", "  . ", "  . ", "  . ", "  . ", "  . ", "5 .5", "  . ", "05.5"}));
 }
@@ -128,7 +129,7 @@ TEST_F(Commands, StarFieldSaveWritesTheTenTextsUntrimmed)
 TEST_F(Commands, StarFieldNeverOverwrites)
 {
     writeBytes(work() + "/StarField.yux", "precious");
-    ASSERT_TRUE(run(Button7Click));
+    ASSERT_TRUE(run(saveStarField));
     EXPECT_EQ(m_questions.log.back(), "message: StarField already exist!");
     EXPECT_EQ(readBytes(work() + "/StarField.yux"), "precious");
     EXPECT_EQ(snapshot(work()).size(), 1u);
@@ -141,11 +142,10 @@ TEST_F(Commands, StarFieldRoundTrip)
     m_form.set("bright_u", "10.5");
     m_form.set("magr", "14.0");
     m_form.set("bright_v", " 9.5");
-    ASSERT_TRUE(run(Button7Click));
+    ASSERT_TRUE(run(saveStarField));
     Form loaded;
-    loaded.program_path = m_form.program_path;
     m_questions.openAnswer = work() + "/StarField.yux";
-    ASSERT_TRUE(runHandler(m_questions, [&] { Button9Click(loaded, m_questions); }));
+    ASSERT_TRUE(runHandler(m_questions, [&] { loadStarField(loaded, m_session, m_questions); }));
     EXPECT_EQ(m_questions.log.back(),
               "open: " + start() + "/|Search your  *.YUX  starfield file|YUX3 starfield files|*.yux");
     EXPECT_EQ(loaded.text("bright_u"), "10.5");
@@ -161,7 +161,7 @@ TEST_F(Commands, StarFieldLoadOfAShortFileEmptiesTheRest)
     m_form.set("totexp_v", "938");
     writeBytes(work() + "/short.yux", crlf({"10.0", "11.0", "12.0"}));
     m_questions.openAnswer = work() + "/short.yux";
-    ASSERT_TRUE(run(Button9Click));
+    ASSERT_TRUE(run(loadStarField));
     EXPECT_EQ(m_form.text("bright_u"), "10.0");
     EXPECT_EQ(m_form.text("bright_v"), "12.0");
     EXPECT_EQ(m_form.text("bright_r"), "  . ");
@@ -172,7 +172,7 @@ TEST_F(Commands, StarFieldLoadOfAShortFileEmptiesTheRest)
 TEST_F(Commands, StarFieldLoadCancelledChangesNothing)
 {
     m_form.set("totexp_b", "4240");
-    ASSERT_TRUE(run(Button9Click));
+    ASSERT_TRUE(run(loadStarField));
     EXPECT_EQ(m_questions.log.size(), 1u);
     EXPECT_EQ(m_form.text("totexp_b"), "4240");
 }
@@ -180,7 +180,7 @@ TEST_F(Commands, StarFieldLoadCancelledChangesNothing)
 TEST_F(Commands, StarFieldLoadOfAMissingFile)
 {
     m_questions.openAnswer = work() + "/none.yux";
-    EXPECT_FALSE(run(Button9Click));
+    EXPECT_FALSE(run(loadStarField));
     EXPECT_EQ(m_questions.log.back(), "error: File not found.");
 }
 
@@ -188,7 +188,7 @@ TEST_F(Commands, StarFieldLoadOfAMissingFile)
 
 TEST_F(Commands, ResultsBeforeAnyComputeAreAllZero)
 {
-    ASSERT_TRUE(run(Button1Click));
+    ASSERT_TRUE(run(writeResultsFile));
     EXPECT_EQ(m_questions.log, std::vector<std::string>{"input: Test program|Please type the object name|KEL_field"});
     EXPECT_EQ(readBytes(work() + "/KEL_field.txt"),
               crlf({"tpu=0", "tpb=0", "tpv=0", "tpr=0", "tpi=0", "nu=0", "nb=0", "nv=0", "nr=0", "ni=0"}));
@@ -204,7 +204,7 @@ TEST_F(Commands, ResultsCopyTheTextsAndTestTheTotals)
     for (const auto& [name, text] : results)
         m_form.set(name, text);
     m_questions.inputs = {"", "M67.txt"};
-    ASSERT_TRUE(run(Button1Click));
+    ASSERT_TRUE(run(writeResultsFile));
     EXPECT_EQ(m_questions.log.size(), 2u);
     EXPECT_EQ(readBytes(work() + "/M67.txt.txt"),
               crlf({"tpu=0", "tpb=0", "tpv=300", "tpr=236", "tpi=----", "nu=0", "nb=14", "nv=6", "nr=3", "ni=0"}));
@@ -213,7 +213,7 @@ TEST_F(Commands, ResultsCopyTheTextsAndTestTheTotals)
 TEST_F(Commands, ResultsReplaceAnEarlierFile)
 {
     writeBytes(work() + "/KEL_field.txt", "old content that is longer than the new one, by far, really");
-    ASSERT_TRUE(run(Button1Click));
+    ASSERT_TRUE(run(writeResultsFile));
     EXPECT_EQ(readBytes(work() + "/KEL_field.txt").substr(0, 7), "tpu=0\r\n");
     EXPECT_EQ(snapshot(work()).size(), 1u);
 }
@@ -222,7 +222,7 @@ TEST_F(Commands, EmptyWorkingFolderMeansTheCurrentFolder)
 {
     writeBytes(start() + "/expphot.ini", "\r\n");
     testing::CurrentFolderGuard guard(work());
-    ASSERT_TRUE(run(Button1Click));
+    ASSERT_TRUE(run(writeResultsFile));
     EXPECT_TRUE(fs::is_regular_file(work() + "/KEL_field.txt"));
 }
 

@@ -63,13 +63,13 @@ std::string fileName(Target target)
     return {};
 }
 
-void (*command(Target target))(Form&, Questions&)
+void (*command(Target target))(Form&, Session&, Questions&)
 {
     switch (target) {
-    case Target::Settings: return Button2Click;
-    case Target::WorkingFolder: return BitBtn1Click;
-    case Target::Results: return Button1Click;
-    case Target::StarField: return Button7Click;
+    case Target::Settings: return saveSettings;
+    case Target::WorkingFolder: return chooseWorkingFolder;
+    case Target::Results: return writeResultsFile;
+    case Target::StarField: return saveStarField;
     }
     return nullptr;
 }
@@ -123,7 +123,8 @@ TEST_P(SaveFaults, LeaveEverythingAsItWas)
         GTEST_SKIP() << "no tmpfs mount here: " << std::strerror(errno);
 
     Form form;
-    form.program_path = start + "/";
+    Session session;
+    session.startFolder = start + "/";
     writeBytes(start + "/expphot.ini", work + "/\r\n");
     const std::string target = folder + "/" + fileName(c.target);
     if (c.target != Target::StarField && c.target != Target::WorkingFolder)
@@ -135,7 +136,7 @@ TEST_P(SaveFaults, LeaveEverythingAsItWas)
         break;
     case Fault::MissingFolder:
         if (inStart)
-            form.program_path = m_root / "gone/";
+            session.startFolder = m_root / "gone/";
         else
             writeBytes(start + "/expphot.ini", m_root / "gone/\r\n");
         break;
@@ -152,7 +153,7 @@ TEST_P(SaveFaults, LeaveEverythingAsItWas)
     ScriptedQuestions questions;
     questions.folderAnswer = work;
     const auto before = snapshot(m_root.path());
-    EXPECT_FALSE(runHandler(questions, [&] { command(c.target)(form, questions); }));
+    EXPECT_FALSE(runHandler(questions, [&] { command(c.target)(form, session, questions); }));
     EXPECT_EQ(questions.log.back(), std::string("error: ") + c.shown);
     EXPECT_EQ(snapshot(m_root.path()), before);
 }
@@ -181,14 +182,15 @@ TEST(ReadOnlySettings, RefusedUntilWritable)
 {
     TempDir dir;
     Form form;
-    form.program_path = dir.str() + "/";
+    Session session;
+    session.startFolder = dir.str() + "/";
     writeBytes(dir / "setting.txt", "keep\r\n");
     ::chmod((dir / "setting.txt").c_str(), 0444);
     ScriptedQuestions questions;
-    EXPECT_FALSE(runHandler(questions, [&] { Button2Click(form, questions); }));
+    EXPECT_FALSE(runHandler(questions, [&] { saveSettings(form, session, questions); }));
     EXPECT_EQ(readBytes(dir / "setting.txt"), "keep\r\n");
     ::chmod((dir / "setting.txt").c_str(), 0644);
-    EXPECT_TRUE(runHandler(questions, [&] { Button2Click(form, questions); }));
+    EXPECT_TRUE(runHandler(questions, [&] { saveSettings(form, session, questions); }));
     EXPECT_EQ(readBytes(dir / "setting.txt").substr(0, 4), "20\r\n");
 }
 
@@ -212,7 +214,8 @@ TEST_P(SpecialTargets, AreLeftAlone)
     fs::create_directory(start);
     fs::create_directory(work);
     Form form;
-    form.program_path = start + "/";
+    Session session;
+    session.startFolder = start + "/";
     writeBytes(start + "/expphot.ini", work + "/\r\n");
     const bool inStart = c.target == Target::Settings || c.target == Target::WorkingFolder;
     const std::string folder = inStart ? start : work;
@@ -223,7 +226,7 @@ TEST_P(SpecialTargets, AreLeftAlone)
 
     ScriptedQuestions questions;
     questions.folderAnswer = work;
-    runHandler(questions, [&] { command(c.target)(form, questions); });
+    runHandler(questions, [&] { command(c.target)(form, session, questions); });
     ASSERT_FALSE(questions.log.empty());
     EXPECT_EQ(questions.log.back(), c.shown);
     EXPECT_EQ(nodeKind(target), "link");
@@ -252,17 +255,18 @@ TEST(SpecialSources, PipeHeldOpenIsRefused)
     std::optional<IdlePipeWriter> writer(std::in_place, dir / "pipe");
     ScriptedQuestions questions;
     Form form;
+    Session session;
     {
         CurrentFolderGuard here(dir.path());
-        EXPECT_FALSE(runHandler(questions, [&] { FormCreate(form, questions); }));
+        EXPECT_FALSE(runHandler(questions, [&] { loadStartSettings(form, session, questions); }));
     }
     questions.openAnswer = dir / "pipe";
-    EXPECT_FALSE(runHandler(questions, [&] { Button9Click(form, questions); }));
+    EXPECT_FALSE(runHandler(questions, [&] { loadStarField(form, session, questions); }));
     writer.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));  // nothing waited for the writer
     EXPECT_EQ(questions.log, (std::vector<std::string>{
                                  "error: File access denied.",
-                                 "open: " + form.program_path + "|Search your  *.YUX  starfield file|"
+                                 "open: " + session.startFolder + "|Search your  *.YUX  starfield file|"
                                      "YUX3 starfield files|*.yux",
                                  "error: File access denied.",
                              }));
@@ -274,11 +278,12 @@ TEST(UnwritableFolder, SettingsAreSavedInPlace)
 {
     TempDir dir;
     Form form;
-    form.program_path = dir.str() + "/";
+    Session session;
+    session.startFolder = dir.str() + "/";
     writeBytes(dir / "setting.txt", "previous content\r\n");
     detail::ScopedSaveHook hook([](detail::SaveStep step) { return step == detail::SaveStep::CreateTemp ? EACCES : 0; });
     ScriptedQuestions questions;
-    EXPECT_TRUE(runHandler(questions, [&] { Button2Click(form, questions); }));
+    EXPECT_TRUE(runHandler(questions, [&] { saveSettings(form, session, questions); }));
     EXPECT_EQ(readBytes(dir / "setting.txt").substr(0, 4), "20\r\n");
     EXPECT_TRUE(leftoverTemps(dir.path()).empty());
 }

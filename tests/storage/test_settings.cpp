@@ -26,12 +26,12 @@ const std::vector<std::string> kInitialLines{
     ".",     ".",     "37.00", "40.00", "45.50", "50.00", "55.00", "40.00", "50.00", "55.00", "70.00", "80.00",
     ".",     ".",     ".",     ".",     ".",     "9999",  "65000", "20.",   "20.",   "1",     "200"};
 
-// A start in folder: FormCreate as the window runs it; the error box text.
-std::string start(Form& form, const TempDir& folder)
+// A start in folder: loadStartSettings as the window runs it; the error box text.
+std::string start(Form& form, Session& session, const TempDir& folder)
 {
     CurrentFolderGuard guard(folder.path());
     ScriptedQuestions questions;
-    runHandler(questions, [&] { FormCreate(form, questions); });
+    runHandler(questions, [&] { loadStartSettings(form, session, questions); });
     return questions.log.empty() ? std::string() : questions.log.front();
 }
 
@@ -39,8 +39,9 @@ TEST(Settings, StartWithoutFileReportsItAndKeepsTheInitialTexts)
 {
     TempDir dir;
     Form form;
-    EXPECT_EQ(start(form, dir), "error: File not found.");
-    EXPECT_EQ(form.program_path, dir.str() + "/");
+    Session session;
+    EXPECT_EQ(start(form, session, dir), "error: File not found.");
+    EXPECT_EQ(session.startFolder, dir.str() + "/");
     EXPECT_EQ(form.text("focalratio"), "-");
     EXPECT_EQ(form.text("ComboBox1"), "20");
 }
@@ -49,9 +50,10 @@ TEST(Settings, SaveAfterThatStartWritesTheInitialTexts)
 {
     TempDir dir;
     Form form;
-    start(form, dir);
+    Session session;
+    start(form, session, dir);
     ScriptedQuestions questions;
-    Button2Click(form, questions);
+    saveSettings(form, session, questions);
     EXPECT_EQ(readBytes(dir / "setting.txt"), crlf(kInitialLines));
     EXPECT_TRUE(questions.log.empty());
 }
@@ -61,13 +63,14 @@ TEST(Settings, LoadingTheInitialTextsChangesNothingButTheFocalRatio)
     TempDir dir;
     writeBytes(dir / "setting.txt", crlf(kInitialLines));
     Form form;
+    Session session;
     const Form initial;
     std::vector<std::string> resultWrites;
     form.addObserver([&](int field, const std::string&) {
         if (fieldCatalogue()[static_cast<std::size_t>(field)].kind == FieldKind::Result)
             resultWrites.push_back(std::string(fieldCatalogue()[static_cast<std::size_t>(field)].name));
     });
-    EXPECT_EQ(start(form, dir), "");
+    EXPECT_EQ(start(form, session, dir), "");
     for (const FieldInfo& f : fieldCatalogue()) {
         if (f.name != "focalratio") {
             EXPECT_EQ(form.text(f.name), initial.text(f.name)) << f.name;
@@ -92,7 +95,8 @@ TEST_P(SettingsLoad, GivesTheseTexts)
     TempDir dir;
     writeBytes(dir / "setting.txt", GetParam().bytes);
     Form form;
-    EXPECT_EQ(start(form, dir), GetParam().error);
+    Session session;
+    EXPECT_EQ(start(form, session, dir), GetParam().error);
     for (const auto& [field, text] : GetParam().fields)
         EXPECT_EQ(form.text(field), text) << field;
 }
@@ -146,11 +150,12 @@ TEST(Settings, BlanksOfTheListsAreSavedAndTheRestTrimmed)
 {
     TempDir dir;
     Form form;
-    form.program_path = dir.str() + "/";
+    Session session;
+    session.startFolder = dir.str() + "/";
     form.set("ComboBox1", " 25 ");
     form.set("q_b", " 2.50");
     ScriptedQuestions questions;
-    Button2Click(form, questions);
+    saveSettings(form, session, questions);
     const std::string saved = readBytes(dir / "setting.txt");
     EXPECT_EQ(saved.substr(0, 6), " 25 \r\n");
     EXPECT_NE(saved.find("\r\n2.50\r\n"), std::string::npos);
@@ -161,11 +166,12 @@ TEST(Settings, LoadReleasesTheFileWhenARuleFails)
     TempDir dir;
     writeBytes(dir / "setting.txt", abcAperture());
     Form form;
-    start(form, dir);
+    Session session;
+    start(form, session, dir);
     // The loader's descriptor is gone: the lowest free one is what it was.
     const int before = ::open("/dev/null", O_RDONLY);
     ::close(before);
-    start(form, dir);
+    start(form, session, dir);
     const int after = ::open("/dev/null", O_RDONLY);
     ::close(after);
     EXPECT_EQ(before, after);

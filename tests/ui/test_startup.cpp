@@ -71,7 +71,7 @@ private slots:
         QVERIFY(program.form1().isVisible());
         QVERIFY(!program.form3().isVisible());
         auto& form = program.form1().form();
-        QCOMPARE(QString::fromStdString(form.program_path), folder.path() + '/');
+        QCOMPARE(QString::fromStdString(program.form1().session().startFolder), folder.path() + '/');
         for (const auto& info : yux3::fieldCatalogue())
             QCOMPARE(form.text(info.name), std::string(info.initialText));
         QCOMPARE(label(program.form1(), "focalratio"), QStringLiteral("-"));

@@ -58,7 +58,7 @@ private slots:
         yux3::test::StartFolder folder;
         ShownMainWindow w;
         QVERIFY(w.active);
-        w.form().program_path = folder.path().toStdString() + "/";
+        w.session().startFolder = folder.path().toStdString() + "/";
         QTest::mouseClick(w.get(button), Qt::LeftButton);
         QCOMPARE(w.questions.shown.size(), std::size_t(1));
         const auto& first = w.questions.shown.front();
@@ -70,7 +70,7 @@ private slots:
         yux3::test::StartFolder folder;
         ShownMainWindow w;
         QVERIFY(w.active);
-        w.form().program_path = folder.path().toStdString() + "/";
+        w.session().startFolder = folder.path().toStdString() + "/";
         QTest::mouseClick(w.get("Button2"), Qt::LeftButton);
         QVERIFY(w.questions.shown.empty());
         QVERIFY(QFile::exists(folder.file("setting.txt")));

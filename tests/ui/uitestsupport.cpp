@@ -154,6 +154,11 @@ Form& ShownMainWindow::form()
     return window->form();
 }
 
+Session& ShownMainWindow::session()
+{
+    return window->session();
+}
+
 bool ShownMainWindow::tabInto(QWidget* target)
 {
     QWidget* previous = target->previousInFocusChain();

@@ -17,6 +17,7 @@
 
 #include "form.h"
 #include "questions.h"
+#include "session.h"
 
 namespace yux3::ui {
 class MaskEdit;
@@ -122,6 +123,7 @@ public:
     // The text of a static text: a result, the focal ratio or a label.
     QString label(std::string_view name) const;
     Form& form();
+    Session& session();
 
     // Enters a control with the Tab key from the control before it.
     bool tabInto(QWidget* target);
