@@ -1,5 +1,6 @@
 #include "controltable.h"
 
+#include "catalogue.h"
 #include "fonts.h"
 
 #include <array>
@@ -16,14 +17,11 @@ constexpr int kEditHeight = 21;
 constexpr std::array<Band, 5> kBands = {Band::U, Band::B, Band::V, Band::Rc, Band::Ic};
 constexpr std::array<const char*, 5> kLabels = {"U", "B", "V", "Rc", "Ic"};
 
-// Object names of the per-band controls, in band order U, B, V, Rc, Ic.
-constexpr std::array<const char*, 5> kMaxExposure = {"MaskEditu", "MaskEditb", "maskeditv", "maskeditr", "maskediti"};
-constexpr std::array<const char*, 5> kBright = {"bright_u", "bright_b", "bright_v", "bright_r", "bright_i"};
-constexpr std::array<const char*, 5> kFaint = {"magu", "magb", "magv", "magr", "magi"};
-constexpr std::array<const char*, 5> kQ = {"q_u", "q_b", "q_v", "q_r", "q_i"};
-constexpr std::array<const char*, 5> kTrasmit = {"u_trasmit", "b_trasmit", "v_trasmit", "r_trasmit", "i_trasmit"};
-constexpr std::array<const char*, 5> kExtinction = {"ku", "kb", "kv", "kr", "ki"};
-constexpr std::array<const char*, 5> kSky = {"u_skymag", "b_skymag", "v_skymag", "r_skymag", "i_skymag"};
+// The fields of band b (0 = U ... 4 = Ic), named by the catalogue.
+const BandInputs& inputsOf(std::size_t b)
+{
+    return bandInputs(kBands[b]);
+}
 
 // Unnamed labels get the name of their role followed by the band letter.
 constexpr std::array<const char*, 5> kLetterMax = {"letterMaxU", "letterMaxB", "letterMaxV", "letterMaxR", "letterMaxI"};
@@ -39,44 +37,44 @@ constexpr std::array<const char*, 5> kLetterSky = {"letterSkyU", "letterSkyB", "
 // Result grid: columns left to right, rows U..Ic.
 struct ResultColumn {
     int left;
-    std::array<const char*, 5> names;
-    const char* total;  // nullptr when the column has no total
+    std::string_view (BandResults::*name)() const;
+    std::string_view total;  // empty when the column has no total
 };
 const std::array<ResultColumn, 7> kResultColumns = {{
-    {16, {"totexp_u", "totexp_b", "totexp_v", "totexp_r", "totexp_i"}, "totexp_secglob"},
-    {88, {"totexp_m_u", "totexp_m_b", "totexp_m_v", "totexp_m_r", "totexp_m_i"}, "totexp_minglob"},
-    {168, {"u_singlexp", "b_singlexp", "v_singlexp", "r_singlexp", "i_singlexp"}, nullptr},
-    {264, {"expnum_u", "expnum_b", "expnum_v", "expnum_r", "expnum_i"}, nullptr},
-    {360, {"sn_u_bright", "sn_b_bright", "sn_v_bright", "sn_r_bright", "sn_i_bright"}, nullptr},
-    {464, {"sn_u_ratio", "sn_b_ratio", "sn_v_ratio", "sn_r_ratio", "sn_i_ratio"}, nullptr},
-    {560, {"u_saturation", "b_saturation", "v_saturation", "r_saturation", "i_saturation"}, nullptr},
+    {16, &BandResults::totalSeconds, kTotalSeconds},
+    {88, &BandResults::totalMinutes, kTotalMinutes},
+    {168, &BandResults::singleExposure, {}},
+    {264, &BandResults::count, {}},
+    {360, &BandResults::snBrighter, {}},
+    {464, &BandResults::snFainter, {}},
+    {560, &BandResults::saturationTime, {}},
 }};
 constexpr std::array<int, 5> kResultRows = {64, 88, 112, 136, 160};
 constexpr int kTotalsRow = 184;
 
-ControlEntry text(const char* name, const char* parent, int left, int top, const char* caption,
+ControlEntry text(std::string_view name, const char* parent, int left, int top, const char* caption,
                  F font = F::Default, std::optional<Band> colour = std::nullopt, int tab = -1)
 {
     return {name, K::StaticText, parent, left, top, 0, 0, caption, font, colour, tab};
 }
 
-ControlEntry edit(const char* name, const char* parent, int left, int top, int width, int tab)
+ControlEntry edit(std::string_view name, const char* parent, int left, int top, int width, int tab)
 {
     return {name, K::MaskedEdit, parent, left, top, width, kEditHeight, nullptr, F::Default, std::nullopt, tab};
 }
 
-ControlEntry list(const char* name, const char* parent, int left, int top, int width, int tab)
+ControlEntry list(std::string_view name, const char* parent, int left, int top, int width, int tab)
 {
     return {name, K::DropDown, parent, left, top, width, kEditHeight, nullptr, F::Default, std::nullopt, tab};
 }
 
-ControlEntry box(const char* name, const char* parent, int left, int top, int width, int height,
+ControlEntry box(std::string_view name, const char* parent, int left, int top, int width, int height,
                 const char* caption, int tab)
 {
     return {name, K::GroupBox, parent, left, top, width, height, caption, F::Default, std::nullopt, tab};
 }
 
-ControlEntry button(const char* name, const char* parent, int left, int top, int width, int height,
+ControlEntry button(std::string_view name, const char* parent, int left, int top, int width, int height,
                    const char* caption, int tab, F font = F::Default)
 {
     return {name, K::Button, parent, left, top, width, height, caption, font, std::nullopt, tab};
@@ -121,7 +119,7 @@ void addTelescopeAndMount(std::vector<ControlEntry>& t)
     for (std::size_t b = 0; b < 5; ++b) {
         int top = 24 + 40 * static_cast<int>(b);
         t.push_back(text(kLetterMax[b], maxExp, 24, letterMaxTops[b], kLabels[b], F::Letter16, kBands[b]));
-        t.push_back(edit(kMaxExposure[b], maxExp, 56, top, 33, static_cast<int>(b)));
+        t.push_back(edit(inputsOf(b).maxExposure, maxExp, 56, top, 33, static_cast<int>(b)));
         t.push_back(text(kSecMax[b], maxExp, 96, top + 8, "Sec."));
     }
 }
@@ -136,8 +134,8 @@ void addExposureDataInputs(std::vector<ControlEntry>& t)
         int top = 64 + 24 * static_cast<int>(b);
         int row = 2 * static_cast<int>(b);
         t.push_back(text(kLetterStar[b], star, 16, top, kLabels[b], F::Letter16, kBands[b]));
-        t.push_back(edit(kBright[b], star, 48, top, 33, row));
-        t.push_back(edit(kFaint[b], star, 104, top, 33, row + 1));
+        t.push_back(edit(inputsOf(b).brighter, star, 48, top, 33, row));
+        t.push_back(edit(inputsOf(b).fainter, star, 104, top, 33, row + 1));
     }
     t.push_back(button("Button6", star, 48, 192, 89, 17, "Clear", 10));
     t.push_back(text("StaticText54", star, 40, 224, "Star field data handling", F::Default, std::nullopt, 22));
@@ -180,12 +178,12 @@ void addCcdAndFilters(std::vector<ControlEntry>& t)
     t.push_back(box("GroupBox11", ccd, 304, 16, 65, 217, "Filter's tsm.", 9));
     for (std::size_t b = 0; b < 5; ++b) {
         int top = 24 + 40 * static_cast<int>(b);
-        t.push_back(edit(kQ[b], "GroupBox10", 16, top, 33, static_cast<int>(b)));
+        t.push_back(edit(inputsOf(b).efficiency, "GroupBox10", 16, top, 33, static_cast<int>(b)));
         t.push_back(text(kPercentQ[b], "GroupBox10", 49, top + 4, "%"));
     }
     for (std::size_t b = 0; b < 5; ++b) {
         int top = 24 + 40 * static_cast<int>(b);
-        t.push_back(edit(kTrasmit[b], "GroupBox11", 16, top, 33, static_cast<int>(b)));
+        t.push_back(edit(inputsOf(b).transmission, "GroupBox11", 16, top, 33, static_cast<int>(b)));
         t.push_back(text(kPercentT[b], "GroupBox11", 49, top + 4, "%"));
     }
 }
@@ -207,13 +205,13 @@ void addSkyParameters(std::vector<ControlEntry>& t)
         t.push_back(text(kLetterExt[b], "GroupBox5", 24, extLetterTops[b], kLabels[b], F::Letter11, kBands[b], row + 1));
     }
     for (std::size_t b = 0; b < 5; ++b)
-        t.push_back(edit(kExtinction[b], "GroupBox5", 40, 24 + 40 * static_cast<int>(b), 33, 10 + static_cast<int>(b)));
+        t.push_back(edit(inputsOf(b).extinction, "GroupBox5", 40, 24 + 40 * static_cast<int>(b), 33, 10 + static_cast<int>(b)));
     constexpr std::array<int, 5> skyLetterTops = {24, 64, 104, 144, 186};
     for (std::size_t b = 0; b < 5; ++b)
         t.push_back(text(kLetterSky[b], "GroupBox8", 8, skyLetterTops[b], kLabels[b], F::Letter13, kBands[b],
                          static_cast<int>(b)));
     for (std::size_t b = 0; b < 5; ++b)
-        t.push_back(edit(kSky[b], "GroupBox8", 32, 24 + 40 * static_cast<int>(b), 33, 5 + static_cast<int>(b)));
+        t.push_back(edit(inputsOf(b).skyMagnitude, "GroupBox8", 32, 24 + 40 * static_cast<int>(b), 33, 5 + static_cast<int>(b)));
 }
 
 void addExposureOutputs(std::vector<ControlEntry>& t)
@@ -221,7 +219,7 @@ void addExposureOutputs(std::vector<ControlEntry>& t)
     const char* out = "GroupBox3";
     t.push_back(text("headTotalExposure", out, 24, 24, "Total exposure:", F::DefaultBold));
     t.push_back(text("headSeconds", out, 13, 40, "Seconds", F::DefaultBold));
-    t.push_back(text("headMinuts", out, 77, 40, "Minuts", F::DefaultBold));
+    t.push_back(text("headMinutes", out, 77, 40, "Minuts", F::DefaultBold));
     t.push_back(text("headSingleExposure", out, 128, 24, "Single exposure", F::DefaultBold));
     t.push_back(text("headSingleTime", out, 136, 40, "time: (Sec.)", F::DefaultBold));
     t.push_back(text("headExpNumbers", out, 232, 24, "Exp. Numbers:", F::DefaultBold));
@@ -234,16 +232,17 @@ void addExposureOutputs(std::vector<ControlEntry>& t)
     t.push_back(text("headSaturationTime", out, 544, 40, "time: (Sec.)", F::DefaultBold));
     for (const ResultColumn& column : kResultColumns) {
         for (std::size_t b = 0; b < 5; ++b) {
+            const std::string_view name = (bandResults(kBands[b]).*column.name)();
             int left = column.left;
             int top = kResultRows[b];
             // The Ic total stands one pixel up and left of its place in the grid.
-            if (std::string_view(column.names[b]) == "totexp_i") {
+            if (name == bandResults(Band::Ic).totalSeconds()) {
                 left = 15;
                 top = 159;
             }
-            t.push_back({column.names[b], K::Result, out, left, top, 0, 0, nullptr, F::Result, kBands[b], -1});
+            t.push_back({name, K::Result, out, left, top, 0, 0, nullptr, F::Result, kBands[b], -1});
         }
-        if (column.total)
+        if (!column.total.empty())
             t.push_back({column.total, K::Result, out, column.left, kTotalsRow, 0, 0, nullptr, F::Total,
                          std::nullopt, -1});
     }

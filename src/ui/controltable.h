@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "band.h"
@@ -40,7 +41,7 @@ enum class FontRole {
 inline constexpr const char* kWindowName = "Form1";
 
 struct ControlEntry {
-    const char* name;    // object name
+    std::string_view name;  // object name
     ControlKind kind;
     const char* parent;  // kWindowName or a group box above in the table
     int left;

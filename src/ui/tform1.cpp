@@ -62,7 +62,7 @@ void setTextColour(QWidget* widget, const QColor& colour)
 // size in the table fits itself to its text and keeps its left and top edges.
 void setLook(QWidget* widget, const ControlEntry& entry)
 {
-    widget->setObjectName(QString::fromLatin1(entry.name));
+    widget->setObjectName(toQString(entry.name));
     if (entry.font != FontRole::Default)
         widget->setFont(roleFont(entry.font));
     if (entry.colour)
@@ -257,9 +257,9 @@ void TForm1::buildTabOrder()
     std::function<void(const std::string&)> walk = [&](const std::string& parent) {
         for (const ControlEntry* entry : children[parent]) {
             if (entry->kind == ControlKind::GroupBox)
-                walk(entry->name);
+                walk(std::string(entry->name));
             else if (takesFocus(entry->kind))
-                chain.push_back(findChild<QWidget*>(QString::fromLatin1(entry->name)));
+                chain.push_back(findChild<QWidget*>(toQString(entry->name)));
         }
     };
     walk(kWindowName);
