@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <sstream>
 #include <string>
@@ -13,15 +11,19 @@
 #include <unistd.h>
 
 #include "plan.h"
+#include "tempdir.h"
+#include "workedexample.h"
 
 namespace yux3 {
 namespace {
 
-namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 // The worked example: the sample settings and its magnitudes as a star field.
-const std::string kSample = std::string(YUX3_SAMPLE_DIR) + "/setting.txt";
+const std::string kSample = test::workedSettingsPath();
+const std::string kWorkedStarField = test::workedStarField();
+// The same star field with a B star so bright that it saturates at once.
+const std::string kBrightStarField = test::replaceLine(kWorkedStarField, 2, "01.0");
 
 const char* const kWorkedFields =
     "totexp_u=----\ntotexp_m_u=----\nu_singlexp=----\nexpnum_u=----\nsn_u_bright=----\nsn_u_ratio=----\n"
@@ -40,22 +42,18 @@ class Planner : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "yux3-plan-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         // The sample's own magnitudes, as "Save values" would write them.
-        write("worked.yux", "  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n");
-        write("bright.yux", "  . \r\n01.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n");
+        write("worked.yux", kWorkedStarField);
+        write("bright.yux", kBrightStarField);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::string write(const std::string& name, const std::string& bytes)
     {
-        const std::string path = (m_dir / name).string();
+        const std::string path = m_dir / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string path(const std::string& name) const { return m_dir / name; }
 
     int plan(const std::vector<std::string>& args)
     {
@@ -66,7 +64,7 @@ protected:
         return status;
     }
 
-    fs::path m_dir;
+    test::TempDir m_dir{"yux3-plan"};
     std::string m_out, m_err;
 };
 
@@ -167,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"LoneDashIsAnOperand", {"@sample", "-"}, 1, "error: File not found.\n", false, false},
         StatusCase{"HelpAfterDashDashIsAnOperand", {"@sample", "--", "--help"}, 1, "error: File not found.\n", false,
                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Some users set POSIXLY_CORRECT for other tools; options after the
 // operands must still be options.
@@ -223,8 +221,7 @@ class NightTotal : public Planner, public ::testing::WithParamInterface<NightCas
 
 TEST_P(NightTotal, AddsTheTotalsOfTheStarFields)
 {
-    std::ifstream in(kSample, std::ios::binary);
-    std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string settings = test::workedSettings();
     const std::size_t efficiencies = settings.find("\r\n37.00\r\n40.00\r\n45.50\r\n");
     ASSERT_NE(efficiencies, std::string::npos);
     settings.replace(efficiencies + 9, 5, GetParam().efficiencyB);
@@ -236,16 +233,13 @@ TEST_P(NightTotal, AddsTheTotalsOfTheStarFields)
     EXPECT_EQ(m_out.substr(m_out.size() - GetParam().night.size()), GetParam().night);
 }
 
-const std::string kWorkedStarField = "  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, NightTotal,
     ::testing::Values(
         // 4240 s of B withdrawn by the saturation warning: 1596 + 938 + 1100 + 7874
         NightCase{"SaturatedBandCountsZero",
                   "40.00",
-                  {"  . \r\n01.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n",
-                   kWorkedStarField},
+                  {kBrightStarField, kWorkedStarField},
                   "\nNight total: 11508 s (191.8 min) for 2 star fields\n"},
         // -298 s of B and 588 s of Ic
         NightCase{"NegativeTotalAddsAsItIs",
@@ -257,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "40.00",
                   {oneBand(4, "10.0", "10.0"), oneBand(4, "10.0", "14.0")},
                   "\nNight total: 2469 s (41.1 min) for 2 star fields\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Planner, TextWithoutStarFieldNamesTheSettings)
 {
@@ -268,7 +262,7 @@ TEST_F(Planner, TextWithoutStarFieldNamesTheSettings)
 
 TEST_F(Planner, CsvRowPerStarFieldAndBand)
 {
-    const std::string odd = write("a,\"b\".yux", "  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n");
+    const std::string odd = write("a,\"b\".yux", kWorkedStarField);
     EXPECT_EQ(plan({"--format", "csv", kSample, path("worked.yux"), odd}), 0);
     const std::string quoted = "\"" + path("a,\"\"b\"\".yux") + "\"";
     EXPECT_EQ(m_out, "starfield,band,total_s,total_min,single_s,exposures,sn_bright,sn_faint,saturation_s\n" +
@@ -314,8 +308,7 @@ TEST_F(Planner, JsonArrayOfStarFields)
 
 TEST_F(Planner, JsonEscapesNamesAndNullsMissingResults)
 {
-    const std::string odd = write("q\"b\\s\x01\xff.yux",
-                                  "  . \r\n01.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n");
+    const std::string odd = write("q\"b\\s\x01\xff.yux", kBrightStarField);
     EXPECT_EQ(plan({"--format", "json", kSample, odd}), 0);
     const Json plans = parseJson(m_out);
     ASSERT_EQ(plans.size(), 1u) << m_out;
@@ -367,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"Nul", std::string("a\0b", 3), "a\\x00b"},
                       EscapeCase{"LastControlAndDelete", "\x1f\x7f", "\\x1f\\x7f"},
                       EscapeCase{"SpaceIsNoControl", " ", " "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct NameCase {
     const char* name;
@@ -383,8 +376,7 @@ protected:
     {
         std::vector<std::string> args{"--format", GetParam().format};
         if (GetParam().copies == 0) {
-            std::ifstream in(kSample, std::ios::binary);
-            write(file, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+            write(file, test::workedSettings());
             args.push_back(path(file));
             return args;
         }
@@ -404,7 +396,7 @@ TEST_P(NamesInOutput, ShowControlCharactersEscaped)
 
     ASSERT_EQ(plan(arguments(GetParam().file)), 0) << m_err;
     std::string shown = GetParam().shown;
-    shown.replace(shown.find('@'), 1, m_dir.string());
+    shown.replace(shown.find('@'), 1, m_dir.str());
     EXPECT_NE(m_out.find(shown), std::string::npos) << m_out;
     EXPECT_EQ(std::count(m_out.begin(), m_out.end(), '\n'), lines) << m_out;
     for (char c : m_out)
@@ -424,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Star field: magnitudes of @/s\\x1b[31met.txt\n"},
         NameCase{"BackslashStays", "back\\slash.yux", "fields", 2, "\nstarfield=@/back\\slash.yux\n"},
         NameCase{"Utf8Stays", "\xc3\xa9toile.yux", "text", 1, "Star field: @/\xc3\xa9toile.yux\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct QuotedCase {
     const char* name;
@@ -456,9 +448,7 @@ class QuotedTexts : public Planner, public ::testing::WithParamInterface<QuotedC
 
 TEST_P(QuotedTexts, ShowControlCharactersEscapedOnStandardError)
 {
-    std::ifstream in(kSample, std::ios::binary);
-    std::vector<std::string> settings =
-        splitLines(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    std::vector<std::string> settings = splitLines(test::workedSettings());
     ASSERT_LT(GetParam().line, settings.size());
     settings[GetParam().line] = GetParam().text;
     EXPECT_EQ(plan({"--format", "fields", write("setting.txt", joinCrLf(settings)), path("worked.yux")}), 1);
@@ -479,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
         // a bare LF stays inside a line and would start a false error line
         QuotedCase{"AirmassWithNewline", 1, "1\nerror: File not found.",
                    "error: '1\\nerror: File not found.' is not a valid floating point value.\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- out of memory ------------------------------------------------------------
 

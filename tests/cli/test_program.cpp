@@ -4,7 +4,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -18,13 +17,13 @@
 #include <unistd.h>
 
 #include "plan.h"
+#include "tempdir.h"
+#include "workedexample.h"
 
 namespace yux3 {
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kSample = std::string(YUX3_SAMPLE_DIR) + "/setting.txt";
+const std::string kSample = test::workedSettingsPath();
 
 enum class Stdout {
     File,        // a regular file of the test folder
@@ -48,15 +47,10 @@ class Program : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "yux3-program-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        std::ofstream(path("worked.yux"), std::ios::binary)
-            << "  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n";
+        std::ofstream(path("worked.yux"), std::ios::binary) << test::workedStarField();
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string path(const std::string& name) const { return m_dir / name; }
 
     // Runs yux3-plan with args; standard input is /dev/null, standard error
     // goes to m_err, standard output as chosen. Everything the child does
@@ -137,7 +131,7 @@ protected:
         return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
     }
 
-    fs::path m_dir;
+    test::TempDir m_dir{"yux3-program"};
     std::string m_out, m_err;
 };
 
@@ -202,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         // to report: the program ends the way filters do.
         FailedWriteCase{"ReaderGone", {"@sample"}, Stdout::ReaderGone, false, false, SIGPIPE, ""},
         FailedWriteCase{"ReaderGoneWithThePipeSignalIgnored", {"@sample"}, Stdout::ReaderGone, true, true, 1, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace yux3

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckedValue,
         ValueCase{"storeRounds", [] { return static_cast<long double>(checked::store(0.1L)); },
             static_cast<long double>(0.1), 0},
         ValueCase{"storeUnderflow", [] { return static_cast<long double>(checked::store(1e-4000L)); }, 0.0L, 0}),
-    [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ValueCase>& testInfo) { return testInfo.param.name; });
 
 // ---------------------------------------------------------------- faults
 
@@ -136,6 +136,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckedFault,
         FaultCase{"powerNaN", [] { checked::power(kNaN, 0.5L); }, yux3::kInvalidOperation},
         FaultCase{"storeOverflow", [] { checked::store(1e309L); }, yux3::kOverflow},
         FaultCase{"storeNegativeOverflow", [] { checked::store(-kMax); }, yux3::kOverflow}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FaultCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace

@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {kLeft, kRight, kRight, kRight, kRight, kRight}, "123", {}, 3, 0},
         KeyCase{"LongerPatternTypedAcrossLiteral", "9.999;1;_", " .   ", kTab,
                 {ch('7'), ch('2'), ch('5')}, "7.25 ", {"7.   ", "7.2  ", "7.25 "}, 4, 0}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& testInfo) { return std::string(testInfo.param.name); });
 
 // ---------------------------------------------------------------- state handling
 

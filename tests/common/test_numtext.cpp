@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumTextQuote,
         QuoteCase{"overCap", kAtCap + "z", kAtCap + "..."},
         QuoteCase{"megabyte", std::string(1 << 20, '7') + "x", std::string(256, '7') + "..."},
         QuoteCase{"charAcrossCap", kCharAcrossCap, std::string(255, 'x') + "..."}),
-    [](const ::testing::TestParamInfo<QuoteCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<QuoteCase>& testInfo) { return testInfo.param.name; });
 
 // ---------------------------------------------------------------- general format
 

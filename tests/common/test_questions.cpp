@@ -1,5 +1,6 @@
 #include "failure.h"
 #include "questions.h"
+#include "scriptedquestions.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Keeps the error boxes a command shows; nothing else is asked here.
-class ErrorLog : public yux3::Questions {
-public:
-    std::vector<std::string> errors;
-
-    void message(const std::string&) override {}
-    void error(const std::string& text) override { errors.push_back(text); }
-    std::string inputBox(const std::string&, const std::string&, const std::string& defaultText) override
-    {
-        return defaultText;
-    }
-    std::optional<std::string> chooseFolder(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> chooseOpenFile(const std::string&, const std::string&, const std::string&,
-                                              const std::string&) override
-    {
-        return std::nullopt;
-    }
-};
 
 struct HandlerCase {
     std::string name;
@@ -46,9 +28,9 @@ class RunHandler : public ::testing::TestWithParam<HandlerCase> {};
 TEST_P(RunHandler, ReportsFailuresInTheErrorBox)
 {
     const HandlerCase& c = GetParam();
-    ErrorLog questions;
+    yux3::test::ScriptedQuestions questions;
     EXPECT_EQ(yux3::runHandler(questions, c.handler), c.succeeds);
-    EXPECT_EQ(questions.errors, c.shown);
+    EXPECT_EQ(questions.errors(), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunHandler,
@@ -60,6 +42,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunHandler,
         HandlerCase{"outOfMemory", [] { throw std::bad_alloc(); }, false, {"Out of memory."}},
         HandlerCase{"tooLong", [] { std::string().reserve(std::string().max_size() + 1); }, false,
             {"Out of memory."}}),
-    [](const ::testing::TestParamInfo<HandlerCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<HandlerCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace

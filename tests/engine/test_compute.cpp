@@ -11,6 +11,7 @@
 #include "failure.h"
 #include "form.h"
 #include "questions.h"
+#include "scriptedquestions.h"
 #include "workedexample.h"
 
 namespace {
@@ -18,46 +19,21 @@ namespace {
 using namespace yux3;
 using yux3::test::loadWorkedExample;
 
-// Answers the modal boxes of a run. Compute only ever shows plain messages;
-// anything else would block the user and is a fault here.
-class ScriptedQuestions : public Questions {
-public:
-    explicit ScriptedQuestions(std::vector<std::string>* log = nullptr) : m_log(log) {}
+using yux3::test::ScriptedQuestions;
 
-    void message(const std::string& text) override
-    {
-        messages.push_back(text);
-        if (m_log != nullptr)
-            m_log->push_back("message " + text);
-    }
-    void error(const std::string& text) override
-    {
-        ADD_FAILURE() << "Compute reports failures to its caller, it showed: " << text;
-    }
-    std::string inputBox(const std::string&, const std::string&,
-                         const std::string& defaultText) override
-    {
+// Compute only ever shows plain messages; anything else would block the user
+// and is a fault here.
+void failUnlessMessage(const ScriptedQuestions::Asked& asked)
+{
+    if (asked.kind == "error")
+        ADD_FAILURE() << "Compute reports failures to its caller, it showed: " << asked.text;
+    else if (asked.kind == "input")
         ADD_FAILURE() << "Compute asked for a text";
-        return defaultText;
-    }
-    std::optional<std::string> chooseFolder(const std::string&) override
-    {
+    else if (asked.kind == "folder")
         ADD_FAILURE() << "Compute asked for a folder";
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseOpenFile(const std::string&, const std::string&,
-                                              const std::string&, const std::string&) override
-    {
+    else if (asked.kind == "open")
         ADD_FAILURE() << "Compute asked for a file";
-        return std::nullopt;
-    }
-
-    std::vector<std::string> messages;
-
-private:
-    std::vector<std::string>* m_log;
-};
-
+}
 
 const char* maxExposureField(Band band)
 {
@@ -81,7 +57,11 @@ std::string field(Band band, const char* pattern)
 
 class ComputeTest : public ::testing::Test {
 protected:
-    void SetUp() override { loadWorkedExample(form); }
+    void SetUp() override
+    {
+        loadWorkedExample(form);
+        questions.onQuestion = failUnlessMessage;
+    }
 
     // The failure text, or nullopt when the run completed.
     std::optional<std::string> run()
@@ -155,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // saturation below the maximum: 236 s singles, count from them
                       BandOutcome{Band::Rc, "938", "15.63", "263", "3", "236", "1429", "307"},
                       BandOutcome{Band::Ic, "1100", "18.33", "334", "4", "300", "1805", "369"}),
-    [](const auto& info) { return std::string(bandLabel(info.param.band)); });
+    [](const auto& testInfo) { return std::string(bandLabel(testInfo.param.band)); });
 
 TEST_F(ComputeTest, WorkedExampleTotalsAllBandsAndNeverComputesU)
 {
@@ -167,7 +147,7 @@ TEST_F(ComputeTest, WorkedExampleTotalsAllBandsAndNeverComputesU)
         EXPECT_EQ(text(name), "----") << name;
     for (const char* name : {"u_singlexp", "sn_u_bright", "u_saturation"})
         EXPECT_EQ(text(name), "old") << name;
-    EXPECT_TRUE(questions.messages.empty());
+    EXPECT_TRUE(questions.messages().empty());
 }
 
 TEST_F(ComputeTest, SingleExposureKeepsTheMaximumAsTyped)
@@ -267,7 +247,7 @@ TEST_P(SaturationWarning, EndsTheBandWhenTooShort)
     ASSERT_EQ(run(), std::nullopt);
     EXPECT_EQ(text("b_saturation"), c.saturationTime);
     if (c.warns) {
-        EXPECT_EQ(questions.messages, std::vector<std::string>{"B saturation time too short!"});
+        EXPECT_EQ(questions.messages(), std::vector<std::string>{"B saturation time too short!"});
         EXPECT_EQ(text("totexp_b"), "----");
         EXPECT_EQ(text("totexp_m_b"), "----");
         for (const char* name : {"expnum_b", "b_singlexp", "sn_b_ratio", "sn_b_bright"})
@@ -275,7 +255,7 @@ TEST_P(SaturationWarning, EndsTheBandWhenTooShort)
         EXPECT_EQ(text("totexp_secglob"), "0");
         EXPECT_EQ(text("totexp_minglob"), "0.0");
     } else {
-        EXPECT_TRUE(questions.messages.empty());
+        EXPECT_TRUE(questions.messages().empty());
         EXPECT_EQ(text("totexp_b"), "4240");
         EXPECT_EQ(text("b_singlexp"), "1");  // the whole part of 0.9 x 2
         EXPECT_EQ(text("expnum_b"), "4240");
@@ -294,7 +274,7 @@ TEST_F(ComputeTest, BandStoppedByTheWarningCountsNothingAndTheOthersGoOn)
 {
     form.set("bright_b", "00.0");
     ASSERT_EQ(run(), std::nullopt);
-    EXPECT_EQ(questions.messages, std::vector<std::string>{"B saturation time too short!"});
+    EXPECT_EQ(questions.messages(), std::vector<std::string>{"B saturation time too short!"});
     EXPECT_EQ(text("totexp_b"), "----");
     EXPECT_EQ(text("totexp_v"), "1596");
     EXPECT_EQ(text("totexp_i"), "1100");
@@ -355,7 +335,7 @@ TEST_P(ShortTotals, SplitAndTotals)
     }
     EXPECT_EQ(text("totexp_secglob"), c.totalSeconds);
     EXPECT_EQ(text("totexp_minglob"), c.totalMinutes);
-    EXPECT_TRUE(questions.messages.empty());
+    EXPECT_TRUE(questions.messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -406,7 +386,7 @@ TEST_P(BandGate, SkipsOrComputesBandB)
         EXPECT_EQ(text("b_saturation"), "old");
     }
     EXPECT_EQ(text("totexp_v"), "1596");  // the other bands go their own way
-    EXPECT_TRUE(questions.messages.empty());
+    EXPECT_TRUE(questions.messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Compute, BandGate,
@@ -441,7 +421,7 @@ TEST_F(ComputeTest, UntouchedSeeingIsHarmlessWhenNoBandIsComputed)
     ASSERT_EQ(text("fwhm"), "  .  ");
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(text("totexp_secglob"), "0");
-    EXPECT_TRUE(questions.messages.empty());
+    EXPECT_TRUE(questions.messages().empty());
 }
 
 // --- failures -------------------------------------------------------------------
@@ -468,7 +448,7 @@ TEST_P(ComputeFailure, StopsAtTheFailingStepAndKeepsWhatWasWritten)
         EXPECT_EQ(text(name), expected) << name;
     EXPECT_EQ(text("totexp_secglob"), "old");
     EXPECT_EQ(text("totexp_minglob"), "old");
-    EXPECT_TRUE(questions.messages.empty());
+    EXPECT_TRUE(questions.messages().empty());
 }
 
 const std::vector<std::pair<const char*, const char*>> kNothingWritten = {
@@ -521,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"ComboBox1", "45"}, {"MaskEditb", ""}},
                     "No exposure model for an aperture of 45 cm",
                     {{"totexp_b", "----"}, {"b_singlexp", "----"}, {"totexp_v", "old"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The failures above leave b_saturation untouched only because they stop
 // before it; this one stops after it, in the split.
@@ -549,7 +529,11 @@ TEST_F(ComputeTest, WritesAndMessagesInRunOrder)
     form.set("maskeditv", "");    // V skipped
     form.set("bright_r", "00.0");  // Rc stopped by the warning
     std::vector<std::string> log;
-    ScriptedQuestions recording(&log);
+    ScriptedQuestions recording;
+    recording.onQuestion = [&](const ScriptedQuestions::Asked& asked) {
+        failUnlessMessage(asked);
+        log.push_back(asked.kind + " " + asked.text);
+    };
     const auto& catalogue = fieldCatalogue();
     form.addObserver([&](int index, const std::string& value) {
         log.push_back(std::string(catalogue[static_cast<std::size_t>(index)].name) + "=" + value);

@@ -3,14 +3,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,37 +21,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "questions.h"
+// The scripted questions and the temporary folder are shared with the other
+// modules' tests.
+#include "scriptedquestions.h"
+#include "tempdir.h"
 
 namespace yux3::testing {
 
 namespace fs = std::filesystem;
-
-// A fresh folder per test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "yux3-storage-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return m_path; }
-    std::string str() const { return m_path.string(); }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
 
 // Changes the current folder for one test and always changes it back.
 class CurrentFolderGuard {
@@ -106,40 +82,6 @@ inline std::map<std::string, std::string> snapshot(const fs::path& root)
     }
     return files;
 }
-
-// Answers from a script; records every question in order.
-class ScriptedQuestions : public Questions {
-public:
-    std::deque<std::optional<std::string>> inputs;  // nullopt: Cancel
-    std::optional<std::string> folderAnswer;
-    std::optional<std::string> openAnswer;
-    std::vector<std::string> log;
-
-    void message(const std::string& text) override { log.push_back("message: " + text); }
-    void error(const std::string& text) override { log.push_back("error: " + text); }
-    std::string inputBox(const std::string& title, const std::string& prompt,
-                         const std::string& defaultText) override
-    {
-        log.push_back("input: " + title + "|" + prompt + "|" + defaultText);
-        if (inputs.empty())
-            return defaultText;  // a script that ran out cancels
-        std::optional<std::string> answer = inputs.front();
-        inputs.pop_front();
-        return answer ? *answer : defaultText;
-    }
-    std::optional<std::string> chooseFolder(const std::string& startFolder) override
-    {
-        log.push_back("folder: " + startFolder);
-        return folderAnswer;
-    }
-    std::optional<std::string> chooseOpenFile(const std::string& initialFolder, const std::string& title,
-                                              const std::string& filterName,
-                                              const std::string& filterPattern) override
-    {
-        log.push_back("open: " + initialFolder + "|" + title + "|" + filterName + "|" + filterPattern);
-        return openAnswer;
-    }
-};
 
 // --- nodes that are not regular files ---------------------------------------
 // None of these helpers opens what it makes: a named pipe opened for reading

@@ -16,8 +16,8 @@ namespace yux3 {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScriptedQuestions;
-using testing::TempDir;
+using test::ScriptedQuestions;
+using test::TempDir;
 using testing::crlf;
 using testing::readBytes;
 using testing::snapshot;
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"ExtensionTwice", {"M67.yux"}, "M67.yux.yux", 1},
                       NameCase{"BlanksKept", {" M 67 "}, " M 67 .yux", 1},
                       NameCase{"EmptyAskedAgain", {"", "", "NGC188"}, "NGC188.yux", 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Commands, StarFieldSaveWritesTheTenTextsUntrimmed)
 {

@@ -25,10 +25,10 @@ namespace yux3 {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScriptedQuestions;
+using test::ScriptedQuestions;
 using testing::CurrentFolderGuard;
 using testing::IdlePipeWriter;
-using testing::TempDir;
+using test::TempDir;
 using testing::leftoverTemps;
 using testing::makeFifo;
 using testing::nodeKind;
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"StarFieldDiskFull", Target::StarField, Fault::DiskFull, "Disk full."},
         FaultCase{"StarFieldMissingFolder", Target::StarField, Fault::MissingFolder, "Invalid filename."},
         FaultCase{"StarFieldFolderInPlace", Target::StarField, Fault::FolderInPlace, "File access denied."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A read-only settings file stays read-only and keeps its bytes; a later save
 // after the user allows writing again goes through.
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialTargetCase{"WorkingFolder", Target::WorkingFolder, "error: File access denied."},
         SpecialTargetCase{"Results", Target::Results, "error: File access denied."},
         SpecialTargetCase{"StarField", Target::StarField, "message: StarField already exist!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Loading from a named pipe that a writer holds open without writing: the
 // command ends at once instead of waiting for data that never comes.

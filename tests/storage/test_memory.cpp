@@ -53,7 +53,7 @@ void operator delete(void* memory, std::size_t) noexcept
 namespace yux3 {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 using testing::leftoverTemps;
 using testing::readBytes;
 using testing::writeBytes;
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         MemoryCase{"JoinLines", [](const Names& names) { joinLines(names.lines); },
                    [](const Names&, bool) {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace yux3

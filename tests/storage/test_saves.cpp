@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using detail::SaveStep;
 using detail::ScopedSaveHook;
-using testing::TempDir;
+using test::TempDir;
 using testing::inodeOf;
 using testing::leftoverTemps;
 using testing::readBytes;
@@ -107,7 +107,7 @@ TEST_P(EverydaySaves, FailedRenameLeavesThePreviousFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EverydaySaves, ::testing::Values(Mode::Unnamed, Mode::Hidden),
-                         [](const auto& info) { return modeName(info.param); });
+                         [](const auto& testInfo) { return modeName(testInfo.param); });
 
 // --- a temporary file that cannot be removed ----------------------------------
 
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftCase{"HiddenRename", Mode::Hidden, SaveStep::Rename, EIO, "I/O error 5", true},
                       LeftCase{"HiddenDiskFull", Mode::Hidden, SaveStep::Written, ENOSPC, "Disk full", true},
                       LeftCase{"UnnamedDiskFull", Mode::Unnamed, SaveStep::Written, ENOSPC, "Disk full", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- writing the target itself where no file can be made beside it -----------
 
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"NoFileToWrite", EACCES, false, false, "File access denied"},
                       InPlaceCase{"ReadOnlyFile", EACCES, true, true, "File access denied"},
                       InPlaceCase{"OtherErrorsAreReported", EIO, true, false, "I/O error 5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Names at the system's limits: the target's name fits, a hidden name
 // beside it would not. Real on any file system, also for root.
@@ -253,9 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LongNames,
     ::testing::Combine(::testing::Values(Limit::NameMax, Limit::PathMax), ::testing::Values(Mode::Unnamed, Mode::Hidden),
                        ::testing::Bool()),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param) == Limit::NameMax ? "NameMax" : "PathMax") +
-               modeName(std::get<1>(info.param)) + (std::get<2>(info.param) ? "Replaced" : "New");
+    [](const auto& testInfo) {
+        return std::string(std::get<0>(testInfo.param) == Limit::NameMax ? "NameMax" : "PathMax") +
+               modeName(std::get<1>(testInfo.param)) + (std::get<2>(testInfo.param) ? "Replaced" : "New");
     });
 
 TEST(LongStarFieldNames, AtNameMaxAreCreated)

@@ -13,8 +13,8 @@ namespace yux3 {
 namespace {
 
 using testing::CurrentFolderGuard;
-using testing::ScriptedQuestions;
-using testing::TempDir;
+using test::ScriptedQuestions;
+using test::TempDir;
 using testing::crlf;
 using testing::readBytes;
 using testing::writeBytes;
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"ComboBox1", "20\n1\n03.00"}, {"ComboBox2", ""}, {"focalratio", "-"}}},
         LoadCase{"CtrlZEndsTheFile", crlf({"25", "1", "\x1a" "03.00"}),
                  "error: '   ' is not a valid floating point value.", {{"ComboBox1", "25"}, {"fwhm", "  .  "}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Settings, BlanksOfTheListsAreSavedAndTheRestTrimmed)
 {

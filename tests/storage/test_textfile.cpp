@@ -15,7 +15,7 @@ namespace yux3 {
 namespace {
 
 using testing::IdlePipeWriter;
-using testing::TempDir;
+using test::TempDir;
 using testing::descriptorOf;
 using testing::inodeOf;
 using testing::leftoverTemps;
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ShortFile", "30\r\n", {"30", "", "", ""}},
         LineCase{"BlanksKept", " 2.50 \r\n\t\r\n", {" 2.50 ", "\t", ""}},
         LineCase{"CrLfAcrossReads", kLong + "\r\ny\r\n", {kLong, "y", ""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct ErrnoCase {
     int err;
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"NoReadBits", "locked.txt", "File access denied"},
                       OpenCase{"EmbeddedNul", std::string("plain.txt\0x", 11), "Invalid filename"},
                       OpenCase{"TooLong", std::string(300, 'n'), "Invalid filename"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(OpenFailures, TooManyOpenFiles)
 {
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         LongLineCase{"OneByteOverAtTheEnd", kCapLine + "x", {}, true},
         LongLineCase{"BareLfsCount", std::string(kMaxLineLength + 1, '\n') + "\r\n", {}, true},
         LongLineCase{"AfterShortLines", "a\r\nb\r\n" + std::string(3 * kMaxLineLength, 'z'), {"a", "b"}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A file of 100 MB on one line: the read stops soon after the cap instead of
 // going through the whole file (sparse, so it costs no disk space).
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialCase{"Socket", Node::Socket, false}, SpecialCase{"LinkToSocket", Node::Socket, true},
                       SpecialCase{"Device", Node::NullDevice, false},
                       SpecialCase{"LinkToDevice", Node::NullDevice, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The system's endless device behind a link in the test folder: refused
 // before a byte is read. (Only reading: a save must never go near /dev.)

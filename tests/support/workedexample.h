@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,5 +32,25 @@ inline void loadWorkedExample(Form& form)
     for (const auto& [name, text] : inputs)
         form.set(name, text);
 }
+
+// The same example as files: the samples committed with the program, which
+// a user also gets, so that the tests and the walk-through in the README can
+// never tell different stories. (yux3_testsupport; the header part above
+// needs no library.)
+
+// setting.txt: the instrument above with the star field's magnitudes.
+std::string workedSettingsPath();
+// The star field's ten magnitudes, as "Save values" writes them.
+std::string workedStarFieldPath();
+
+// The bytes of those files; throw std::runtime_error when a file cannot be
+// read, since no test of the example means anything without it.
+std::string workedSettings();
+std::string workedStarField();
+
+// A variant of such a file: text (lines ended by CR LF) with its line `line`
+// (counted from 1) replaced by replacement. Throws std::out_of_range when
+// text has fewer lines.
+std::string replaceLine(const std::string& text, std::size_t line, const std::string& replacement);
 
 }  // namespace yux3::test
