@@ -4,27 +4,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "plan.h"
+#include "tempdir.h"
+#include "workedexample.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kStarFields = 1000;
-
-// The worked example's instrument, 47 lines.
-const char* const kSettings[] = {
-    "20",    "1",     "03.00", "02.00", "10.00", "00.10", "",      "300",   "300",   "300",   "300",   ".",
-    "15.0",  "14.0",  "13.5",  "13.0",  "0.404", "0.265", "0.138", "0.084", "0.053", ".",     "21.00", "20.50",
-    "20.00", "19.00", "37.00", "40.00", "45.50", "50.00", "55.00", "40.00", "50.00", "55.00", "70.00", "80.00",
-    ".",     "12.0",  "11.0",  "10.5",  "10.0",  "1000",  "65000", "20.",   "20.",   "1",     "200"};
 
 std::string magnitude(double value)
 {
@@ -33,19 +24,14 @@ std::string magnitude(double value)
     return text;
 }
 
-// The settings and kStarFields star field files in a temporary folder,
-// removed when the program ends.
+// The sample settings and kStarFields star field files in a temporary
+// folder, removed when the program ends.
 class Night {
 public:
     Night()
     {
-        std::string pattern = (fs::temp_directory_path() / "yux3-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_dir = pattern;
-        const std::string settings = (m_dir / "setting.txt").string();
-        std::ofstream(settings, std::ios::binary) << join(std::vector<std::string>(std::begin(kSettings), std::end(kSettings)));
-        m_args = {settings};
+        // The worked example's instrument; only the magnitudes change.
+        m_args = {yux3::test::workedSettingsPath()};
         for (int i = 0; i < kStarFields; ++i) {
             // Fields of different brightness, every one within the model's range.
             const double shift = (i % 40) * 0.1;
@@ -55,15 +41,10 @@ public:
             lines.push_back("  . ");
             for (double faint : {15.0, 14.0, 13.5, 13.0})
                 lines.push_back(magnitude(faint + shift));
-            const std::string name = (m_dir / ("field" + std::to_string(i) + ".yux")).string();
+            const std::string name = m_dir / ("field" + std::to_string(i) + ".yux");
             std::ofstream(name, std::ios::binary) << join(lines);
             m_args.push_back(name);
         }
-    }
-    ~Night()
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
     }
 
     const std::vector<std::string>& args() const { return m_args; }
@@ -77,7 +58,7 @@ private:
         return s;
     }
 
-    fs::path m_dir;
+    yux3::test::TempDir m_dir{"yux3-bench"};
     std::vector<std::string> m_args;
 };
 

@@ -12,34 +12,13 @@
 #include <QTemporaryDir>
 #include <clocale>
 
+#include "scriptedquestions.h"
 #include "startup.h"
 #include "tform1.h"
 
 namespace {
 
-// Any question while starting would be a fault of the set-up: count them.
-class CountingQuestions : public yux3::Questions {
-public:
-    int asked = 0;
-    void message(const std::string&) override { ++asked; }
-    void error(const std::string&) override { ++asked; }
-    std::string inputBox(const std::string&, const std::string&, const std::string& d) override
-    {
-        ++asked;
-        return d;
-    }
-    std::optional<std::string> chooseFolder(const std::string&) override
-    {
-        ++asked;
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseOpenFile(const std::string&, const std::string&, const std::string&,
-                                              const std::string&) override
-    {
-        ++asked;
-        return std::nullopt;
-    }
-};
+using yux3::test::ScriptedQuestions;
 
 // Every one of the 47 lines holds a value.
 const char* const kSettings[] = {
@@ -50,17 +29,19 @@ const char* const kSettings[] = {
     "10.0",  "1000",  "65000", "20.",   "20.",   "1",     "200",
 };
 
-void recordPeakMemory(benchmark::State& state, const CountingQuestions& questions)
+// Any question while starting would be a fault of the set-up: the count
+// shows it.
+void recordPeakMemory(benchmark::State& state, const ScriptedQuestions& questions)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-    state.counters["questions"] = questions.asked;
+    state.counters["questions"] = static_cast<double>(questions.count());
 }
 
 void showMainWindow(benchmark::State& state)
 {
-    CountingQuestions questions;
+    ScriptedQuestions questions;
     for (auto _ : state) {
         yux3::ui::TForm1 form(nullptr, &questions);
         form.FormCreate();
@@ -73,7 +54,7 @@ void showMainWindow(benchmark::State& state)
 
 void startBothWindows(benchmark::State& state)
 {
-    CountingQuestions questions;
+    ScriptedQuestions questions;
     for (auto _ : state) {
         yux3::ui::MainProgram program(&questions);
         program.setQuitAction([] {});

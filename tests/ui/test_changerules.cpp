@@ -58,7 +58,7 @@ private slots:
         for (std::string_view name : yux3::test::allResults())
             QCOMPARE(w.label(name), reset.count(name) ? QStringLiteral("----") : QStringLiteral("X"));
         QCOMPARE(w.label("focalratio"), QStringLiteral("-"));
-        QVERIFY(w.questions.shown.empty());
+        QVERIFY(w.questions.log.empty());
     }
 
     void tabAndDigitRunTheRuleTwice()
@@ -80,7 +80,7 @@ private slots:
         ShownMainWindow w;
         QVERIFY(w.active);
         QStringList ratioWhenShown;
-        w.questions.onShown = [&](const ScriptedQuestions::Shown&) { ratioWhenShown << w.label("focalratio"); };
+        w.questions.onQuestion = [&](const ScriptedQuestions::Asked&) { ratioWhenShown << w.label("focalratio"); };
         MaskEdit* edit = w.edit("focalecm");
         QVERIFY(w.tabInto(edit));
         QTest::keyClicks(edit, "5");
@@ -117,7 +117,7 @@ private slots:
 
         replacingWith("0").simulate(box->lineEdit());
         QCOMPARE(w.label("focalratio"), QStringLiteral("----"));
-        QVERIFY(w.questions.shown.empty());
+        QVERIFY(w.questions.log.empty());
     }
 
     void emptiedApertureShowsTheConversionError()
@@ -194,7 +194,7 @@ private slots:
         if (!programText.isEmpty())
             w.form().set("ComboBox1", programText.toStdString());
         yux3::runHandler(w.questions, [&] { w.form().set("focalecm", ""); });
-        w.questions.shown.clear();
+        w.questions.log.clear();
         box->setFocus(Qt::TabFocusReason);
 
         keys.simulate(box->lineEdit());

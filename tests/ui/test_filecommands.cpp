@@ -12,13 +12,14 @@
 #include "startup.h"
 #include "tform1.h"
 #include "uitestsupport.h"
+#include "workedexample.h"
 
 using yux3::test::ScriptedQuestions;
 using yux3::test::StartFolder;
 
 namespace {
 
-const QString kSample = QStringLiteral(YUX3_SAMPLE_SETTINGS);
+const QString kSample = QString::fromStdString(yux3::test::workedSettingsPath());
 
 QByteArray readAll(const QString& path)
 {
@@ -41,7 +42,7 @@ struct Session {
              writeFile(folder.file("expphot.ini"), (work() + "/\r\n").toLocal8Bit());
         program = std::make_unique<yux3::ui::MainProgram>(&questions);
         program->show();
-        ok = ok && questions.shown.empty();
+        ok = ok && questions.log.empty();
     }
 
     QString work() const { return folder.file("work"); }
@@ -81,9 +82,9 @@ private slots:
         const QByteArray before = readAll(s.folder.file("expphot.ini"));
         const QString other = s.folder.file("other");
         if (confirm)
-            s.questions.folderAnswers.push_back(other.toStdString());
+            s.questions.folderAnswer = other.toStdString();
         else
-            s.questions.folderAnswers.push_back(std::nullopt);
+            s.questions.folderAnswer = std::nullopt;
         s.click(button.toLatin1().constData());
 
         // The dialog starts at the folder read from expphot.ini.
@@ -100,7 +101,7 @@ private slots:
         s.click("Button8");
         const QString saved = s.work() + "/StarField.yux";
         const QByteArray content = readAll(saved);
-        QCOMPARE(content, QByteArray("  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n"));
+        QCOMPARE(content, QByteArray::fromStdString(yux3::test::workedStarField()));
 
         // The same name again is refused and the file stays as it was.
         s.form().set("magb", "16.0");
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(readAll(saved), content);
 
         // An empty answer is asked again.
-        s.questions.inputAnswers = {"", "M13"};
+        s.questions.inputs = {"", "M13"};
         s.click("Button8");
         QCOMPARE(s.questions.of("input").size(), std::size_t(4));
         QVERIFY(QFile::exists(s.work() + "/M13.yux"));
@@ -118,7 +119,7 @@ private slots:
         s.click("Button3");
         s.click("Button6");
         QCOMPARE(s.widget<yux3::ui::MaskEdit>("magv")->text(), std::string("  . "));
-        s.questions.fileAnswers.push_back(saved.toStdString());
+        s.questions.openAnswer = saved.toStdString();
         s.click("Button9");
         QCOMPARE(s.widget<yux3::ui::MaskEdit>("magb")->text(), std::string("15.0"));
         QCOMPARE(s.widget<yux3::ui::MaskEdit>("bright_i")->text(), std::string("10.0"));
@@ -156,7 +157,7 @@ private slots:
     {
         Session s;
         QVERIFY(s.ok);
-        s.questions.inputAnswers = {"NGC6940.txt"};
+        s.questions.inputs = {"NGC6940.txt"};
         s.click("Button1");
         QCOMPARE(readAll(s.work() + "/NGC6940.txt.txt"),
                  QByteArray("tpu=0\r\ntpb=0\r\ntpv=0\r\ntpr=0\r\ntpi=0\r\nnu=0\r\nnb=0\r\nnv=0\r\nnr=0\r\nni=0\r\n"));

@@ -13,23 +13,19 @@
 #include "tform1.h"
 #include "tform3.h"
 #include "uitestsupport.h"
+#include "workedexample.h"
 
 using yux3::test::ScriptedQuestions;
 using yux3::test::StartFolder;
 
 namespace {
 
-const QString kSample = QStringLiteral(YUX3_SAMPLE_SETTINGS);
+const QString kSample = QString::fromStdString(yux3::test::workedSettingsPath());
 
 // The sample settings with line `line` (1-based) replaced.
-QByteArray sampleWith(int line, const QByteArray& text)
+QByteArray sampleWith(int line, const std::string& text)
 {
-    QFile file(kSample);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> lines = file.readAll().split('\n');
-    lines[line - 1] = text + '\r';
-    return lines.join('\n');
+    return QByteArray::fromStdString(yux3::test::replaceLine(yux3::test::workedSettings(), line, text));
 }
 
 bool writeFile(const QString& path, const QByteArray& content)
@@ -62,7 +58,7 @@ private slots:
         QVERIFY(folder.isValid());
         ScriptedQuestions questions;
         bool windowShownAtError = true;
-        questions.onShown = [&](const ScriptedQuestions::Shown&) { windowShownAtError = anyVisibleMainWindow(); };
+        questions.onQuestion = [&](const ScriptedQuestions::Asked&) { windowShownAtError = anyVisibleMainWindow(); };
         yux3::ui::MainProgram program(&questions);
         program.show();
 
@@ -104,7 +100,7 @@ private slots:
         ScriptedQuestions questions;
         yux3::ui::MainProgram second(&questions);
         second.show();
-        QVERIFY(questions.shown.empty());
+        QVERIFY(questions.log.empty());
         yux3::ui::TForm1& form1 = second.form1();
         for (const auto& info : yux3::fieldCatalogue()) {
             if (info.kind == yux3::FieldKind::Masked) {
@@ -127,11 +123,11 @@ private slots:
         ScriptedQuestions questions;
         yux3::ui::MainProgram program(&questions);
         program.show();
-        QVERIFY(questions.shown.empty());
+        QVERIFY(questions.log.empty());
         QCOMPARE(label(program.form1(), "focalratio"), QStringLiteral("10.0"));
 
         QTest::mouseClick(program.form1().findChild<QPushButton*>("Button3"), Qt::LeftButton);
-        QVERIFY(questions.shown.empty());
+        QVERIFY(questions.log.empty());
 
         const QStringList expected[] = {
             // total s, total min, single, number, S/N bright, S/N faint, saturation
@@ -165,10 +161,10 @@ private slots:
         ScriptedQuestions questions;
         yux3::ui::MainProgram program(&questions);
         program.show();
-        QVERIFY(questions.shown.empty());
+        QVERIFY(questions.log.empty());
 
         QStringList atMessage;
-        questions.onShown = [&](const ScriptedQuestions::Shown&) {
+        questions.onQuestion = [&](const ScriptedQuestions::Asked&) {
             atMessage << label(program.form1(), "totexp_b") << label(program.form1(), "totexp_r")
                       << label(program.form1(), "totexp_i");
         };

@@ -43,12 +43,12 @@ private slots:
         QTest::addColumn<QString>("shown");
         // Without expphot.ini the working folder cannot be read: the three
         // commands that need it stop before asking anything.
-        QTest::newRow("folder button in the outputs") << "BitBtn1" << "error:File not found.";
-        QTest::newRow("folder button in the inputs") << "BitBtn2" << "error:File not found.";
-        QTest::newRow("Save values") << "Button8" << "error:File not found.";
-        QTest::newRow("Write to file") << "Button1" << "error:File not found.";
+        QTest::newRow("folder button in the outputs") << "BitBtn1" << "error: File not found.";
+        QTest::newRow("folder button in the inputs") << "BitBtn2" << "error: File not found.";
+        QTest::newRow("Save values") << "Button8" << "error: File not found.";
+        QTest::newRow("Write to file") << "Button1" << "error: File not found.";
         QTest::newRow("Load values") << "Button9"
-                                     << "file:%1/|Search your  *.YUX  starfield file|YUX3 starfield files|*.yux";
+                                     << "open: %1/|Search your  *.YUX  starfield file|YUX3 starfield files|*.yux";
     }
 
     void fileCommands()
@@ -60,9 +60,8 @@ private slots:
         QVERIFY(w.active);
         w.session().startFolder = folder.path().toStdString() + "/";
         QTest::mouseClick(w.get(button), Qt::LeftButton);
-        QCOMPARE(w.questions.shown.size(), std::size_t(1));
-        const auto& first = w.questions.shown.front();
-        QCOMPARE(QString::fromStdString(first.kind + ":" + first.text), shown.arg(folder.path()));
+        QCOMPARE(w.questions.log.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(w.questions.log.front()), shown.arg(folder.path()));
     }
 
     void savedSettingsGoToTheStartFolder()
@@ -72,7 +71,7 @@ private slots:
         QVERIFY(w.active);
         w.session().startFolder = folder.path().toStdString() + "/";
         QTest::mouseClick(w.get("Button2"), Qt::LeftButton);
-        QVERIFY(w.questions.shown.empty());
+        QVERIFY(w.questions.log.empty());
         QVERIFY(QFile::exists(folder.file("setting.txt")));
     }
 

@@ -11,71 +11,6 @@
 
 namespace yux3::test {
 
-std::vector<std::string> ScriptedQuestions::of(const std::string& kind) const
-{
-    std::vector<std::string> texts;
-    for (const Shown& s : shown)
-        if (s.kind == kind)
-            texts.push_back(s.text);
-    return texts;
-}
-
-void ScriptedQuestions::message(const std::string& text)
-{
-    record("message", text);
-}
-
-void ScriptedQuestions::error(const std::string& text)
-{
-    record("error", text);
-}
-
-std::string ScriptedQuestions::inputBox(const std::string& title, const std::string& prompt,
-                                        const std::string& defaultText)
-{
-    record("input", title + "|" + prompt + "|" + defaultText);
-    if (inputAnswers.empty())
-        return defaultText;
-    std::string answer = inputAnswers.front();
-    inputAnswers.pop_front();
-    return answer;
-}
-
-namespace {
-
-std::optional<std::string> next(std::deque<std::optional<std::string>>& answers)
-{
-    if (answers.empty())
-        return std::nullopt;
-    auto answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-}  // namespace
-
-std::optional<std::string> ScriptedQuestions::chooseFolder(const std::string& startFolder)
-{
-    record("folder", startFolder);
-    return next(folderAnswers);
-}
-
-std::optional<std::string> ScriptedQuestions::chooseOpenFile(const std::string& initialFolder,
-                                                             const std::string& title,
-                                                             const std::string& filterName,
-                                                             const std::string& filterPattern)
-{
-    record("file", initialFolder + "|" + title + "|" + filterName + "|" + filterPattern);
-    return next(fileAnswers);
-}
-
-void ScriptedQuestions::record(const std::string& kind, const std::string& text)
-{
-    shown.push_back({kind, text});
-    if (onShown)
-        onShown(shown.back());
-}
-
 ModalWatchdog::ModalWatchdog()
 {
     m_timer.setInterval(10);
@@ -117,12 +52,23 @@ void WatchedTest::cleanup()
 
 StartFolder::StartFolder() : m_previous(QDir::currentPath())
 {
-    QDir::setCurrent(m_dir.path());
+    QDir::setCurrent(path());
 }
 
 StartFolder::~StartFolder()
 {
+    // Back out before the folder is removed.
     QDir::setCurrent(m_previous);
+}
+
+QString StartFolder::path() const
+{
+    return QString::fromStdString(m_dir.str());
+}
+
+QString StartFolder::file(const QString& name) const
+{
+    return QString::fromStdString(m_dir / name.toStdString());
 }
 
 ShownMainWindow::ShownMainWindow() : window(std::make_unique<ui::TForm1>(nullptr, &questions))

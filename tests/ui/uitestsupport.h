@@ -4,65 +4,29 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "form.h"
 #include "questions.h"
+#include "scriptedquestions.h"
 #include "session.h"
+#include "tempdir.h"
 
 namespace yux3::ui {
 class MaskEdit;
 class TForm1;
 }  // namespace yux3::ui
 
-// Helpers shared by the window tests: answers given from a script instead of
-// dialogs, a guard against real dialogs, a throw-away start folder, the main
-// window shown and active, and the main() of every test executable.
+// Helpers shared by the window tests: a guard against real dialogs, a
+// throw-away start folder, the main window shown and active, and the main()
+// of every test executable. The questions are answered from a script, as in
+// the other modules' tests (scriptedquestions.h).
 namespace yux3::test {
-
-// Answers every question from a script and records what was shown.
-// Unscripted input boxes answer with their default (as Cancel does),
-// unscripted folder and file choices are cancelled.
-class ScriptedQuestions : public Questions {
-public:
-    struct Shown {
-        std::string kind;  // "message", "error", "input", "folder", "file"
-        std::string text;
-    };
-
-    std::vector<Shown> shown;
-    std::deque<std::string> inputAnswers;
-    std::deque<std::optional<std::string>> folderAnswers;
-    std::deque<std::optional<std::string>> fileAnswers;
-    // Called whenever something is shown, before it is answered: lets a test
-    // look at the window at that moment.
-    std::function<void(const Shown&)> onShown;
-
-    std::vector<std::string> of(const std::string& kind) const;
-    std::vector<std::string> errors() const { return of("error"); }
-    std::vector<std::string> messages() const { return of("message"); }
-
-    void message(const std::string& text) override;
-    void error(const std::string& text) override;
-    std::string inputBox(const std::string& title, const std::string& prompt,
-                         const std::string& defaultText) override;
-    std::optional<std::string> chooseFolder(const std::string& startFolder) override;
-    std::optional<std::string> chooseOpenFile(const std::string& initialFolder, const std::string& title,
-                                              const std::string& filterName,
-                                              const std::string& filterPattern) override;
-
-private:
-    void record(const std::string& kind, const std::string& text);
-};
 
 // Fails the test instead of letting it hang: any real modal dialog that
 // appears while the watchdog lives is recorded and closed at once.
@@ -98,12 +62,12 @@ public:
     StartFolder(const StartFolder&) = delete;
     StartFolder& operator=(const StartFolder&) = delete;
 
-    QString path() const { return m_dir.path(); }
-    QString file(const QString& name) const { return m_dir.filePath(name); }
-    bool isValid() const { return m_dir.isValid(); }
+    QString path() const;
+    QString file(const QString& name) const;
+    bool isValid() const { return !m_dir.path().empty(); }
 
 private:
-    QTemporaryDir m_dir;
+    TempDir m_dir{"yux3-window"};
     QString m_previous;
 };
 
