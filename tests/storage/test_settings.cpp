@@ -7,7 +7,9 @@
 #include "fixtures.h"
 #include "form.h"
 #include "settings.h"
+#include "starfield.h"
 #include "textfile.h"
+#include "workedexample.h"
 
 namespace yux3 {
 namespace {
@@ -175,6 +177,28 @@ TEST(Settings, LoadReleasesTheFileWhenARuleFails)
     const int after = ::open("/dev/null", O_RDONLY);
     ::close(after);
     EXPECT_EQ(before, after);
+}
+
+// The worked example exists three times: as typed into the fields, as the
+// sample setting.txt and as the sample star field. Tests of every module rely
+// on all three telling the same story.
+TEST(Settings, SampleFilesHoldTheWorkedExampleAsTyped)
+{
+    Form typed;
+    test::loadWorkedExample(typed);
+    Form loaded;
+    Session session;
+    loadSettingsFile(loaded, session, test::workedSettingsPath());
+    Form fromStarField;
+    test::loadWorkedExample(fromStarField);
+    loadStarFieldFile(fromStarField, test::workedStarFieldPath());
+    for (const FieldInfo& f : fieldCatalogue()) {
+        // only what a user types: a load also forms the focal ratio
+        if (f.kind != FieldKind::Masked && f.kind != FieldKind::DropDown)
+            continue;
+        EXPECT_EQ(loaded.text(f.name), typed.text(f.name)) << f.name;
+        EXPECT_EQ(fromStarField.text(f.name), typed.text(f.name)) << f.name;
+    }
 }
 
 }  // namespace
