@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev
   fonts-urw-base35 fonts-dejavu-core
-  desktop-file-utils appstream locales
+  desktop-file-utils appstream locales clang-format
 )
 
 as_root() {
