@@ -76,8 +76,8 @@ void BM_PlanStarFields(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kStarFields);
     // Seconds per star field (shown with the time unit's scale by the reporter).
-    state.counters["per_starfield"] = benchmark::Counter(
-        kStarFields, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_starfield"] =
+        benchmark::Counter(kStarFields, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlanStarFields)->Unit(benchmark::kMillisecond);
 

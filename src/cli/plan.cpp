@@ -46,8 +46,8 @@ std::optional<std::string> TerminalQuestions::chooseFolder(const std::string&)
     return std::nullopt;
 }
 
-std::optional<std::string> TerminalQuestions::chooseOpenFile(const std::string&, const std::string&,
-                                                             const std::string&, const std::string&)
+std::optional<std::string> TerminalQuestions::chooseOpenFile(const std::string&, const std::string&, const std::string&,
+                                                             const std::string&)
 {
     return std::nullopt;
 }
@@ -548,8 +548,7 @@ void printPlans(std::ostream& out, const std::vector<Plan>& plans, const Options
     }
 }
 
-int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            TerminalQuestions& questions)
+int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, TerminalQuestions& questions)
 {
     Options options;
     try {
@@ -578,8 +577,7 @@ int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ost
     return runPlanner(args, out, err, questions);
 }
 
-int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               TerminalQuestions& questions)
+int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, TerminalQuestions& questions)
 {
     // The steps report their own lack of memory; this is for the rest
     // (the arguments, the printing).

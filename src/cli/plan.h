@@ -22,12 +22,10 @@ public:
 
     void message(const std::string& text) override;
     void error(const std::string& text) override;
-    std::string inputBox(const std::string& title, const std::string& prompt,
-                         const std::string& defaultText) override;
+    std::string inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText) override;
     std::optional<std::string> chooseFolder(const std::string& startFolder) override;
     std::optional<std::string> chooseOpenFile(const std::string& initialFolder, const std::string& title,
-                                              const std::string& filterName,
-                                              const std::string& filterPattern) override;
+                                              const std::string& filterName, const std::string& filterPattern) override;
 
     int errorCount() const { return m_errors; }
 

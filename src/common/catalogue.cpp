@@ -11,18 +11,17 @@ constexpr std::string_view kDigits2_2 = "99.99;1;_";
 constexpr std::string_view kMagnitude = "99.9;1;_";
 constexpr std::string_view kMaxExposure = "9999;1;_";
 
-FieldInfo masked(std::string_view name, std::string_view pattern, std::string_view initial,
-                 std::string_view handler, ChangeRule rule, std::optional<Band> band = std::nullopt,
-                 std::optional<Band> resetBand = std::nullopt)
+FieldInfo masked(std::string_view name, std::string_view pattern, std::string_view initial, std::string_view handler,
+                 ChangeRule rule, std::optional<Band> band = std::nullopt, std::optional<Band> resetBand = std::nullopt)
 {
     return FieldInfo{name, FieldKind::Masked, pattern, initial, band, handler, rule, resetBand, {}};
 }
 
-FieldInfo dropDown(std::string_view name, std::string_view initial, std::string_view handler,
-                   ChangeRule rule, std::vector<std::string_view> items)
+FieldInfo dropDown(std::string_view name, std::string_view initial, std::string_view handler, ChangeRule rule,
+                   std::vector<std::string_view> items)
 {
-    return FieldInfo{name, FieldKind::DropDown, {}, initial, std::nullopt, handler, rule, std::nullopt,
-                     std::move(items)};
+    return FieldInfo{name,         FieldKind::DropDown, {}, initial, std::nullopt, handler, rule,
+                     std::nullopt, std::move(items)};
 }
 
 FieldInfo result(std::string_view name, std::optional<Band> band)
@@ -42,20 +41,65 @@ struct BandInputDetails {
 };
 
 constexpr BandInputDetails kBandInputs[] = {
-    {Band::U, {"MaskEditu", "bright_u", "magu", "q_u", "u_trasmit", "ku", "u_skymag"}, "MaskEdituChange",
-     "bright_uChange", "maguChange", "q_uChange", "37.00", "u_trasmitChange", "40.00", "kuChange", "0.404",
+    {Band::U,
+     {"MaskEditu", "bright_u", "magu", "q_u", "u_trasmit", "ku", "u_skymag"},
+     "MaskEdituChange",
+     "bright_uChange",
+     "maguChange",
+     "q_uChange",
+     "37.00",
+     "u_trasmitChange",
+     "40.00",
+     "kuChange",
+     "0.404",
      "u_skymagChange"},
-    {Band::B, {"MaskEditb", "bright_b", "magb", "q_b", "b_trasmit", "kb", "b_skymag"}, "MaskEditbChange",
-     "bright_bChange", "magbChange", "q_bChange", "40.00", "b_trasmitChange", "50.00", "kbChange", "0.265",
+    {Band::B,
+     {"MaskEditb", "bright_b", "magb", "q_b", "b_trasmit", "kb", "b_skymag"},
+     "MaskEditbChange",
+     "bright_bChange",
+     "magbChange",
+     "q_bChange",
+     "40.00",
+     "b_trasmitChange",
+     "50.00",
+     "kbChange",
+     "0.265",
      "b_skymagChange"},
-    {Band::V, {"maskeditv", "bright_v", "magv", "q_v", "v_trasmit", "kv", "v_skymag"}, "maskeditvChange",
-     "bright_vChange", "magvChange", "q_vChange", "45.50", "v_trasmitChange", "55.00", "kvChange", "0.138",
+    {Band::V,
+     {"maskeditv", "bright_v", "magv", "q_v", "v_trasmit", "kv", "v_skymag"},
+     "maskeditvChange",
+     "bright_vChange",
+     "magvChange",
+     "q_vChange",
+     "45.50",
+     "v_trasmitChange",
+     "55.00",
+     "kvChange",
+     "0.138",
      "v_skymagChange"},
-    {Band::Rc, {"maskeditr", "bright_r", "magr", "q_r", "r_trasmit", "kr", "r_skymag"}, "maskeditrChange",
-     "bright_rChange", "magrChange", "q_rChange", "50.00", "r_trasmitChange", "70.00", "krChange", "0.084",
+    {Band::Rc,
+     {"maskeditr", "bright_r", "magr", "q_r", "r_trasmit", "kr", "r_skymag"},
+     "maskeditrChange",
+     "bright_rChange",
+     "magrChange",
+     "q_rChange",
+     "50.00",
+     "r_trasmitChange",
+     "70.00",
+     "krChange",
+     "0.084",
      "r_skymagChange"},
-    {Band::Ic, {"maskediti", "bright_i", "magi", "q_i", "i_trasmit", "ki", "i_skymag"}, "maskeditiChange",
-     "bright_iChange", "magiChange", "q_iChange", "55.00", "i_trasmitChange", "80.00", "kiChange", "0.053",
+    {Band::Ic,
+     {"maskediti", "bright_i", "magi", "q_i", "i_trasmit", "ki", "i_skymag"},
+     "maskeditiChange",
+     "bright_iChange",
+     "magiChange",
+     "q_iChange",
+     "55.00",
+     "i_trasmitChange",
+     "80.00",
+     "kiChange",
+     "0.053",
      "i_skymagChange"},
 };
 
@@ -82,8 +126,7 @@ std::vector<FieldInfo> buildCatalogue()
     c.push_back(masked(kSaturationLevel, "99999;1;_", "65000", "fdarkChange", ChangeRule::FullReset));
     c.push_back(masked(kPixelWidth, kDigits2_2, "20.  ", "gainChange", ChangeRule::FullReset));
     c.push_back(masked(kPixelHeight, kDigits2_2, "20.  ", "gainChange", ChangeRule::FullReset));
-    c.push_back(dropDown(kBinning, "1", "ComboBox1Change", ChangeRule::FullResetAndFocalRatio,
-                         {"1", "2", "3", "4"}));
+    c.push_back(dropDown(kBinning, "1", "ComboBox1Change", ChangeRule::FullResetAndFocalRatio, {"1", "2", "3", "4"}));
     // Sky
     c.push_back(dropDown(kAirmass, "1", "ComboBox2Change", ChangeRule::FullReset,
                          {"0", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"}));
@@ -97,12 +140,12 @@ std::vector<FieldInfo> buildCatalogue()
                            isU ? std::nullopt : std::optional<Band>(b.band)));
         c.push_back(masked(n.brighter, kMagnitude, "  . ", b.brighterHandler, ChangeRule::BandReset, b.band, b.band));
         c.push_back(masked(n.fainter, kMagnitude, "  . ", b.fainterHandler, ChangeRule::BandReset, b.band, b.band));
-        c.push_back(masked(n.efficiency, kDigits2_2, b.efficiencyInitial, b.efficiencyHandler, ChangeRule::FullReset,
-                           b.band));
+        c.push_back(
+            masked(n.efficiency, kDigits2_2, b.efficiencyInitial, b.efficiencyHandler, ChangeRule::FullReset, b.band));
         c.push_back(masked(n.transmission, kDigits2_2, b.transmissionInitial, b.transmissionHandler,
                            ChangeRule::FullReset, b.band));
-        c.push_back(masked(n.extinction, "9.999;1;_", b.extinctionInitial, b.extinctionHandler, ChangeRule::FullReset,
-                           b.band));
+        c.push_back(
+            masked(n.extinction, "9.999;1;_", b.extinctionInitial, b.extinctionHandler, ChangeRule::FullReset, b.band));
         c.push_back(masked(n.skyMagnitude, kDigits2_2, "  .  ", b.skyHandler, ChangeRule::FullReset, b.band));
     }
     // Results
@@ -111,8 +154,8 @@ std::vector<FieldInfo> buildCatalogue()
             c.push_back(result(name, band));
     c.push_back(result(kTotalSeconds, std::nullopt));
     c.push_back(result(kTotalMinutes, std::nullopt));
-    c.push_back(FieldInfo{kFocalRatio, FieldKind::FocalRatio, {}, "-", std::nullopt, {}, ChangeRule::None,
-                          std::nullopt, {}});
+    c.push_back(
+        FieldInfo{kFocalRatio, FieldKind::FocalRatio, {}, "-", std::nullopt, {}, ChangeRule::None, std::nullopt, {}});
     return c;
 }
 
@@ -158,15 +201,12 @@ const BandResults& bandResults(Band band)
 const std::array<std::string_view, 47>& settingsOrder()
 {
     static constexpr std::array<std::string_view, 47> order = {
-        "ComboBox1", "ComboBox2", "fwhm", "gain", "ron", "fdark",
-        "MaskEditu", "MaskEditb", "maskeditv", "maskeditr", "maskediti",
-        "magu", "magb", "magv", "magr", "magi",
-        "ku", "kb", "kv", "kr", "ki",
-        "u_skymag", "b_skymag", "v_skymag", "r_skymag", "i_skymag",
-        "q_u", "q_b", "q_v", "q_r", "q_i",
-        "u_trasmit", "b_trasmit", "v_trasmit", "r_trasmit", "i_trasmit",
-        "bright_u", "bright_b", "bright_v", "bright_r", "bright_i",
-        "bias_adu", "saturation", "pixsize_x", "pixsize_y", "ComboBox3", "focalecm",
+        "ComboBox1", "ComboBox2", "fwhm",       "gain",      "ron",       "fdark",     "MaskEditu", "MaskEditb",
+        "maskeditv", "maskeditr", "maskediti",  "magu",      "magb",      "magv",      "magr",      "magi",
+        "ku",        "kb",        "kv",         "kr",        "ki",        "u_skymag",  "b_skymag",  "v_skymag",
+        "r_skymag",  "i_skymag",  "q_u",        "q_b",       "q_v",       "q_r",       "q_i",       "u_trasmit",
+        "b_trasmit", "v_trasmit", "r_trasmit",  "i_trasmit", "bright_u",  "bright_b",  "bright_v",  "bright_r",
+        "bright_i",  "bias_adu",  "saturation", "pixsize_x", "pixsize_y", "ComboBox3", "focalecm",
     };
     return order;
 }
@@ -174,8 +214,7 @@ const std::array<std::string_view, 47>& settingsOrder()
 const std::array<std::string_view, 10>& starFieldOrder()
 {
     static constexpr std::array<std::string_view, 10> order = {
-        "bright_u", "bright_b", "bright_v", "bright_r", "bright_i",
-        "magu", "magb", "magv", "magr", "magi",
+        "bright_u", "bright_b", "bright_v", "bright_r", "bright_i", "magu", "magb", "magv", "magr", "magi",
     };
     return order;
 }

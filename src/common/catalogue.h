@@ -20,10 +20,10 @@ enum class FieldKind {
 };
 
 enum class ChangeRule {
-    None,                   // results, focal ratio
-    BandReset,              // the band results of resetBand and the totals
-    FullReset,              // every band result and the totals
-    FullResetAndFocalRatio, // full reset, then the focal-ratio rule
+    None,                    // results, focal ratio
+    BandReset,               // the band results of resetBand and the totals
+    FullReset,               // every band result and the totals
+    FullResetAndFocalRatio,  // full reset, then the focal-ratio rule
 };
 
 struct FieldInfo {
@@ -34,7 +34,7 @@ struct FieldInfo {
     std::optional<Band> band;      // the band a per-band field belongs to
     std::string_view handler;      // change handler name, e.g. "magbChange"
     ChangeRule rule = ChangeRule::None;
-    std::optional<Band> resetBand; // for BandReset
+    std::optional<Band> resetBand;        // for BandReset
     std::vector<std::string_view> items;  // drop-down items
 };
 

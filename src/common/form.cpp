@@ -84,11 +84,7 @@ void Form::setByUser(int field, std::string_view text)
     set(field, text);
 }
 
-Form::Form(const Form& other)
-    : m_texts(other.m_texts),
-      m_patterns(other.m_patterns)
-{
-}
+Form::Form(const Form& other) : m_texts(other.m_texts), m_patterns(other.m_patterns) {}
 
 Form& Form::operator=(const Form& other)
 {

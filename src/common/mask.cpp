@@ -9,35 +9,46 @@ namespace {
 constexpr char kDigitSlot = '9';
 constexpr char kEmpty = ' ';
 
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool isDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
 
 }  // namespace
 
-MaskPattern::MaskPattern(std::string_view definition) {
+MaskPattern::MaskPattern(std::string_view definition)
+{
     // "<mask>;<keep literals>;<blank char>". Every field keeps its literals in
     // the text, so the middle part is read past; a missing or empty third part
     // leaves the usual underscore.
     const auto first = definition.find(';');
     m_mask = std::string(definition.substr(0, first));
-    if (first == std::string_view::npos) return;
+    if (first == std::string_view::npos)
+        return;
     const auto second = definition.find(';', first + 1);
-    if (second == std::string_view::npos) return;
-    if (second + 1 < definition.size()) m_blank = definition[second + 1];
+    if (second == std::string_view::npos)
+        return;
+    if (second + 1 < definition.size())
+        m_blank = definition[second + 1];
 }
 
-bool MaskPattern::isDigitPosition(std::size_t pos) const {
+bool MaskPattern::isDigitPosition(std::size_t pos) const
+{
     return pos < m_mask.size() && m_mask[pos] == kDigitSlot;
 }
 
-std::string MaskPattern::emptyText() const {
+std::string MaskPattern::emptyText() const
+{
     std::string text = m_mask;
     for (char& ch : text) {
-        if (ch == kDigitSlot) ch = kEmpty;
+        if (ch == kDigitSlot)
+            ch = kEmpty;
     }
     return text;
 }
 
-std::string MaskPattern::fit(std::string_view text) const {
+std::string MaskPattern::fit(std::string_view text) const
+{
     // Each literal anchors a part: the characters up to its first occurrence
     // in the given text belong to the digit positions in front of it, kept
     // left-aligned. Characters are copied as they are, digits or not: texts
@@ -45,8 +56,8 @@ std::string MaskPattern::fit(std::string_view text) const {
     // them, so fitting must not silently turn "x5.5" into something valid.
     std::string result;
     result.reserve(m_mask.size());
-    std::size_t from = 0;  // next unread character of text
-    std::size_t slots = 0; // digit positions since the previous literal
+    std::size_t from = 0;   // next unread character of text
+    std::size_t slots = 0;  // digit positions since the previous literal
 
     const auto emitPart = [&](std::string_view part) {
         const std::size_t kept = std::min(part.size(), slots);
@@ -75,7 +86,8 @@ std::string MaskPattern::fit(std::string_view text) const {
     return result;
 }
 
-std::string MaskPattern::display(std::string_view text) const {
+std::string MaskPattern::display(std::string_view text) const
+{
     std::string shown(m_mask.size(), m_blank);
     for (std::size_t pos = 0; pos < m_mask.size(); ++pos) {
         const bool digit = isDigitPosition(pos);
@@ -90,50 +102,60 @@ namespace maskedit {
 namespace {
 
 // First digit position at or after pos; length() when there is none.
-std::size_t digitAtOrAfter(const MaskPattern& pattern, std::size_t pos) {
-    while (pos < pattern.length() && !pattern.isDigitPosition(pos)) ++pos;
+std::size_t digitAtOrAfter(const MaskPattern& pattern, std::size_t pos)
+{
+    while (pos < pattern.length() && !pattern.isDigitPosition(pos))
+        ++pos;
     return std::min(pos, pattern.length());
 }
 
 // Keeps a state that came from outside usable: the text has the pattern's
 // shape and caret and selection lie within it, so no key can index past it.
-void normalise(const MaskPattern& pattern, MaskEditState& state) {
-    if (state.text.size() != pattern.length()) state.text = pattern.fit(state.text);
+void normalise(const MaskPattern& pattern, MaskEditState& state)
+{
+    if (state.text.size() != pattern.length())
+        state.text = pattern.fit(state.text);
     const std::size_t len = pattern.length();
     state.caret = std::min(state.caret, len);
     state.selStart = std::min(state.selStart, len);
     state.selLength = std::min(state.selLength, len - state.selStart);
 }
 
-void clearSelection(MaskEditState& state) {
+void clearSelection(MaskEditState& state)
+{
     state.selStart = state.caret;
     state.selLength = 0;
 }
 
 // Records the text as a change when it differs from the last one reported.
-void commit(MaskEditState& state, std::string next, MaskEditOutcome& outcome) {
-    if (next == state.text) return;
+void commit(MaskEditState& state, std::string next, MaskEditOutcome& outcome)
+{
+    if (next == state.text)
+        return;
     state.text = std::move(next);
     state.typed = true;
     outcome.changes.push_back(state.text);
 }
 
 // Empties the digit positions of the selection; the caret lands on its start.
-void emptySelection(const MaskPattern& pattern, MaskEditState& state, MaskEditOutcome& outcome) {
+void emptySelection(const MaskPattern& pattern, MaskEditState& state, MaskEditOutcome& outcome)
+{
     std::string next = state.text;
     for (std::size_t pos = state.selStart; pos < state.selStart + state.selLength; ++pos) {
-        if (pattern.isDigitPosition(pos)) next[pos] = kEmpty;
+        if (pattern.isDigitPosition(pos))
+            next[pos] = kEmpty;
     }
     state.caret = state.selStart;
     clearSelection(state);
     commit(state, std::move(next), outcome);
 }
 
-void typeDigit(const MaskPattern& pattern, MaskEditState& state, char digit,
-               MaskEditOutcome& outcome) {
+void typeDigit(const MaskPattern& pattern, MaskEditState& state, char digit, MaskEditOutcome& outcome)
+{
     // A selection is emptied first, and that is a change of its own: the
     // field's rule sees the blank text before the digit arrives.
-    if (state.selLength > 0) emptySelection(pattern, state, outcome);
+    if (state.selLength > 0)
+        emptySelection(pattern, state, outcome);
     const std::size_t pos = digitAtOrAfter(pattern, state.caret);
     if (pos >= pattern.length()) {
         outcome.beep = true;
@@ -145,16 +167,16 @@ void typeDigit(const MaskPattern& pattern, MaskEditState& state, char digit,
     commit(state, std::move(next), outcome);
 }
 
-void typeLiteral(const MaskPattern& pattern, MaskEditState& state, char literal,
-                 MaskEditOutcome& outcome) {
+void typeLiteral(const MaskPattern& pattern, MaskEditState& state, char literal, MaskEditOutcome& outcome)
+{
     const std::size_t from = state.selLength > 0 ? state.selStart : state.caret;
     // Typing "05.5" as written: after "05" the caret has already stepped over
     // the point, so the point the user types is taken as said, not refused.
-    if (state.selLength == 0 && from > 0 && !pattern.isDigitPosition(from - 1) &&
-        pattern.mask()[from - 1] == literal)
+    if (state.selLength == 0 && from > 0 && !pattern.isDigitPosition(from - 1) && pattern.mask()[from - 1] == literal)
         return;
     for (std::size_t pos = from; pos < pattern.length(); ++pos) {
-        if (pattern.isDigitPosition(pos)) continue;
+        if (pattern.isDigitPosition(pos))
+            continue;
         if (pattern.mask()[pos] == literal) {
             state.caret = pos + 1;
             clearSelection(state);
@@ -164,7 +186,8 @@ void typeLiteral(const MaskPattern& pattern, MaskEditState& state, char literal,
     outcome.beep = true;
 }
 
-void backspace(const MaskPattern& pattern, MaskEditState& state, MaskEditOutcome& outcome) {
+void backspace(const MaskPattern& pattern, MaskEditState& state, MaskEditOutcome& outcome)
+{
     if (state.selLength > 0) {
         emptySelection(pattern, state, outcome);
         return;
@@ -172,7 +195,8 @@ void backspace(const MaskPattern& pattern, MaskEditState& state, MaskEditOutcome
     std::size_t pos = state.caret;
     while (pos > 0) {
         --pos;
-        if (!pattern.isDigitPosition(pos)) continue;
+        if (!pattern.isDigitPosition(pos))
+            continue;
         std::string next = state.text;
         next[pos] = kEmpty;
         state.caret = pos;
@@ -182,52 +206,68 @@ void backspace(const MaskPattern& pattern, MaskEditState& state, MaskEditOutcome
     }
 }
 
-void deleteKey(const MaskPattern& pattern, MaskEditState& state, MaskEditOutcome& outcome) {
+void deleteKey(const MaskPattern& pattern, MaskEditState& state, MaskEditOutcome& outcome)
+{
     if (state.selLength > 0) {
         emptySelection(pattern, state, outcome);
         return;
     }
-    if (!pattern.isDigitPosition(state.caret)) return;
+    if (!pattern.isDigitPosition(state.caret))
+        return;
     std::string next = state.text;
     next[state.caret] = kEmpty;
     commit(state, std::move(next), outcome);
 }
 
-void escape(MaskEditState& state, MaskEditOutcome& outcome) {
-    if (!state.typed) return;
+void escape(MaskEditState& state, MaskEditOutcome& outcome)
+{
+    if (!state.typed)
+        return;
     clearSelection(state);
     commit(state, state.restoreText, outcome);
     state.typed = false;
 }
 
-void move(const MaskPattern& pattern, MaskEditState& state, MaskKey key) {
+void move(const MaskPattern& pattern, MaskEditState& state, MaskKey key)
+{
     const bool selected = state.selLength > 0;
     switch (key) {
     case MaskKey::Left:
-        if (selected) state.caret = state.selStart;
-        else if (state.caret > 0) --state.caret;
+        if (selected)
+            state.caret = state.selStart;
+        else if (state.caret > 0)
+            --state.caret;
         break;
     case MaskKey::Right:
-        if (selected) state.caret = state.selStart + state.selLength;
-        else if (state.caret < pattern.length()) ++state.caret;
+        if (selected)
+            state.caret = state.selStart + state.selLength;
+        else if (state.caret < pattern.length())
+            ++state.caret;
         break;
-    case MaskKey::Home: state.caret = 0; break;
-    case MaskKey::End: state.caret = pattern.length(); break;
-    default: break;
+    case MaskKey::Home:
+        state.caret = 0;
+        break;
+    case MaskKey::End:
+        state.caret = pattern.length();
+        break;
+    default:
+        break;
     }
     clearSelection(state);
 }
 
 }  // namespace
 
-MaskEditState initial(const MaskPattern& pattern, std::string_view text) {
+MaskEditState initial(const MaskPattern& pattern, std::string_view text)
+{
     MaskEditState state;
     state.text = pattern.fit(text);
     state.restoreText = state.text;
     return state;
 }
 
-void focusByTab(const MaskPattern& pattern, MaskEditState& state) {
+void focusByTab(const MaskPattern& pattern, MaskEditState& state)
+{
     normalise(pattern, state);
     state.caret = 0;
     state.selStart = 0;
@@ -236,7 +276,8 @@ void focusByTab(const MaskPattern& pattern, MaskEditState& state) {
     state.typed = false;
 }
 
-void focusByClick(const MaskPattern& pattern, MaskEditState& state, std::size_t pos) {
+void focusByClick(const MaskPattern& pattern, MaskEditState& state, std::size_t pos)
+{
     normalise(pattern, state);
     state.caret = std::min(pos, pattern.length());
     clearSelection(state);
@@ -244,14 +285,16 @@ void focusByClick(const MaskPattern& pattern, MaskEditState& state, std::size_t 
     state.typed = false;
 }
 
-void assigned(const MaskPattern& pattern, MaskEditState& state, std::string_view text) {
+void assigned(const MaskPattern& pattern, MaskEditState& state, std::string_view text)
+{
     state.text = pattern.fit(text);
     state.restoreText = state.text;
     state.typed = false;
     normalise(pattern, state);
 }
 
-MaskEditOutcome key(const MaskPattern& pattern, MaskEditState& state, MaskKey key, char ch) {
+MaskEditOutcome key(const MaskPattern& pattern, MaskEditState& state, MaskKey key, char ch)
+{
     normalise(pattern, state);
     MaskEditOutcome outcome;
     switch (key) {
@@ -264,13 +307,21 @@ MaskEditOutcome key(const MaskPattern& pattern, MaskEditState& state, MaskKey ke
             outcome.beep = true;
         }
         break;
-    case MaskKey::Backspace: backspace(pattern, state, outcome); break;
-    case MaskKey::Delete: deleteKey(pattern, state, outcome); break;
-    case MaskKey::Escape: escape(state, outcome); break;
+    case MaskKey::Backspace:
+        backspace(pattern, state, outcome);
+        break;
+    case MaskKey::Delete:
+        deleteKey(pattern, state, outcome);
+        break;
+    case MaskKey::Escape:
+        escape(state, outcome);
+        break;
     case MaskKey::Left:
     case MaskKey::Right:
     case MaskKey::Home:
-    case MaskKey::End: move(pattern, state, key); break;
+    case MaskKey::End:
+        move(pattern, state, key);
+        break;
     }
     return outcome;
 }

@@ -35,11 +35,11 @@ private:
 // The widget forwards keys here and shows the resulting text and caret.
 struct MaskEditState {
     std::string text;
-    std::size_t caret = 0;      // position the caret covers (length() = after the end)
-    std::size_t selStart = 0;   // selection, empty when selLength == 0
+    std::size_t caret = 0;     // position the caret covers (length() = after the end)
+    std::size_t selStart = 0;  // selection, empty when selLength == 0
     std::size_t selLength = 0;
-    std::string restoreText;    // what Escape goes back to
-    bool typed = false;         // the user changed the text since restoreText was taken
+    std::string restoreText;  // what Escape goes back to
+    bool typed = false;       // the user changed the text since restoreText was taken
 };
 
 enum class MaskKey { Character, Backspace, Delete, Escape, Left, Right, Home, End };

@@ -23,8 +23,7 @@ public:
     // Folder choice starting at startFolder; nullopt when cancelled.
     virtual std::optional<std::string> chooseFolder(const std::string& startFolder) = 0;
     // File-open choice; nullopt when cancelled.
-    virtual std::optional<std::string> chooseOpenFile(const std::string& initialFolder,
-                                                      const std::string& title,
+    virtual std::optional<std::string> chooseOpenFile(const std::string& initialFolder, const std::string& title,
                                                       const std::string& filterName,
                                                       const std::string& filterPattern) = 0;
 };

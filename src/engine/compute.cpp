@@ -23,7 +23,7 @@ using namespace checked;
 // Constants of the model. They stay extended literals: the plan's figures
 // are worked out in 80-bit arithmetic, and a constant widened from a double
 // would shift results that sit near a rounding boundary.
-constexpr long double kSigmaPerFwhm = 0.42826552462526766595L;  // 1 / 2.335
+constexpr long double kSigmaPerFwhm = 0.42826552462526766595L;       // 1 / 2.335
 constexpr long double kMinutesPerSecond = 0.016666666666666666667L;  // 1 / 60
 constexpr long double kElectronsPerPhoton = 0.2739726027397260274L;  // 1 / 3.65
 constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
@@ -132,8 +132,7 @@ Fields resolveFields()
     f.darkCurrent = indexOf(kDarkCurrent);
     f.airmass = indexOf(kAirmass);
     const BandResults& u = bandResults(Band::U);
-    f.uResets = {indexOf(u.totalSeconds()), indexOf(u.totalMinutes()), indexOf(u.count()),
-                 indexOf(u.snFainter())};
+    f.uResets = {indexOf(u.totalSeconds()), indexOf(u.totalMinutes()), indexOf(u.count()), indexOf(u.snFainter())};
     f.bands = {
         resolveBand(Band::B, 1517670.0L, 2.82957919921367L, "B saturation time too short!"),
         resolveBand(Band::V, 882880.0L, 2.321841623L, "V saturation time too short!"),
@@ -160,13 +159,13 @@ struct Shared {
     double starSigma;         // standard deviation of a star image, pixels
     std::int32_t apertureCm;  // the aperture's whole centimetres choose the model
     double telescopeArea;
-    double pixelScaleX;       // arcsec per (binned) pixel
+    double pixelScaleX;  // arcsec per (binned) pixel
     double pixelScaleY;
-    double pixelArea;         // square arcsec
-    double starPixels;        // pixels of the star's aperture
-    double skyPixels;         // pixels of the sky annulus
-    double bias;              // ADU of a binned pixel
-    double saturationAdu;     // ADU of a binned pixel
+    double pixelArea;      // square arcsec
+    double starPixels;     // pixels of the star's aperture
+    double skyPixels;      // pixels of the sky annulus
+    double bias;           // ADU of a binned pixel
+    double saturationAdu;  // ADU of a binned pixel
 };
 
 long double fieldValue(const Form& form, int field)
@@ -258,8 +257,7 @@ std::optional<Magnitudes> passesGate(const Form& form, const BandFields& b)
 
 void writeSkipped(Form& form, const BandFields& b)
 {
-    for (int field : {b.totalSeconds, b.totalMinutes, b.count, b.snFainter, b.singleExposure,
-                      b.snBrighter}) {
+    for (int field : {b.totalSeconds, b.totalMinutes, b.count, b.snFainter, b.singleExposure, b.snBrighter}) {
         form.set(field, kPlaceholder);
     }
 }
@@ -271,8 +269,7 @@ std::string wholeText(long double value)
 {
     if (value == wholePart(value) && value > -1e15L && value < 1e15L) {
         char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits,
-                                       static_cast<long long>(value)).ptr;
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
         return std::string(digits, end);
     }
     return formatGeneral(value);
@@ -282,8 +279,7 @@ std::string wholeText(long double value)
 // atmosphere, before any rounding.
 long double collectedFlux(long double zeroPointFlux, long double magnitude, long double extinction)
 {
-    return power(10.0L,
-                 sub(log10(zeroPointFlux), mul(kMagnitudeScale, add(magnitude, extinction))));
+    return power(10.0L, sub(log10(zeroPointFlux), mul(kMagnitudeScale, add(magnitude, extinction))));
 }
 
 // What the steps of one band hand on to each other.
@@ -297,15 +293,14 @@ struct BandRun {
     double transmission = 0;   // share of the light the filter lets through
     double efficiency = 0;     // share of the photons the CCD counts
     double airmassExtinction = 0;
-    double brighterFlux = 0;   // photons of the brighter star per second, whole
-    double skyFlux = 0;        // photons of the sky per pixel and second
+    double brighterFlux = 0;  // photons of the brighter star per second, whole
+    double skyFlux = 0;       // photons of the sky per pixel and second
     double saturationTime = 0;
 };
 
 // The model's total exposure for the fainter star, shown as seconds and
 // minutes; then whether the split's remainder is worth one more exposure.
-void modelTotal(Form& form, RunInputs& in, const BandFields& b, const Magnitudes& mags, const Shared& s,
-                BandRun& run)
+void modelTotal(Form& form, RunInputs& in, const BandFields& b, const Magnitudes& mags, const Shared& s, BandRun& run)
 {
     run.extinction = fieldValue(form, b.extinction);
     run.airmass = in.airmass();
@@ -313,8 +308,7 @@ void modelTotal(Form& form, RunInputs& in, const BandFields& b, const Magnitudes
     const ExposureRow* row = exposureRowForAperture(b.band, s.apertureCm);
     if (row == nullptr) {
         char text[64];
-        std::snprintf(text, sizeof text, "No exposure model for an aperture of %d cm",
-                      static_cast<int>(s.apertureCm));
+        std::snprintf(text, sizeof text, "No exposure model for an aperture of %d cm", static_cast<int>(s.apertureCm));
         throw Failure(text);
     }
     run.totalSeconds = store(roundToInt(exposurePolynomial(*row, magAirmass)));
@@ -326,8 +320,7 @@ void modelTotal(Form& form, RunInputs& in, const BandFields& b, const Magnitudes
     run.maxExposureText = trim(form.text(b.maxExposure));
     run.maxExposure = textToFloat(run.maxExposureText);
     const long double perMaximum = div(run.totalSeconds, run.maxExposure);
-    run.extraExposure =
-        store(sub(perMaximum, wholePart(perMaximum)) > kExtraExposureShare ? 1.0L : 0.0L);
+    run.extraExposure = store(sub(perMaximum, wholePart(perMaximum)) > kExtraExposureShare ? 1.0L : 0.0L);
 }
 
 // The time after which the brighter star's peak fills the well, shown in
@@ -339,26 +332,24 @@ void saturationTime(Form& form, RunInputs& in, const BandFields& b, const Magnit
     run.efficiency = store(mul(fieldValue(form, b.efficiency), kPercent));
     run.airmassExtinction = store(mul(run.extinction, run.airmass));
     const double brightFlux = store(collectedFlux(b.zeroPointFlux, mags.brighter, run.airmassExtinction));
-    run.brighterFlux = store(roundToInt(
-        mul(mul(mul(brightFlux, s.telescopeArea), kCollected), run.transmission)));
-    const double brightElectrons = store(
-        mul(mul(mul(run.brighterFlux, run.efficiency), b.electronFactor), kElectronsPerPhoton));
+    run.brighterFlux = store(roundToInt(mul(mul(mul(brightFlux, s.telescopeArea), kCollected), run.transmission)));
+    const double brightElectrons =
+        store(mul(mul(mul(run.brighterFlux, run.efficiency), b.electronFactor), kElectronsPerPhoton));
     const double peak = store(mul(div(1.0L, mul(sqrt(kTwoPi), s.starSigma)), brightElectrons));
-    run.skyFlux = store(mul(
-        mul(mul(mul(collectedFlux(b.zeroPointFlux, fieldValue(form, b.skyMagnitude), run.airmassExtinction),
-                    s.telescopeArea),
-                kCollected),
-            run.transmission),
-        s.pixelArea));
-    const double skyElectrons = store(
-        mul(mul(mul(mul(run.skyFlux, run.efficiency), s.pixelArea), b.electronFactor), kElectronsPerPhoton));
+    run.skyFlux =
+        store(mul(mul(mul(mul(collectedFlux(b.zeroPointFlux, fieldValue(form, b.skyMagnitude), run.airmassExtinction),
+                              s.telescopeArea),
+                          kCollected),
+                      run.transmission),
+                  s.pixelArea));
+    const double skyElectrons =
+        store(mul(mul(mul(mul(run.skyFlux, run.efficiency), s.pixelArea), b.electronFactor), kElectronsPerPhoton));
 
     // The well is worked out before the dark current is read: a gain of 0
     // fails here even when the dark current's text is bad as well.
     const long double gain = in.gain();
     const long double readOutNoise = in.readOutNoise();
-    const long double wellElectrons =
-        mul(sub(sub(s.saturationAdu, s.bias), div(readOutNoise, gain)), gain);
+    const long double wellElectrons = mul(sub(sub(s.saturationAdu, s.bias), div(readOutNoise, gain)), gain);
     const long double dark = in.darkCurrent();
     run.saturationTime = store(roundToInt(div(wellElectrons, add(add(dark, skyElectrons), peak))));
     form.set(b.saturationTime, wholeText(run.saturationTime));
@@ -384,8 +375,8 @@ struct SignalToNoise {
 
 // The CCD equation for a collected flux over the integration now shown in
 // the band's result fields.
-SignalToNoise signalToNoise(RunInputs& in, long double count, const Shared& s, double efficiency,
-                            double skyFlux, double flux, double integration)
+SignalToNoise signalToNoise(RunInputs& in, long double count, const Shared& s, double efficiency, double skyFlux,
+                            double flux, double integration)
 {
     const long double readOutNoise = in.readOutNoise();
     const long double dark = in.darkCurrent();
@@ -393,10 +384,9 @@ SignalToNoise signalToNoise(RunInputs& in, long double count, const Shared& s, d
 
     SignalToNoise result{};
     result.signal = store(mul(mul(efficiency, flux), integration));
-    const long double perPixel =
-        add(mul(mul(gain, gain), kGainNoise),
-            add(add(mul(dark, integration), mul(mul(efficiency, skyFlux), integration)),
-                mul(count, mul(readOutNoise, readOutNoise))));
+    const long double perPixel = add(mul(mul(gain, gain), kGainNoise),
+                                     add(add(mul(dark, integration), mul(mul(efficiency, skyFlux), integration)),
+                                         mul(count, mul(readOutNoise, readOutNoise))));
     const long double pixels = mul(add(div(s.starPixels, s.skyPixels), 1.0L), s.starPixels);
     const long double variance = add(mul(perPixel, pixels), result.signal);
     result.ratio = store(roundToInt(div(result.signal, sqrt(variance))));
@@ -404,8 +394,8 @@ SignalToNoise signalToNoise(RunInputs& in, long double count, const Shared& s, d
 }
 
 // Both stars' S/N over the integration the user sees, not the model's total.
-void signalToNoiseRatios(Form& form, RunInputs& in, const BandFields& b, const Magnitudes& mags,
-                         const Shared& s, const BandRun& run)
+void signalToNoiseRatios(Form& form, RunInputs& in, const BandFields& b, const Magnitudes& mags, const Shared& s,
+                         const BandRun& run)
 {
     const long double shownCount = fieldValue(form, b.count);
     const double integration = store(mul(shownCount, fieldValue(form, b.singleExposure)));
@@ -422,8 +412,8 @@ void signalToNoiseRatios(Form& form, RunInputs& in, const BandFields& b, const M
     form.set(b.snFainter, wholeText(faint.ratio));
 }
 
-void computeBand(Form& form, Questions& questions, RunInputs& in, const BandFields& b,
-                 const Magnitudes& mags, const Shared& s)
+void computeBand(Form& form, Questions& questions, RunInputs& in, const BandFields& b, const Magnitudes& mags,
+                 const Shared& s)
 {
     BandRun run;
     modelTotal(form, in, b, mags, s, run);

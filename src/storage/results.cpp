@@ -21,8 +21,7 @@ std::vector<std::string> resultsLines(const Form& form)
     }
     for (Band band : kAllBands) {
         const std::string& count = form.text(bandResults(band).count());
-        lines.push_back(std::string("n") + bandLetter(band) + "=" +
-                        (count == kPlaceholder ? std::string("0") : count));
+        lines.push_back(std::string("n") + bandLetter(band) + "=" + (count == kPlaceholder ? std::string("0") : count));
     }
     return lines;
 }

@@ -11,8 +11,7 @@ namespace yux3 {
 void saveStarField(Form& form, Session& session, Questions& questions)
 {
     readWorkingFolder(session);
-    const std::string fieldName =
-        askName(questions, "Test program", "Please type the Star field name", "StarField");
+    const std::string fieldName = askName(questions, "Test program", "Please type the Star field name", "StarField");
     const std::string name = session.workingFolder + fieldName + ".yux";
     const std::string alreadyExists = fieldName + " already exist!";
     if (fileExists(name)) {

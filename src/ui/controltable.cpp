@@ -24,15 +24,20 @@ const BandInputs& inputsOf(std::size_t b)
 }
 
 // Unnamed labels get the name of their role followed by the band letter.
-constexpr std::array<const char*, 5> kLetterMax = {"letterMaxU", "letterMaxB", "letterMaxV", "letterMaxR", "letterMaxI"};
+constexpr std::array<const char*, 5> kLetterMax = {"letterMaxU", "letterMaxB", "letterMaxV", "letterMaxR",
+                                                   "letterMaxI"};
 constexpr std::array<const char*, 5> kSecMax = {"labelSecU", "labelSecB", "labelSecV", "labelSecR", "labelSecI"};
-constexpr std::array<const char*, 5> kLetterStar = {"letterStarU", "letterStarB", "letterStarV", "letterStarR", "letterStarI"};
-constexpr std::array<const char*, 5> kLetterCcd = {"letterCcdU", "letterCcdB", "letterCcdV", "letterCcdR", "letterCcdI"};
+constexpr std::array<const char*, 5> kLetterStar = {"letterStarU", "letterStarB", "letterStarV", "letterStarR",
+                                                    "letterStarI"};
+constexpr std::array<const char*, 5> kLetterCcd = {"letterCcdU", "letterCcdB", "letterCcdV", "letterCcdR",
+                                                   "letterCcdI"};
 constexpr std::array<const char*, 5> kPercentQ = {"percentQU", "percentQB", "percentQV", "percentQR", "percentQI"};
 constexpr std::array<const char*, 5> kPercentT = {"percentTU", "percentTB", "percentTV", "percentTR", "percentTI"};
 constexpr std::array<const char*, 5> kLetterK = {"letterKU", "letterKB", "letterKV", "letterKR", "letterKI"};
-constexpr std::array<const char*, 5> kLetterExt = {"letterExtU", "letterExtB", "letterExtV", "letterExtR", "letterExtI"};
-constexpr std::array<const char*, 5> kLetterSky = {"letterSkyU", "letterSkyB", "letterSkyV", "letterSkyR", "letterSkyI"};
+constexpr std::array<const char*, 5> kLetterExt = {"letterExtU", "letterExtB", "letterExtV", "letterExtR",
+                                                   "letterExtI"};
+constexpr std::array<const char*, 5> kLetterSky = {"letterSkyU", "letterSkyB", "letterSkyV", "letterSkyR",
+                                                   "letterSkyI"};
 
 // Result grid: columns left to right, rows U..Ic.
 struct ResultColumn {
@@ -53,7 +58,7 @@ constexpr std::array<int, 5> kResultRows = {64, 88, 112, 136, 160};
 constexpr int kTotalsRow = 184;
 
 ControlEntry text(std::string_view name, const char* parent, int left, int top, const char* caption,
-                 F font = F::Default, std::optional<Band> colour = std::nullopt, int tab = -1)
+                  F font = F::Default, std::optional<Band> colour = std::nullopt, int tab = -1)
 {
     return {name, K::StaticText, parent, left, top, 0, 0, caption, font, colour, tab};
 }
@@ -69,13 +74,13 @@ ControlEntry list(std::string_view name, const char* parent, int left, int top, 
 }
 
 ControlEntry box(std::string_view name, const char* parent, int left, int top, int width, int height,
-                const char* caption, int tab)
+                 const char* caption, int tab)
 {
     return {name, K::GroupBox, parent, left, top, width, height, caption, F::Default, std::nullopt, tab};
 }
 
 ControlEntry button(std::string_view name, const char* parent, int left, int top, int width, int height,
-                   const char* caption, int tab, F font = F::Default)
+                    const char* caption, int tab, F font = F::Default)
 {
     return {name, K::Button, parent, left, top, width, height, caption, font, std::nullopt, tab};
 }
@@ -202,16 +207,19 @@ void addSkyParameters(std::vector<ControlEntry>& t)
     for (std::size_t b = 0; b < 5; ++b) {
         int row = 2 * static_cast<int>(b);
         t.push_back(text(kLetterK[b], "GroupBox5", 8, kLetterTops[b], "K", F::CoefficientK, std::nullopt, row));
-        t.push_back(text(kLetterExt[b], "GroupBox5", 24, extLetterTops[b], kLabels[b], F::Letter11, kBands[b], row + 1));
+        t.push_back(
+            text(kLetterExt[b], "GroupBox5", 24, extLetterTops[b], kLabels[b], F::Letter11, kBands[b], row + 1));
     }
     for (std::size_t b = 0; b < 5; ++b)
-        t.push_back(edit(inputsOf(b).extinction, "GroupBox5", 40, 24 + 40 * static_cast<int>(b), 33, 10 + static_cast<int>(b)));
+        t.push_back(
+            edit(inputsOf(b).extinction, "GroupBox5", 40, 24 + 40 * static_cast<int>(b), 33, 10 + static_cast<int>(b)));
     constexpr std::array<int, 5> skyLetterTops = {24, 64, 104, 144, 186};
     for (std::size_t b = 0; b < 5; ++b)
         t.push_back(text(kLetterSky[b], "GroupBox8", 8, skyLetterTops[b], kLabels[b], F::Letter13, kBands[b],
                          static_cast<int>(b)));
     for (std::size_t b = 0; b < 5; ++b)
-        t.push_back(edit(inputsOf(b).skyMagnitude, "GroupBox8", 32, 24 + 40 * static_cast<int>(b), 33, 5 + static_cast<int>(b)));
+        t.push_back(edit(inputsOf(b).skyMagnitude, "GroupBox8", 32, 24 + 40 * static_cast<int>(b), 33,
+                         5 + static_cast<int>(b)));
 }
 
 void addExposureOutputs(std::vector<ControlEntry>& t)
@@ -243,8 +251,8 @@ void addExposureOutputs(std::vector<ControlEntry>& t)
             t.push_back({name, K::Result, out, left, top, 0, 0, nullptr, F::Result, kBands[b], -1});
         }
         if (!column.total.empty())
-            t.push_back({column.total, K::Result, out, column.left, kTotalsRow, 0, 0, nullptr, F::Total,
-                         std::nullopt, -1});
+            t.push_back(
+                {column.total, K::Result, out, column.left, kTotalsRow, 0, 0, nullptr, F::Total, std::nullopt, -1});
     }
     t.push_back({"BitBtn1", K::PictureButton, out, 16, 216, 33, 25, nullptr, F::Default, std::nullopt, 20});
     t.push_back(button("Button1", out, 56, 216, 481, 25, "Write to file", 21));

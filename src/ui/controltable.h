@@ -26,13 +26,13 @@ enum class ControlKind {
 };
 
 enum class FontRole {
-    Default,       // "MS Sans Serif" 11 px
-    DefaultBold,   // headings
-    Large,         // 16 px, the Compute button
-    LargeBold,     // the title lines
-    Result,        // 16 px, regular, band colour
-    Total,         // 16 px, bold, window-text colour
-    Letter16,      // band letters, bold serif
+    Default,      // "MS Sans Serif" 11 px
+    DefaultBold,  // headings
+    Large,        // 16 px, the Compute button
+    LargeBold,    // the title lines
+    Result,       // 16 px, regular, band colour
+    Total,        // 16 px, bold, window-text colour
+    Letter16,     // band letters, bold serif
     Letter13,
     Letter11,
     CoefficientK,  // the black "K" of the extinction rows
@@ -46,8 +46,8 @@ struct ControlEntry {
     const char* parent;  // kWindowName or a group box above in the table
     int left;
     int top;
-    int width;   // 0 for controls that size themselves
-    int height;  // 0 for controls that size themselves
+    int width;            // 0 for controls that size themselves
+    int height;           // 0 for controls that size themselves
     const char* caption;  // nullptr for fields (their text lives in the Form)
     FontRole font;
     std::optional<Band> colour;  // band colour of letters and results

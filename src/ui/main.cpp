@@ -12,7 +12,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The toolkit takes over the user's locale; numbers keep '.' regardless.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(yux3::ui::applicationTitle(QString::fromLocal8Bit(argc > 0 && argv[0] ? argv[0] : "yux3")));
+    QApplication::setApplicationName(
+        yux3::ui::applicationTitle(QString::fromLocal8Bit(argc > 0 && argv[0] ? argv[0] : "yux3")));
     QApplication::setWindowIcon(yux3::ui::applicationIcon());
 
     yux3::ui::MainProgram program;

@@ -109,8 +109,8 @@ void MaskEdit::paintEvent(QPaintEvent*)
         const QRect cells(charLeft(markFrom), top, charLeft(markTo) - charLeft(markFrom), fm.height());
         painter.fillRect(cells, pal.color(QPalette::Highlight));
         painter.setPen(pal.color(QPalette::HighlightedText));
-        painter.drawText(cells.left(), baseline, shown.mid(static_cast<qsizetype>(markFrom),
-                                                           static_cast<qsizetype>(markTo - markFrom)));
+        painter.drawText(cells.left(), baseline,
+                         shown.mid(static_cast<qsizetype>(markFrom), static_cast<qsizetype>(markTo - markFrom)));
     } else if (focused && !m_reporting && m_state.caret >= m_pattern.length()) {
         const int x = charLeft(m_pattern.length());
         painter.setPen(pal.color(QPalette::Text));

@@ -36,9 +36,9 @@ const QColor kWhite(255, 255, 255);
 // The picture's own faces, drawn without antialiasing like every other line.
 QFont plotSerifFont(int pixels)
 {
-    return pixelFont({QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"),
-                      QStringLiteral("DejaVu Serif")},
-                     QFont::Serif, pixels, false, QFont::NoAntialias);
+    return pixelFont(
+        {QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")},
+        QFont::Serif, pixels, false, QFont::NoAntialias);
 }
 
 QFont plotSansFont(int pixels)
@@ -93,29 +93,29 @@ QImage folderImage()
     // k black, d dark yellow (the back of the folder), y yellow (the open
     // flap), w white (highlights), . transparent.
     static const char* const map[] = {
-        "..kkkk..........",
-        ".kwyyyk.........",
-        ".kyyyyykkkkkkk..",
-        ".kyddddddddddk..",
-        ".kydkkkkkkkkkkkk",
-        ".kydkyyyyyyyyyyk",
-        ".kdkyyyyyyyyyyk.",
-        ".kdkyyyyyyyyyyk.",
-        ".kkyyyyyyyyyyk..",
-        ".kkyyyyyyyyyyk..",
-        ".kyyyyyyyyyyk...",
-        ".kkkkkkkkkkkk...",
+        "..kkkk..........", ".kwyyyk.........", ".kyyyyykkkkkkk..", ".kyddddddddddk..",
+        ".kydkkkkkkkkkkkk", ".kydkyyyyyyyyyyk", ".kdkyyyyyyyyyyk.", ".kdkyyyyyyyyyyk.",
+        ".kkyyyyyyyyyyk..", ".kkyyyyyyyyyyk..", ".kyyyyyyyyyyk...", ".kkkkkkkkkkkk...",
     };
     QImage image(16, 12, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 16; ++x) {
             switch (map[y][x]) {
-            case 'k': image.setPixel(x, y, qRgb(0, 0, 0)); break;
-            case 'd': image.setPixel(x, y, qRgb(128, 128, 0)); break;
-            case 'y': image.setPixel(x, y, qRgb(255, 255, 0)); break;
-            case 'w': image.setPixel(x, y, qRgb(255, 255, 255)); break;
-            default: break;
+            case 'k':
+                image.setPixel(x, y, qRgb(0, 0, 0));
+                break;
+            case 'd':
+                image.setPixel(x, y, qRgb(128, 128, 0));
+                break;
+            case 'y':
+                image.setPixel(x, y, qRgb(255, 255, 0));
+                break;
+            case 'w':
+                image.setPixel(x, y, qRgb(255, 255, 255));
+                break;
+            default:
+                break;
             }
         }
     }
@@ -130,8 +130,7 @@ QVector<PassbandCurve> parsePassbands(const QString& text)
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
-            line.startsWith(QLatin1String("band,")))
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1String("band,")))
             continue;
         const QStringList cells = line.split(QLatin1Char(','));
         if (cells.size() != 3)
@@ -171,8 +170,7 @@ QVector<PassbandCurve> passbandCurves()
 
 double PassbandAxes::column(double wavelength)
 {
-    return boxLeft + (wavelength - minWavelength) / (maxWavelength - minWavelength) *
-                         (boxRight - boxLeft);
+    return boxLeft + (wavelength - minWavelength) / (maxWavelength - minWavelength) * (boxRight - boxLeft);
 }
 
 double PassbandAxes::row(double response)
@@ -231,8 +229,7 @@ QImage passbandPicture()
         // Axis titles.
         p.setPen(kBlack);
         p.setFont(plotSerifFont(22));
-        drawCentred(p, QString::fromUtf8("\u03bb(\u00c5)"), (A::boxLeft + A::boxRight) / 2.0,
-                    A::boxBottom + 52);
+        drawCentred(p, QString::fromUtf8("\u03bb(\u00c5)"), (A::boxLeft + A::boxRight) / 2.0, A::boxBottom + 52);
         p.save();
         p.translate(42, (A::boxTop + A::boxBottom) / 2.0);
         p.rotate(-90);
@@ -254,8 +251,7 @@ QImage passbandPicture()
         for (const auto& c : curves)
             drawCentred(p, c.band, A::column(curveMiddle(c)), A::row(0.25));
     }
-    return canvas.convertToFormat(QImage::Format_Indexed8, vgaPalette(),
-                                  Qt::ThresholdDither | Qt::AvoidDither);
+    return canvas.convertToFormat(QImage::Format_Indexed8, vgaPalette(), Qt::ThresholdDither | Qt::AvoidDither);
 }
 
 QImage iconPicture(int size)
@@ -263,8 +259,7 @@ QImage iconPicture(int size)
     // Stripe edges of the 64-pixel picture, scaled and rounded for other sizes.
     static constexpr std::array<int, 6> edges = {0, 13, 25, 38, 51, 64};
     static const std::array<QRgb, 5> colours = {
-        qRgb(154, 5, 145), qRgb(45, 35, 248), qRgb(6, 223, 19), qRgb(234, 108, 12),
-        qRgb(215, 19, 4),
+        qRgb(154, 5, 145), qRgb(45, 35, 248), qRgb(6, 223, 19), qRgb(234, 108, 12), qRgb(215, 19, 4),
     };
     size = std::max(size, 1);
     QImage image(size, size, QImage::Format_ARGB32);

@@ -73,8 +73,7 @@ void QtQuestions::error(const std::string& text)
     showBox(m_window, QMessageBox::Critical, text);
 }
 
-std::string QtQuestions::inputBox(const std::string& title, const std::string& prompt,
-                                  const std::string& defaultText)
+std::string QtQuestions::inputBox(const std::string& title, const std::string& prompt, const std::string& defaultText)
 {
     QInputDialog dialog(m_window);
     dialog.setInputMode(QInputDialog::TextInput);
@@ -102,8 +101,7 @@ std::optional<std::string> QtQuestions::chooseFolder(const std::string& startFol
 }
 
 std::optional<std::string> QtQuestions::chooseOpenFile(const std::string& initialFolder, const std::string& title,
-                                                       const std::string& filterName,
-                                                       const std::string& filterPattern)
+                                                       const std::string& filterName, const std::string& filterPattern)
 {
     QFileDialog* dialog = m_openDialog;
     dialog->setWindowTitle(toQString(title));

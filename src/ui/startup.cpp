@@ -7,8 +7,7 @@
 
 namespace yux3::ui {
 
-MainProgram::MainProgram(Questions* questions)
-    : m_quit([] { QCoreApplication::quit(); })
+MainProgram::MainProgram(Questions* questions) : m_quit([] { QCoreApplication::quit(); })
 {
     m_form1 = std::make_unique<TForm1>(nullptr, questions);
     m_form1->FormCreate();

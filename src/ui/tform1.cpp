@@ -79,8 +79,8 @@ void setLook(QWidget* widget, const ControlEntry& entry)
 
 bool takesFocus(ControlKind kind)
 {
-    return kind == ControlKind::Button || kind == ControlKind::PictureButton ||
-           kind == ControlKind::MaskedEdit || kind == ControlKind::DropDown;
+    return kind == ControlKind::Button || kind == ControlKind::PictureButton || kind == ControlKind::MaskedEdit ||
+           kind == ControlKind::DropDown;
 }
 
 // The commands below the window, by the objects that start them: the window
@@ -211,9 +211,8 @@ QWidget* TForm1::createControl(const ControlEntry& entry, QWidget* parent, int f
     }
     case ControlKind::MaskedEdit: {
         auto* edit = new MaskEdit(m_form->pattern(field), m_form->text(field), parent);
-        edit->setChangeHandler([this, field](const std::string& text) {
-            run([&] { m_form->setByUser(field, text); });
-        });
+        edit->setChangeHandler(
+            [this, field](const std::string& text) { run([&] { m_form->setByUser(field, text); }); });
         return edit;
     }
     case ControlKind::DropDown:
@@ -269,9 +268,7 @@ void TForm1::buildTabOrder()
 
 void TForm1::connectDropDown(QComboBox* box, int field)
 {
-    const auto report = [this, field](const QString& text) {
-        run([&] { m_form->setByUser(field, toStd(text)); });
-    };
+    const auto report = [this, field](const QString& text) { run([&] { m_form->setByUser(field, toStd(text)); }); };
     // A typed change comes from the edit line; a text the list puts there
     // when an item is chosen is not typed and counts only as the choice.
     auto* line = new QLineEdit(box);

@@ -30,10 +30,9 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     image->setPixmap(QPixmap::fromImage(passbandPicture()));
     image->setGeometry(13, 40, 668, 489);
 
-    auto* source = new QLabel(
-        QStringLiteral("Stardarization of the optical band profiles of the  UBVRI(JHKLMN) "
-                       "-Johnson- 1965 and RI -Cousine- 1976 systems."),
-        this);
+    auto* source = new QLabel(QStringLiteral("Stardarization of the optical band profiles of the  UBVRI(JHKLMN) "
+                                             "-Johnson- 1965 and RI -Cousine- 1976 systems."),
+                              this);
     source->setObjectName(QStringLiteral("Label18"));
     source->setFont(sansFont(13));
     source->move(15, 536);

@@ -20,9 +20,7 @@ int main(int argc, char** argv)
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const QString dir = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
         ok = assets.mkpath(dir) && ok;
-        ok = yux3::ui::iconPicture(size).save(assets.filePath(dir + QStringLiteral("/yux3.png")),
-                                              "PNG") &&
-             ok;
+        ok = yux3::ui::iconPicture(size).save(assets.filePath(dir + QStringLiteral("/yux3.png")), "PNG") && ok;
     }
     if (!ok) {
         std::fprintf(stderr, "yux3-icons: could not write every file under %s\n", argv[1]);

@@ -97,9 +97,9 @@ struct StatusCase {
     const char* name;
     std::vector<std::string> args;  // "@x" is the file x of the test folder, "@sample" the worked example
     int status;
-    std::string err;        // stderr, exactly (or its start when errStart)
+    std::string err;  // stderr, exactly (or its start when errStart)
     bool errStart = false;
-    bool planned = true;    // anything on stdout
+    bool planned = true;  // anything on stdout
 };
 
 class Status : public Planner, public ::testing::WithParamInterface<StatusCase> {};
@@ -123,48 +123,76 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StatusCase{"Help", {"--help"}, 0, "", false, true},
         StatusCase{"NoSettings", {}, 2, "yux3-plan: no settings file given\nUsage: yux3-plan", true, false},
-        StatusCase{"FormatWithoutValue", {"@sample", "--format"}, 2, "yux3-plan: --format needs a value\n", true,
-                   false},
-        StatusCase{"UnknownFormat", {"--format", "xml", "@sample"}, 2, "yux3-plan: unknown format 'xml'\n", true,
-                   false},
+        StatusCase{
+            "FormatWithoutValue", {"@sample", "--format"}, 2, "yux3-plan: --format needs a value\n", true, false},
+        StatusCase{
+            "UnknownFormat", {"--format", "xml", "@sample"}, 2, "yux3-plan: unknown format 'xml'\n", true, false},
         StatusCase{"UnknownOption", {"-x", "@sample"}, 2, "yux3-plan: unknown option '-x'\n", true, false},
         StatusCase{"MissingSettings", {"@none.txt"}, 1, "error: File not found.\n", false, false},
         StatusCase{"SettingsInMissingFolder", {"@no/none.txt"}, 1, "error: Invalid filename.\n", false, false},
         StatusCase{"MissingStarField", {"@sample", "@none.yux"}, 1, "error: File not found.\n", false, false},
-        StatusCase{"OneStarFieldMissing", {"@sample", "@none.yux", "@worked.yux"}, 1, "error: File not found.\n",
-                   false, true},
-        StatusCase{"SaturationIsNoError", {"@sample", "@bright.yux"}, 0, "message: B saturation time too short!\n",
-                   false, true},
-        StatusCase{"LettersInTheAperture", {"@letters.txt"}, 1,
-                   "error: 'abc' is not a valid floating point value.\n", true, false},
+        StatusCase{
+            "OneStarFieldMissing", {"@sample", "@none.yux", "@worked.yux"}, 1, "error: File not found.\n", false, true},
+        StatusCase{"SaturationIsNoError",
+                   {"@sample", "@bright.yux"},
+                   0,
+                   "message: B saturation time too short!\n",
+                   false,
+                   true},
+        StatusCase{"LettersInTheAperture",
+                   {"@letters.txt"},
+                   1,
+                   "error: 'abc' is not a valid floating point value.\n",
+                   true,
+                   false},
         StatusCase{"DashDashEndsOptions", {"--", "@sample"}, 0, "", false, true},
-        StatusCase{"ControlsInAnUnknownOption", {"-\x1b[2J", "@sample"}, 2, "yux3-plan: unknown option '-\\x1b[2J'\n",
-                   true, false},
-        StatusCase{"NewlineInAnUnknownFormat", {"--format=csv\nerror: x", "@sample"}, 2,
-                   "yux3-plan: unknown format 'csv\\nerror: x'\nUsage: ", true, false},
+        StatusCase{"ControlsInAnUnknownOption",
+                   {"-\x1b[2J", "@sample"},
+                   2,
+                   "yux3-plan: unknown option '-\\x1b[2J'\n",
+                   true,
+                   false},
+        StatusCase{"NewlineInAnUnknownFormat",
+                   {"--format=csv\nerror: x", "@sample"},
+                   2,
+                   "yux3-plan: unknown format 'csv\\nerror: x'\nUsage: ",
+                   true,
+                   false},
         // Only the full spellings are options: no abbreviations, no letters
         // run together, no value for --help.
-        StatusCase{"AbbreviatedOption", {"--form", "csv", "@sample"}, 2, "yux3-plan: unknown option '--form'\n", true,
+        StatusCase{
+            "AbbreviatedOption", {"--form", "csv", "@sample"}, 2, "yux3-plan: unknown option '--form'\n", true, false},
+        StatusCase{"AbbreviatedOptionWithValue",
+                   {"--fo=csv", "@sample"},
+                   2,
+                   "yux3-plan: unknown option '--fo=csv'\n",
+                   true,
                    false},
-        StatusCase{"AbbreviatedOptionWithValue", {"--fo=csv", "@sample"}, 2, "yux3-plan: unknown option '--fo=csv'\n",
-                   true, false},
-        StatusCase{"AbbreviationWithoutValue", {"@sample", "--form"}, 2, "yux3-plan: unknown option '--form'\n", true,
-                   false},
+        StatusCase{
+            "AbbreviationWithoutValue", {"@sample", "--form"}, 2, "yux3-plan: unknown option '--form'\n", true, false},
         StatusCase{"HelpLettersRunTogether", {"-hh"}, 2, "yux3-plan: unknown option '-hh'\n", true, false},
         StatusCase{"HelpWithValue", {"--help=x", "@sample"}, 2, "yux3-plan: unknown option '--help=x'\n", true, false},
         StatusCase{"EmptyFormat", {"--format=", "@sample"}, 2, "yux3-plan: unknown format ''\n", true, false},
         // The word after --format is its value, whatever it looks like.
-        StatusCase{"FormatTakesTheNextWord", {"--format", "--help", "@sample"}, 2,
-                   "yux3-plan: unknown format '--help'\n", true, false},
+        StatusCase{"FormatTakesTheNextWord",
+                   {"--format", "--help", "@sample"},
+                   2,
+                   "yux3-plan: unknown format '--help'\n",
+                   true,
+                   false},
         // Options may follow operands; the first wrong word is the one reported.
         StatusCase{"OptionsAfterTheOperands", {"@sample", "@worked.yux", "--format", "csv"}, 0, "", false, true},
-        StatusCase{"UnknownOptionAfterHelp", {"--help", "--bogus"}, 2, "yux3-plan: unknown option '--bogus'\n", true,
+        StatusCase{
+            "UnknownOptionAfterHelp", {"--help", "--bogus"}, 2, "yux3-plan: unknown option '--bogus'\n", true, false},
+        StatusCase{"UnknownFormatBeforeHelp",
+                   {"--format", "xml", "--help"},
+                   2,
+                   "yux3-plan: unknown format 'xml'\n",
+                   true,
                    false},
-        StatusCase{"UnknownFormatBeforeHelp", {"--format", "xml", "--help"}, 2, "yux3-plan: unknown format 'xml'\n",
-                   true, false},
         StatusCase{"LoneDashIsAnOperand", {"@sample", "-"}, 1, "error: File not found.\n", false, false},
-        StatusCase{"HelpAfterDashDashIsAnOperand", {"@sample", "--", "--help"}, 1, "error: File not found.\n", false,
-                   false}),
+        StatusCase{
+            "HelpAfterDashDashIsAnOperand", {"@sample", "--", "--help"}, 1, "error: File not found.\n", false, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Some users set POSIXLY_CORRECT for other tools; options after the
@@ -190,14 +218,15 @@ TEST_F(Planner, HelpGoesToStandardOutput)
 TEST_F(Planner, TextTableAndNightTotal)
 {
     EXPECT_EQ(plan({kSample, path("worked.yux"), path("worked.yux")}), 0);
-    const std::string table = "Band   Total (s)  Total (min)  Single (s)  Exposures  S/N bright  S/N faint  Saturation (s)\n"
-                              "B           4240        70.67         300         14        1396        260            1067\n"
-                              "V           1596        26.60         300          6        1326        275             636\n"
-                              "Rc           938        15.63         236          3        1429        307             263\n"
-                              "Ic          1100        18.33         300          4        1805        369             334\n"
-                              "Total       7874        131.2\n";
-    EXPECT_EQ(m_out, "Star field: " + path("worked.yux") + "\n" + table + "\nStar field: " + path("worked.yux") +
-                         "\n" + table + "\nNight total: 15748 s (262.5 min) for 2 star fields\n");
+    const std::string table =
+        "Band   Total (s)  Total (min)  Single (s)  Exposures  S/N bright  S/N faint  Saturation (s)\n"
+        "B           4240        70.67         300         14        1396        260            1067\n"
+        "V           1596        26.60         300          6        1326        275             636\n"
+        "Rc           938        15.63         236          3        1429        307             263\n"
+        "Ic          1100        18.33         300          4        1805        369             334\n"
+        "Total       7874        131.2\n";
+    EXPECT_EQ(m_out, "Star field: " + path("worked.yux") + "\n" + table + "\nStar field: " + path("worked.yux") + "\n" +
+                         table + "\nNight total: 15748 s (262.5 min) for 2 star fields\n");
 }
 
 // Star fields with only one band planned: the brighter and the fainter
@@ -212,9 +241,9 @@ std::string oneBand(int band, const std::string& brighter, const std::string& fa
 
 struct NightCase {
     const char* name;
-    std::string efficiencyB;             // B's quantum efficiency, %: line 28 of the sample settings
+    std::string efficiencyB;              // B's quantum efficiency, %: line 28 of the sample settings
     std::vector<std::string> starFields;  // file contents
-    std::string night;                   // the last line of the text output
+    std::string night;                    // the last line of the text output
 };
 
 class NightTotal : public Planner, public ::testing::WithParamInterface<NightCase> {};
@@ -233,25 +262,24 @@ TEST_P(NightTotal, AddsTheTotalsOfTheStarFields)
     EXPECT_EQ(m_out.substr(m_out.size() - GetParam().night.size()), GetParam().night);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NightTotal,
-    ::testing::Values(
-        // 4240 s of B withdrawn by the saturation warning: 1596 + 938 + 1100 + 7874
-        NightCase{"SaturatedBandCountsZero",
-                  "40.00",
-                  {kBrightStarField, kWorkedStarField},
-                  "\nNight total: 11508 s (191.8 min) for 2 star fields\n"},
-        // -298 s of B and 588 s of Ic
-        NightCase{"NegativeTotalAddsAsItIs",
-                  "00.01",
-                  {oneBand(1, "04.0", "04.0"), oneBand(4, "10.0", "10.0")},
-                  "\nNight total: 290 s (4.8 min) for 2 star fields\n"},
-        // 588 + 1881 s: 41.15 min, whose double lies just below it
-        NightCase{"MinutesRoundedAsADouble",
-                  "40.00",
-                  {oneBand(4, "10.0", "10.0"), oneBand(4, "10.0", "14.0")},
-                  "\nNight total: 2469 s (41.1 min) for 2 star fields\n"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NightTotal,
+                         ::testing::Values(
+                             // 4240 s of B withdrawn by the saturation warning: 1596 + 938 + 1100 + 7874
+                             NightCase{"SaturatedBandCountsZero",
+                                       "40.00",
+                                       {kBrightStarField, kWorkedStarField},
+                                       "\nNight total: 11508 s (191.8 min) for 2 star fields\n"},
+                             // -298 s of B and 588 s of Ic
+                             NightCase{"NegativeTotalAddsAsItIs",
+                                       "00.01",
+                                       {oneBand(1, "04.0", "04.0"), oneBand(4, "10.0", "10.0")},
+                                       "\nNight total: 290 s (4.8 min) for 2 star fields\n"},
+                             // 588 + 1881 s: 41.15 min, whose double lies just below it
+                             NightCase{"MinutesRoundedAsADouble",
+                                       "40.00",
+                                       {oneBand(4, "10.0", "10.0"), oneBand(4, "10.0", "14.0")},
+                                       "\nNight total: 2469 s (41.1 min) for 2 star fields\n"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Planner, TextWithoutStarFieldNamesTheSettings)
 {
@@ -290,19 +318,20 @@ TEST_F(Planner, JsonArrayOfStarFields)
     EXPECT_EQ(plan({"--format", "json", kSample}), 0);
     EXPECT_EQ(m_out.back(), '\n');
     // Compared as JSON: keys in this order, every value as it stands here.
-    EXPECT_EQ(parseJson(m_out),
-              parseJson("[\n"
-                        " {\"starfield\": null, \"bands\": [\n"
-                        "   {\"band\": \"B\", \"total_s\": 4240, \"total_min\": 70.67, \"single_s\": 300, \"exposures\": 14, "
-                        "\"sn_bright\": 1396, \"sn_faint\": 260, \"saturation_s\": 1067},\n"
-                        "   {\"band\": \"V\", \"total_s\": 1596, \"total_min\": 26.60, \"single_s\": 300, \"exposures\": 6, "
-                        "\"sn_bright\": 1326, \"sn_faint\": 275, \"saturation_s\": 636},\n"
-                        "   {\"band\": \"Rc\", \"total_s\": 938, \"total_min\": 15.63, \"single_s\": 236, \"exposures\": 3, "
-                        "\"sn_bright\": 1429, \"sn_faint\": 307, \"saturation_s\": 263},\n"
-                        "   {\"band\": \"Ic\", \"total_s\": 1100, \"total_min\": 18.33, \"single_s\": 300, \"exposures\": 4, "
-                        "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334}],\n"
-                        "  \"total_s\": 7874, \"total_min\": 131.2}\n"
-                        "]\n"))
+    EXPECT_EQ(
+        parseJson(m_out),
+        parseJson("[\n"
+                  " {\"starfield\": null, \"bands\": [\n"
+                  "   {\"band\": \"B\", \"total_s\": 4240, \"total_min\": 70.67, \"single_s\": 300, \"exposures\": 14, "
+                  "\"sn_bright\": 1396, \"sn_faint\": 260, \"saturation_s\": 1067},\n"
+                  "   {\"band\": \"V\", \"total_s\": 1596, \"total_min\": 26.60, \"single_s\": 300, \"exposures\": 6, "
+                  "\"sn_bright\": 1326, \"sn_faint\": 275, \"saturation_s\": 636},\n"
+                  "   {\"band\": \"Rc\", \"total_s\": 938, \"total_min\": 15.63, \"single_s\": 236, \"exposures\": 3, "
+                  "\"sn_bright\": 1429, \"sn_faint\": 307, \"saturation_s\": 263},\n"
+                  "   {\"band\": \"Ic\", \"total_s\": 1100, \"total_min\": 18.33, \"single_s\": 300, \"exposures\": 4, "
+                  "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334}],\n"
+                  "  \"total_s\": 7874, \"total_min\": 131.2}\n"
+                  "]\n"))
         << m_out;
 }
 
@@ -364,10 +393,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct NameCase {
     const char* name;
-    std::string file;    // the star field (or settings) file's name in the test folder
+    std::string file;  // the star field (or settings) file's name in the test folder
     std::string format;
-    int copies;          // how often the star field is given; 0: the file is the settings
-    std::string shown;   // a line of the output, "@" standing for the test folder
+    int copies;         // how often the star field is given; 0: the file is the settings
+    std::string shown;  // a line of the output, "@" standing for the test folder
 };
 
 class NamesInOutput : public Planner, public ::testing::WithParamInterface<NameCase> {
@@ -405,17 +434,16 @@ TEST_P(NamesInOutput, ShowControlCharactersEscaped)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NamesInOutput,
-    ::testing::Values(
-        NameCase{"NewlineForgesNoFieldLine", "x\nv_singlexp=9999.yux", "fields", 2,
-                 "\nstarfield=@/x\\nv_singlexp=9999.yux\ntotexp_u="},
-        NameCase{"CarriageReturnInFields", "ok\r.yux", "fields", 2, "\nstarfield=@/ok\\r.yux\n"},
-        NameCase{"TerminalSequencesInText", "\x1b[2J\x1b]0;owned\x07.yux", "text", 1,
-                 "Star field: @/\\x1b[2J\\x1b]0;owned\\x07.yux\nBand"},
-        NameCase{"TabInText", "a\tb.yux", "text", 2, "Star field: @/a\\tb.yux\n"},
-        NameCase{"SettingsNameInText", "s\x1b[31met.txt", "text", 0,
-                 "Star field: magnitudes of @/s\\x1b[31met.txt\n"},
-        NameCase{"BackslashStays", "back\\slash.yux", "fields", 2, "\nstarfield=@/back\\slash.yux\n"},
-        NameCase{"Utf8Stays", "\xc3\xa9toile.yux", "text", 1, "Star field: @/\xc3\xa9toile.yux\n"}),
+    ::testing::Values(NameCase{"NewlineForgesNoFieldLine", "x\nv_singlexp=9999.yux", "fields", 2,
+                               "\nstarfield=@/x\\nv_singlexp=9999.yux\ntotexp_u="},
+                      NameCase{"CarriageReturnInFields", "ok\r.yux", "fields", 2, "\nstarfield=@/ok\\r.yux\n"},
+                      NameCase{"TerminalSequencesInText", "\x1b[2J\x1b]0;owned\x07.yux", "text", 1,
+                               "Star field: @/\\x1b[2J\\x1b]0;owned\\x07.yux\nBand"},
+                      NameCase{"TabInText", "a\tb.yux", "text", 2, "Star field: @/a\\tb.yux\n"},
+                      NameCase{"SettingsNameInText", "s\x1b[31met.txt", "text", 0,
+                               "Star field: magnitudes of @/s\\x1b[31met.txt\n"},
+                      NameCase{"BackslashStays", "back\\slash.yux", "fields", 2, "\nstarfield=@/back\\slash.yux\n"},
+                      NameCase{"Utf8Stays", "\xc3\xa9toile.yux", "text", 1, "Star field: @/\xc3\xa9toile.yux\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct QuotedCase {
@@ -456,20 +484,19 @@ TEST_P(QuotedTexts, ShowControlCharactersEscapedOnStandardError)
     EXPECT_EQ(m_out, "");  // the one star field could not be planned
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QuotedTexts,
-    ::testing::Values(
-        // trim takes only the blanks and controls at the ends
-        QuotedCase{"AirmassWithTabAndEscape", 1, "\t 1\t\x1b[31m2 \x1b",
-                   "error: '1\\t\\x1b[31m2' is not a valid floating point value.\n"},
-        // quoted once by the focal ratio of the loaded settings, once by Compute
-        QuotedCase{"ApertureWithEscape", 0, "2\x1b[2J0",
-                   "error: '2\\x1b[2J0' is not a valid floating point value.\n"
-                   "error: '2\\x1b[2J0' is not a valid integer value.\n"},
-        // a bare LF stays inside a line and would start a false error line
-        QuotedCase{"AirmassWithNewline", 1, "1\nerror: File not found.",
-                   "error: '1\\nerror: File not found.' is not a valid floating point value.\n"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, QuotedTexts,
+                         ::testing::Values(
+                             // trim takes only the blanks and controls at the ends
+                             QuotedCase{"AirmassWithTabAndEscape", 1, "\t 1\t\x1b[31m2 \x1b",
+                                        "error: '1\\t\\x1b[31m2' is not a valid floating point value.\n"},
+                             // quoted once by the focal ratio of the loaded settings, once by Compute
+                             QuotedCase{"ApertureWithEscape", 0, "2\x1b[2J0",
+                                        "error: '2\\x1b[2J0' is not a valid floating point value.\n"
+                                        "error: '2\\x1b[2J0' is not a valid integer value.\n"},
+                             // a bare LF stays inside a line and would start a false error line
+                             QuotedCase{"AirmassWithNewline", 1, "1\nerror: File not found.",
+                                        "error: '1\\nerror: File not found.' is not a valid floating point value.\n"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- out of memory ------------------------------------------------------------
 
@@ -506,8 +533,7 @@ TEST_F(Planner, OutOfMemoryLeavesOutTheStarFieldAndGoesOn)
 {
     std::ostringstream out, err;
     ExhaustedQuestions questions(err, "saturation");
-    EXPECT_EQ(runPlanner({"--format", "fields", kSample, path("bright.yux"), path("worked.yux")}, out, err,
-                         questions),
+    EXPECT_EQ(runPlanner({"--format", "fields", kSample, path("bright.yux"), path("worked.yux")}, out, err, questions),
               1);
     EXPECT_EQ(err.str(), "error: Out of memory.\n");
     EXPECT_EQ(out.str(), "starfield=" + path("worked.yux") + "\n" + kWorkedFields);

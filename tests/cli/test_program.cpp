@@ -45,10 +45,7 @@ std::string readFile(const std::string& path)
 
 class Program : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::ofstream(path("worked.yux"), std::ios::binary) << test::workedStarField();
-    }
+    void SetUp() override { std::ofstream(path("worked.yux"), std::ios::binary) << test::workedStarField(); }
 
     std::string path(const std::string& name) const { return m_dir / name; }
 
@@ -184,14 +181,25 @@ TEST_P(FailedWrite, IsReported)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedWrite,
     ::testing::Values(
-        FailedWriteCase{"DiskFull", {"--format", "fields", "@sample"}, Stdout::DiskFull, false, true, 1,
-                        "yux3-plan: %s\n", ENOSPC},
-        FailedWriteCase{"DiskFullForTheHelp", {"--help"}, Stdout::DiskFull, false, true, 1, "yux3-plan: %s\n",
+        FailedWriteCase{
+            "DiskFull", {"--format", "fields", "@sample"}, Stdout::DiskFull, false, true, 1, "yux3-plan: %s\n", ENOSPC},
+        FailedWriteCase{"DiskFullForTheHelp", {"--help"}, Stdout::DiskFull, false, true, 1, "yux3-plan: %s\n", ENOSPC},
+        FailedWriteCase{"DiskFullAfterAnError",
+                        {"@sample", "@none.yux", "@worked.yux"},
+                        Stdout::DiskFull,
+                        false,
+                        true,
+                        1,
+                        "error: File not found.\nyux3-plan: %s\n",
                         ENOSPC},
-        FailedWriteCase{"DiskFullAfterAnError", {"@sample", "@none.yux", "@worked.yux"}, Stdout::DiskFull, false,
-                        true, 1, "error: File not found.\nyux3-plan: %s\n", ENOSPC},
-        FailedWriteCase{"ClosedStandardOutput", {"@sample", "@worked.yux"}, Stdout::Closed, false, true, 1,
-                        "yux3-plan: %s\n", EBADF},
+        FailedWriteCase{"ClosedStandardOutput",
+                        {"@sample", "@worked.yux"},
+                        Stdout::Closed,
+                        false,
+                        true,
+                        1,
+                        "yux3-plan: %s\n",
+                        EBADF},
         // A reader that stops early (yux3-plan ... | head -1) is no failure
         // to report: the program ends the way filters do.
         FailedWriteCase{"ReaderGone", {"@sample"}, Stdout::ReaderGone, false, false, SIGPIPE, ""},

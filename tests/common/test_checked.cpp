@@ -48,8 +48,10 @@ TEST_P(CheckedValue, Computes)
         EXPECT_NEAR(static_cast<double>(value), static_cast<double>(c.expected), static_cast<double>(c.tolerance));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckedValue,
-    ::testing::Values(ValueCase{"add", [] { return checked::add(1.5L, 2.25L); }, 3.75L, 0},
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckedValue,
+    ::testing::Values(
+        ValueCase{"add", [] { return checked::add(1.5L, 2.25L); }, 3.75L, 0},
         ValueCase{"sub", [] { return checked::sub(1.0L, 4.0L); }, -3.0L, 0},
         ValueCase{"mul", [] { return checked::mul(-3.0L, 4.0L); }, -12.0L, 0},
         ValueCase{"div", [] { return checked::div(1.0L, 4.0L); }, 0.25L, 0},
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckedValue,
         ValueCase{"powerHugeIntegralUnderflows", [] { return checked::power(0.5L, 3e9L); }, 0.0L, 0},
         ValueCase{"store", [] { return static_cast<long double>(checked::store(2.5L)); }, 2.5L, 0},
         ValueCase{"storeRounds", [] { return static_cast<long double>(checked::store(0.1L)); },
-            static_cast<long double>(0.1), 0},
+                  static_cast<long double>(0.1), 0},
         ValueCase{"storeUnderflow", [] { return static_cast<long double>(checked::store(1e-4000L)); }, 0.0L, 0}),
     [](const ::testing::TestParamInfo<ValueCase>& testInfo) { return testInfo.param.name; });
 
@@ -108,8 +110,10 @@ TEST_P(CheckedFault, Fails)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckedFault,
-    ::testing::Values(FaultCase{"divByZero", [] { checked::div(1.0L, 0.0L); }, yux3::kDivisionByZero},
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckedFault,
+    ::testing::Values(
+        FaultCase{"divByZero", [] { checked::div(1.0L, 0.0L); }, yux3::kDivisionByZero},
         FaultCase{"divNegativeByZero", [] { checked::div(-3.0L, -0.0L); }, yux3::kDivisionByZero},
         FaultCase{"divZeroByZero", [] { checked::div(0.0L, 0.0L); }, yux3::kInvalidOperation},
         FaultCase{"divNaNByZero", [] { checked::div(kNaN, 0.0L); }, yux3::kInvalidOperation},

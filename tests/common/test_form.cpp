@@ -130,22 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
         ResetCase{"maskeditr", "60", false, bandScope(Band::Rc), "-"},
         // The U maximum exposure shares its handler with the focal length.
         ResetCase{"MaskEditu", "300", false, fullScope(), "10.0"},
-        ResetCase{"focalecm", "150", false, fullScope(), "7.5"},
-        ResetCase{"q_b", "41.00", false, fullScope(), "-"},
+        ResetCase{"focalecm", "150", false, fullScope(), "7.5"}, ResetCase{"q_b", "41.00", false, fullScope(), "-"},
         ResetCase{"b_trasmit", "51.00", false, fullScope(), "-"},
-        ResetCase{"b_skymag", "21.00", false, fullScope(), "-"},
-        ResetCase{"kb", "0.3", false, fullScope(), "-"},
-        ResetCase{"fwhm", "03.00", false, fullScope(), "-"},
-        ResetCase{"saturation", "60000", false, fullScope(), "-"},
+        ResetCase{"b_skymag", "21.00", false, fullScope(), "-"}, ResetCase{"kb", "0.3", false, fullScope(), "-"},
+        ResetCase{"fwhm", "03.00", false, fullScope(), "-"}, ResetCase{"saturation", "60000", false, fullScope(), "-"},
         // Drop-down lists run their rule only on the user's change.
-        ResetCase{"ComboBox2", "2", true, fullScope(), "-"},
-        ResetCase{"ComboBox2", "2", false, {}, "-"},
-        ResetCase{"ComboBox1", "30", true, fullScope(), "6.7"},
-        ResetCase{"ComboBox1", "30", false, {}, "-"},
+        ResetCase{"ComboBox2", "2", true, fullScope(), "-"}, ResetCase{"ComboBox2", "2", false, {}, "-"},
+        ResetCase{"ComboBox1", "30", true, fullScope(), "6.7"}, ResetCase{"ComboBox1", "30", false, {}, "-"},
         ResetCase{"ComboBox3", "2", true, fullScope(), "10.0"},
         // A text that fits to the current one is no change.
-        ResetCase{"magb", ".", false, {}, "-"},
-        ResetCase{"magb", "", false, {}, "-"},
+        ResetCase{"magb", ".", false, {}, "-"}, ResetCase{"magb", "", false, {}, "-"},
         ResetCase{"focalecm", "200", false, {}, "-"}));
 
 struct RatioCase {
@@ -176,7 +170,10 @@ struct RatioFailureCase {
     std::string failure;
 };
 
-void PrintTo(const RatioFailureCase& c, std::ostream* os) { *os << "aperture '" << c.aperture << "'"; }
+void PrintTo(const RatioFailureCase& c, std::ostream* os)
+{
+    *os << "aperture '" << c.aperture << "'";
+}
 
 class FocalRatioFailure : public ::testing::TestWithParam<RatioFailureCase> {};
 

@@ -21,7 +21,8 @@ struct PatternCase {
 
 class MaskPatternShape : public ::testing::TestWithParam<PatternCase> {};
 
-TEST_P(MaskPatternShape, EmptyTextHasPatternLengthWithBlanksInDigitPositions) {
+TEST_P(MaskPatternShape, EmptyTextHasPatternLengthWithBlanksInDigitPositions)
+{
     const PatternCase& c = GetParam();
     const MaskPattern pattern(c.definition);
     EXPECT_EQ(pattern.mask(), c.mask);
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(PatternsInUse, MaskPatternShape,
                                            PatternCase{"99999;1;_", "99999", "     ", "_____"},
                                            PatternCase{"9.999;1;_", "9.999", " .   ", "_.___"}));
 
-TEST(MaskPatternDisplay, ShowsBlankCharOnlyForEmptyDigitPositions) {
+TEST(MaskPatternDisplay, ShowsBlankCharOnlyForEmptyDigitPositions)
+{
     const MaskPattern pattern("99.9;1;_");
     EXPECT_EQ(pattern.display("5 .5"), "5_.5");
     EXPECT_EQ(pattern.display("12.3"), "12.3");
@@ -59,13 +61,15 @@ struct FitCase {
     std::string fitted;
 };
 
-std::ostream& operator<<(std::ostream& out, const FitCase& c) {
+std::ostream& operator<<(std::ostream& out, const FitCase& c)
+{
     return out << c.definition << " <- '" << c.given << "'";
 }
 
 class MaskFit : public ::testing::TestWithParam<FitCase> {};
 
-TEST_P(MaskFit, FitsAndIsStableOnItsOwnResult) {
+TEST_P(MaskFit, FitsAndIsStableOnItsOwnResult)
+{
     const FitCase& c = GetParam();
     const MaskPattern pattern(c.definition);
     const std::string fitted = pattern.fit(c.given);
@@ -80,36 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MaskFit,
     ::testing::Values(
         // digits stay left-aligned against the previous literal
-        FitCase{"99.99;1;_", "20.", "20.  "},
-        FitCase{"99.99;1;_", "20", "20.  "},
-        FitCase{"99.9;1;_", ".", "  . "},
-        FitCase{"99.9;1;_", "", "  . "},
-        FitCase{"99999;1;_", "9999", "9999 "},
-        FitCase{"99.9;1;_", "5.5", "5 .5"},
-        FitCase{"99.9;1;_", "05.5", "05.5"},
-        FitCase{"9.999;1;_", "7.25", "7.25 "},
-        FitCase{"99.9;1;_", ".5", "  .5"},
+        FitCase{"99.99;1;_", "20.", "20.  "}, FitCase{"99.99;1;_", "20", "20.  "}, FitCase{"99.9;1;_", ".", "  . "},
+        FitCase{"99.9;1;_", "", "  . "}, FitCase{"99999;1;_", "9999", "9999 "}, FitCase{"99.9;1;_", "5.5", "5 .5"},
+        FitCase{"99.9;1;_", "05.5", "05.5"}, FitCase{"9.999;1;_", "7.25", "7.25 "}, FitCase{"99.9;1;_", ".5", "  .5"},
         FitCase{"99.9;1;_", "12", "12. "},
         // long parts keep their first characters
-        FitCase{"99.9;1;_", "5.55", "5 .5"},
-        FitCase{"99.9;1;_", "123.456", "12.4"},
-        FitCase{"9999;1;_", "12345", "1234"},
-        FitCase{"999;1;_", "2000", "200"},
+        FitCase{"99.9;1;_", "5.55", "5 .5"}, FitCase{"99.9;1;_", "123.456", "12.4"},
+        FitCase{"9999;1;_", "12345", "1234"}, FitCase{"999;1;_", "2000", "200"},
         // texts already in the pattern's form come back unchanged
-        FitCase{"99.9;1;_", "  . ", "  . "},
-        FitCase{"99.9;1;_", "12.5", "12.5"},
-        FitCase{"99.99;1;_", " 2.50", " 2.50"},
-        FitCase{"9999;1;_", "    ", "    "},
-        FitCase{"999;1;_", "20 ", "20 "},
+        FitCase{"99.9;1;_", "  . ", "  . "}, FitCase{"99.9;1;_", "12.5", "12.5"},
+        FitCase{"99.99;1;_", " 2.50", " 2.50"}, FitCase{"9999;1;_", "    ", "    "}, FitCase{"999;1;_", "20 ", "20 "},
         // a second literal in the text lands in the last part and is cut
         FitCase{"99.9;1;_", "1.2.3", "1 .2"},
         // foreign characters are kept byte for byte; the number conversion
         // rejects them later instead of the field hiding a bad file line
-        FitCase{"99.9;1;_", "x5.5", "x5.5"},
-        FitCase{"99.9;1;_", "5,5", "5,. "},
-        FitCase{"99.9;1;_", "\t5.5", "\t5.5"},
-        FitCase{"9999;1;_", "-12", "-12 "},
-        FitCase{"99.9;1;_", "1e.5", "1e.5"}));
+        FitCase{"99.9;1;_", "x5.5", "x5.5"}, FitCase{"99.9;1;_", "5,5", "5,. "}, FitCase{"99.9;1;_", "\t5.5", "\t5.5"},
+        FitCase{"9999;1;_", "-12", "-12 "}, FitCase{"99.9;1;_", "1e.5", "1e.5"}));
 
 // ---------------------------------------------------------------- keys
 
@@ -118,7 +108,10 @@ struct Key {
     char ch = 0;
 };
 
-Key ch(char c) { return {MaskKey::Character, c}; }
+Key ch(char c)
+{
+    return {MaskKey::Character, c};
+}
 const Key kBackspace{MaskKey::Backspace};
 const Key kDelete{MaskKey::Delete};
 const Key kEscape{MaskKey::Escape};
@@ -141,11 +134,15 @@ struct KeyCase {
     int beeps;
 };
 
-std::ostream& operator<<(std::ostream& out, const KeyCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const KeyCase& c)
+{
+    return out << c.name;
+}
 
 class MaskKeys : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(MaskKeys, TextChangesCaretAndBeeps) {
+TEST_P(MaskKeys, TextChangesCaretAndBeeps)
+{
     const KeyCase& c = GetParam();
     const MaskPattern pattern(c.definition);
     MaskEditState state = maskedit::initial(pattern, c.start);
@@ -159,7 +156,8 @@ TEST_P(MaskKeys, TextChangesCaretAndBeeps) {
     for (const Key& k : c.keys) {
         const MaskEditOutcome outcome = maskedit::key(pattern, state, k.key, k.ch);
         changes.insert(changes.end(), outcome.changes.begin(), outcome.changes.end());
-        if (outcome.beep) ++beeps;
+        if (outcome.beep)
+            ++beeps;
         // Whatever the keys do, the text keeps the pattern's shape.
         ASSERT_EQ(pattern.fit(state.text), state.text);
         ASSERT_LE(state.caret, pattern.length());
@@ -175,94 +173,165 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Tab selects everything; the first digit empties it (no change when
         // already empty) and takes the first position.
-        KeyCase{"TabDigitsFillInOrder", "99.9;1;_", "  . ", kTab,
-                {ch('1'), ch('2'), ch('3')}, "12.3", {"1 . ", "12. ", "12.3"}, 4, 0},
-        KeyCase{"TabPointSkipsToDecimals", "99.9;1;_", "  . ", kTab,
-                {ch('5'), ch('.'), ch('5')}, "5 .5", {"5 . ", "5 .5"}, 4, 0},
+        KeyCase{"TabDigitsFillInOrder",
+                "99.9;1;_",
+                "  . ",
+                kTab,
+                {ch('1'), ch('2'), ch('3')},
+                "12.3",
+                {"1 . ", "12. ", "12.3"},
+                4,
+                0},
+        KeyCase{"TabPointSkipsToDecimals",
+                "99.9;1;_",
+                "  . ",
+                kTab,
+                {ch('5'), ch('.'), ch('5')},
+                "5 .5",
+                {"5 . ", "5 .5"},
+                4,
+                0},
         KeyCase{"TabLetterRefused", "99.9;1;_", "  . ", kTab, {ch('a')}, "  . ", {}, 0, 1},
-        KeyCase{"OtherCharactersRefused", "99.9;1;_", "12.3", 0,
-                {ch('-'), ch(' '), ch('+'), ch(','), ch('e')}, "12.3", {}, 0, 5},
-        KeyCase{"TabOnFilledFieldEmptiesThenTypes", "999;1;_", "200", kTab, {ch('5')}, "5  ",
-                {"   ", "5  "}, 1, 0},
-        KeyCase{"TabOnFilledFieldTwoChangesThenOne", "99.9;1;_", "12.3", kTab,
-                {ch('4'), ch('5')}, "45. ", {"  . ", "4 . ", "45. "}, 3, 0},
-        KeyCase{"TabLetterKeepsSelection", "99.9;1;_", "12.3", kTab, {ch('x'), ch('7')}, "7 . ",
-                {"  . ", "7 . "}, 1, 1},
-        KeyCase{"FullFieldRefusesAtEnd", "9999;1;_", "    ", kTab,
-                {ch('1'), ch('2'), ch('3'), ch('4'), ch('5')}, "1234",
-                {"1   ", "12  ", "123 ", "1234"}, 4, 1},
+        KeyCase{"OtherCharactersRefused",
+                "99.9;1;_",
+                "12.3",
+                0,
+                {ch('-'), ch(' '), ch('+'), ch(','), ch('e')},
+                "12.3",
+                {},
+                0,
+                5},
+        KeyCase{"TabOnFilledFieldEmptiesThenTypes", "999;1;_", "200", kTab, {ch('5')}, "5  ", {"   ", "5  "}, 1, 0},
+        KeyCase{"TabOnFilledFieldTwoChangesThenOne",
+                "99.9;1;_",
+                "12.3",
+                kTab,
+                {ch('4'), ch('5')},
+                "45. ",
+                {"  . ", "4 . ", "45. "},
+                3,
+                0},
+        KeyCase{
+            "TabLetterKeepsSelection", "99.9;1;_", "12.3", kTab, {ch('x'), ch('7')}, "7 . ", {"  . ", "7 . "}, 1, 1},
+        KeyCase{"FullFieldRefusesAtEnd",
+                "9999;1;_",
+                "    ",
+                kTab,
+                {ch('1'), ch('2'), ch('3'), ch('4'), ch('5')},
+                "1234",
+                {"1   ", "12  ", "123 ", "1234"},
+                4,
+                1},
         // Overwrite at the caret, stepping over the literal.
-        KeyCase{"ClickOverwritesAndStepsOverLiteral", "99.9;1;_", "12.3", 1, {ch('7')}, "17.3",
-                {"17.3"}, 3, 0},
-        KeyCase{"ClickOnLiteralTypesBehindIt", "99.9;1;_", "12.3", 2, {ch('7')}, "12.7",
-                {"12.7"}, 4, 0},
+        KeyCase{"ClickOverwritesAndStepsOverLiteral", "99.9;1;_", "12.3", 1, {ch('7')}, "17.3", {"17.3"}, 3, 0},
+        KeyCase{"ClickOnLiteralTypesBehindIt", "99.9;1;_", "12.3", 2, {ch('7')}, "12.7", {"12.7"}, 4, 0},
         KeyCase{"ClickAtEndRefusesDigit", "99.9;1;_", "12.3", 4, {ch('7')}, "12.3", {}, 4, 1},
         KeyCase{"SameDigitIsNoChange", "99.9;1;_", "12.3", 0, {ch('1')}, "12.3", {}, 1, 0},
         KeyCase{"ClickPastEndIsEnd", "99.9;1;_", "12.3", 40, {ch('7')}, "12.3", {}, 4, 1},
-        KeyCase{"PointKeepsSkippedPositions", "99.9;1;_", "12.3", 0, {ch('.'), ch('9')},
-                "12.9", {"12.9"}, 4, 0},
-        KeyCase{"PointOnLiteralMovesBehindIt", "99.99;1;_", "20.  ", 2, {ch('.'), ch('5')},
-                "20.5 ", {"20.5 "}, 4, 0},
-        KeyCase{"PointRightBehindLiteralAccepted", "99.9;1;_", "12.3", 3, {ch('.')}, "12.3", {},
-                3, 0},
-        KeyCase{"PointFurtherBehindLiteralRefused", "99.99;1;_", "12.34", 4, {ch('.')}, "12.34",
-                {}, 4, 1},
+        KeyCase{"PointKeepsSkippedPositions", "99.9;1;_", "12.3", 0, {ch('.'), ch('9')}, "12.9", {"12.9"}, 4, 0},
+        KeyCase{"PointOnLiteralMovesBehindIt", "99.99;1;_", "20.  ", 2, {ch('.'), ch('5')}, "20.5 ", {"20.5 "}, 4, 0},
+        KeyCase{"PointRightBehindLiteralAccepted", "99.9;1;_", "12.3", 3, {ch('.')}, "12.3", {}, 3, 0},
+        KeyCase{"PointFurtherBehindLiteralRefused", "99.99;1;_", "12.34", 4, {ch('.')}, "12.34", {}, 4, 1},
         KeyCase{"PointAtEndRefused", "99.9;1;_", "12.3", 4, {ch('.')}, "12.3", {}, 4, 1},
-        KeyCase{"PointInPatternWithoutLiteralRefused", "9999;1;_", "    ", kTab, {ch('.')},
-                "    ", {}, 0, 1},
-        KeyCase{"OneDigitMagnitudeWithLeadingZero", "99.9;1;_", "  . ", kTab,
-                {ch('0'), ch('5'), ch('.'), ch('5')}, "05.5", {"0 . ", "05. ", "05.5"}, 4, 0},
+        KeyCase{"PointInPatternWithoutLiteralRefused", "9999;1;_", "    ", kTab, {ch('.')}, "    ", {}, 0, 1},
+        KeyCase{"OneDigitMagnitudeWithLeadingZero",
+                "99.9;1;_",
+                "  . ",
+                kTab,
+                {ch('0'), ch('5'), ch('.'), ch('5')},
+                "05.5",
+                {"0 . ", "05. ", "05.5"},
+                4,
+                0},
         // Backspace empties in front of the caret, going over the literal.
-        KeyCase{"BackspaceOverLiteral", "99.9;1;_", "12.3", 3, {kBackspace}, "1 .3", {"1 .3"},
-                1, 0},
-        KeyCase{"BackspaceToStartThenNothing", "99.9;1;_", "12.3", 4,
-                {kBackspace, kBackspace, kBackspace, kBackspace}, "  . ",
-                {"12. ", "1 . ", "  . "}, 0, 0},
-        KeyCase{"BackspaceOnBlankMovesWithoutChange", "99.9;1;_", "1 .3", 2, {kBackspace},
-                "1 .3", {}, 1, 0},
-        KeyCase{"BackspaceEmptiesSelection", "99.9;1;_", "12.3", kTab, {kBackspace}, "  . ",
-                {"  . "}, 0, 0},
+        KeyCase{"BackspaceOverLiteral", "99.9;1;_", "12.3", 3, {kBackspace}, "1 .3", {"1 .3"}, 1, 0},
+        KeyCase{"BackspaceToStartThenNothing",
+                "99.9;1;_",
+                "12.3",
+                4,
+                {kBackspace, kBackspace, kBackspace, kBackspace},
+                "  . ",
+                {"12. ", "1 . ", "  . "},
+                0,
+                0},
+        KeyCase{"BackspaceOnBlankMovesWithoutChange", "99.9;1;_", "1 .3", 2, {kBackspace}, "1 .3", {}, 1, 0},
+        KeyCase{"BackspaceEmptiesSelection", "99.9;1;_", "12.3", kTab, {kBackspace}, "  . ", {"  . "}, 0, 0},
         // Delete empties under the caret and never moves it or the rest.
-        KeyCase{"DeleteUnderCaret", "99.9;1;_", "12.3", 0, {kDelete, kDelete}, " 2.3",
-                {" 2.3"}, 0, 0},
+        KeyCase{"DeleteUnderCaret", "99.9;1;_", "12.3", 0, {kDelete, kDelete}, " 2.3", {" 2.3"}, 0, 0},
         KeyCase{"DeleteOnLiteralKeepsIt", "99.9;1;_", "12.3", 2, {kDelete}, "12.3", {}, 2, 0},
         KeyCase{"DeleteAtEndNothing", "99.9;1;_", "12.3", 4, {kDelete}, "12.3", {}, 4, 0},
-        KeyCase{"DeleteSelectionThenDigitIsOneChange", "99.9;1;_", "12.3", kTab,
-                {kDelete, ch('5')}, "5 . ", {"  . ", "5 . "}, 1, 0},
-        KeyCase{"DeleteEmptySelectionNoChange", "99.99;1;_", "  .  ", kTab, {kDelete}, "  .  ",
-                {}, 0, 0},
-        // Escape goes back to the text the field had when it got the focus.
-        KeyCase{"EscapeRestoresFocusText", "99.9;1;_", "12.3", 0,
-                {ch('4'), ch('5'), kEscape}, "12.3", {"42.3", "45.3", "12.3"}, 3, 0},
-        KeyCase{"EscapeAfterTabRestores", "999;1;_", "200", kTab, {ch('5'), kEscape}, "200",
-                {"   ", "5  ", "200"}, 1, 0},
-        KeyCase{"EscapeTwiceRestoresOnce", "99.9;1;_", "12.3", 0, {kDelete, kEscape, kEscape},
-                "12.3", {" 2.3", "12.3"}, 0, 0},
-        KeyCase{"EscapeWithoutTypingNothing", "99.9;1;_", "12.3", kTab, {kEscape}, "12.3", {}, 0,
+        KeyCase{"DeleteSelectionThenDigitIsOneChange",
+                "99.9;1;_",
+                "12.3",
+                kTab,
+                {kDelete, ch('5')},
+                "5 . ",
+                {"  . ", "5 . "},
+                1,
                 0},
-        KeyCase{"EscapeAfterRefusedKeyNothing", "99.9;1;_", "12.3", 1, {ch('q'), kEscape}, "12.3",
-                {}, 1, 1},
-        KeyCase{"EscapeAfterTypingBackToSameText", "99.9;1;_", "12.3", 0,
-                {ch('4'), kLeft, ch('1'), kEscape}, "12.3", {"42.3", "12.3"}, 1, 0},
+        KeyCase{"DeleteEmptySelectionNoChange", "99.99;1;_", "  .  ", kTab, {kDelete}, "  .  ", {}, 0, 0},
+        // Escape goes back to the text the field had when it got the focus.
+        KeyCase{"EscapeRestoresFocusText",
+                "99.9;1;_",
+                "12.3",
+                0,
+                {ch('4'), ch('5'), kEscape},
+                "12.3",
+                {"42.3", "45.3", "12.3"},
+                3,
+                0},
+        KeyCase{
+            "EscapeAfterTabRestores", "999;1;_", "200", kTab, {ch('5'), kEscape}, "200", {"   ", "5  ", "200"}, 1, 0},
+        KeyCase{"EscapeTwiceRestoresOnce",
+                "99.9;1;_",
+                "12.3",
+                0,
+                {kDelete, kEscape, kEscape},
+                "12.3",
+                {" 2.3", "12.3"},
+                0,
+                0},
+        KeyCase{"EscapeWithoutTypingNothing", "99.9;1;_", "12.3", kTab, {kEscape}, "12.3", {}, 0, 0},
+        KeyCase{"EscapeAfterRefusedKeyNothing", "99.9;1;_", "12.3", 1, {ch('q'), kEscape}, "12.3", {}, 1, 1},
+        KeyCase{"EscapeAfterTypingBackToSameText",
+                "99.9;1;_",
+                "12.3",
+                0,
+                {ch('4'), kLeft, ch('1'), kEscape},
+                "12.3",
+                {"42.3", "12.3"},
+                1,
+                0},
         // Caret movement drops the selection, so the next digit overwrites.
-        KeyCase{"HomeAfterTabThenDigit", "99.9;1;_", "12.3", kTab, {kHome, ch('9')}, "92.3",
-                {"92.3"}, 1, 0},
-        KeyCase{"EndAfterTabRefuses", "99.9;1;_", "12.3", kTab, {kEnd, ch('9')}, "12.3", {}, 4,
-                1},
+        KeyCase{"HomeAfterTabThenDigit", "99.9;1;_", "12.3", kTab, {kHome, ch('9')}, "92.3", {"92.3"}, 1, 0},
+        KeyCase{"EndAfterTabRefuses", "99.9;1;_", "12.3", kTab, {kEnd, ch('9')}, "12.3", {}, 4, 1},
         KeyCase{"RightAfterTabGoesToEnd", "99.9;1;_", "12.3", kTab, {kRight}, "12.3", {}, 4, 0},
-        KeyCase{"LeftAfterTabGoesToStart", "99.9;1;_", "12.3", kTab, {kLeft, ch('7')}, "72.3",
-                {"72.3"}, 1, 0},
-        KeyCase{"LeftFromEndThenDigit", "99.9;1;_", "12.3", kTab, {kEnd, kLeft, ch('9')}, "12.9",
-                {"12.9"}, 4, 0},
-        KeyCase{"ArrowsStopAtBothEnds", "999;1;_", "123", 0,
-                {kLeft, kRight, kRight, kRight, kRight, kRight}, "123", {}, 3, 0},
-        KeyCase{"LongerPatternTypedAcrossLiteral", "9.999;1;_", " .   ", kTab,
-                {ch('7'), ch('2'), ch('5')}, "7.25 ", {"7.   ", "7.2  ", "7.25 "}, 4, 0}),
+        KeyCase{"LeftAfterTabGoesToStart", "99.9;1;_", "12.3", kTab, {kLeft, ch('7')}, "72.3", {"72.3"}, 1, 0},
+        KeyCase{"LeftFromEndThenDigit", "99.9;1;_", "12.3", kTab, {kEnd, kLeft, ch('9')}, "12.9", {"12.9"}, 4, 0},
+        KeyCase{"ArrowsStopAtBothEnds",
+                "999;1;_",
+                "123",
+                0,
+                {kLeft, kRight, kRight, kRight, kRight, kRight},
+                "123",
+                {},
+                3,
+                0},
+        KeyCase{"LongerPatternTypedAcrossLiteral",
+                "9.999;1;_",
+                " .   ",
+                kTab,
+                {ch('7'), ch('2'), ch('5')},
+                "7.25 ",
+                {"7.   ", "7.2  ", "7.25 "},
+                4,
+                0}),
     [](const ::testing::TestParamInfo<KeyCase>& testInfo) { return std::string(testInfo.param.name); });
 
 // ---------------------------------------------------------------- state handling
 
-TEST(MaskEditState, InitialFitsTextAndHasNoSelection) {
+TEST(MaskEditState, InitialFitsTextAndHasNoSelection)
+{
     const MaskPattern pattern("99.9;1;_");
     const MaskEditState state = maskedit::initial(pattern, "5.5");
     EXPECT_EQ(state.text, "5 .5");
@@ -272,7 +341,8 @@ TEST(MaskEditState, InitialFitsTextAndHasNoSelection) {
     EXPECT_FALSE(state.typed);
 }
 
-TEST(MaskEditState, FocusTakesRestoreTextAndClearsTyped) {
+TEST(MaskEditState, FocusTakesRestoreTextAndClearsTyped)
+{
     const MaskPattern pattern("99.9;1;_");
     MaskEditState state = maskedit::initial(pattern, "12.3");
     maskedit::focusByClick(pattern, state, 0);
@@ -291,7 +361,8 @@ TEST(MaskEditState, FocusTakesRestoreTextAndClearsTyped) {
     EXPECT_EQ(state.text, "42.3");
 }
 
-TEST(MaskEditState, AssignedTextBecomesEscapeTarget) {
+TEST(MaskEditState, AssignedTextBecomesEscapeTarget)
+{
     const MaskPattern pattern("99.9;1;_");
     MaskEditState state = maskedit::initial(pattern, "12.3");
     maskedit::focusByClick(pattern, state, 4);
@@ -314,7 +385,8 @@ TEST(MaskEditState, AssignedTextBecomesEscapeTarget) {
     EXPECT_FALSE(state.typed);
 }
 
-TEST(MaskEditState, AssignedKeepsCaretAndSelectionInBounds) {
+TEST(MaskEditState, AssignedKeepsCaretAndSelectionInBounds)
+{
     const MaskPattern pattern("999;1;_");
     MaskEditState state = maskedit::initial(pattern, "123");
     state.caret = 17;
@@ -326,7 +398,8 @@ TEST(MaskEditState, AssignedKeepsCaretAndSelectionInBounds) {
     EXPECT_LE(state.selStart + state.selLength, pattern.length());
 }
 
-TEST(MaskEditState, KeyOnMisshapenStateDoesNotRunPastTheText) {
+TEST(MaskEditState, KeyOnMisshapenStateDoesNotRunPastTheText)
+{
     // A widget that handed over a raw text must not make a key write out of range.
     const MaskPattern pattern("99.9;1;_");
     MaskEditState state;

@@ -35,12 +35,12 @@ TEST_P(NumTextTrim, RemovesCodesUpTo32AtBothEnds)
     EXPECT_EQ(yux3::trim(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NumTextTrim,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumTextTrim,
     ::testing::Values(TrimCase{"  20.  ", "20."}, TrimCase{"\t\r\n 5 \x01\x1f", "5"},
-        TrimCase{" a b ", "a b"},  // inner blanks stay
-        TrimCase{"", ""}, TrimCase{" \t ", ""},
-        TrimCase{"\x7f", "\x7f"},  // DEL is above 32
-        TrimCase{"\xe9x\xe9", "\xe9x\xe9"}));  // bytes above 127 are not control characters
+                      TrimCase{" a b ", "a b"},                                          // inner blanks stay
+                      TrimCase{"", ""}, TrimCase{" \t ", ""}, TrimCase{"\x7f", "\x7f"},  // DEL is above 32
+                      TrimCase{"\xe9x\xe9", "\xe9x\xe9"}));  // bytes above 127 are not control characters
 
 // ---------------------------------------------------------------- text to float
 
@@ -65,16 +65,16 @@ TEST_P(NumTextFloatValid, Converts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumTextFloatValid,
-    ::testing::Values(FloatCase{"20.  ", 20.0L}, FloatCase{"9999 ", 9999.0L}, FloatCase{" 2.50", 2.5L},
-        FloatCase{"5.", 5.0L}, FloatCase{"1e3", 1000.0L}, FloatCase{"  .  ", 0.0L}, FloatCase{".", 0.0L},
-        FloatCase{"-.", 0.0L}, FloatCase{"-1.5", -1.5L}, FloatCase{"+7", 7.0L}, FloatCase{"-.5", -0.5L},
-        FloatCase{".5E+1", 5.0L}, FloatCase{"000123", 123.0L}, FloatCase{"1.5E-3", 1.5e-3L},
-        FloatCase{"12.5e-0", 12.5L},
-        // Rounded once, in extended precision, not via double.
-        FloatCase{"0.016666666666666666667", kPerMinute},
-        FloatCase{"0.1", 0.1L},
-        FloatCase{"1e4932", 1e4932L},
-        FloatCase{"1e-5000", 0.0L}));  // underflow is no error
+                         ::testing::Values(FloatCase{"20.  ", 20.0L}, FloatCase{"9999 ", 9999.0L},
+                                           FloatCase{" 2.50", 2.5L}, FloatCase{"5.", 5.0L}, FloatCase{"1e3", 1000.0L},
+                                           FloatCase{"  .  ", 0.0L}, FloatCase{".", 0.0L}, FloatCase{"-.", 0.0L},
+                                           FloatCase{"-1.5", -1.5L}, FloatCase{"+7", 7.0L}, FloatCase{"-.5", -0.5L},
+                                           FloatCase{".5E+1", 5.0L}, FloatCase{"000123", 123.0L},
+                                           FloatCase{"1.5E-3", 1.5e-3L}, FloatCase{"12.5e-0", 12.5L},
+                                           // Rounded once, in extended precision, not via double.
+                                           FloatCase{"0.016666666666666666667", kPerMinute}, FloatCase{"0.1", 0.1L},
+                                           FloatCase{"1e4932", 1e4932L},
+                                           FloatCase{"1e-5000", 0.0L}));  // underflow is no error
 
 class NumTextFloatInvalid : public ::testing::TestWithParam<std::string> {};
 
@@ -92,10 +92,12 @@ TEST_P(NumTextFloatInvalid, FailsWithTheWholeText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumTextFloatInvalid,
-    ::testing::Values("", "   ", "+", " - ", "2 .50", "0,5", "\t5", "5\t", "- 1", "1 e3", "1e", "1e+", "e5",
-        "1.2.3", "--1", "abc", "12a", "1e5000", "-1e5000",
-        // A NUL inside the text is quoted with every byte around it.
-        std::string("2\0" "0", 3)));
+                         ::testing::Values("", "   ", "+", " - ", "2 .50", "0,5", "\t5", "5\t", "- 1", "1 e3", "1e",
+                                           "1e+", "e5", "1.2.3", "--1", "abc", "12a", "1e5000", "-1e5000",
+                                           // A NUL inside the text is quoted with every byte around it.
+                                           std::string("2\0"
+                                                       "0",
+                                                       3)));
 
 // ---------------------------------------------------------------- text to integer
 
@@ -117,9 +119,10 @@ TEST_P(NumTextIntValid, Converts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumTextIntValid,
-    ::testing::Values(IntCase{" 25", 25}, IntCase{"20", 20}, IntCase{"-7", -7}, IntCase{"+007", 7},
-        IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", -2147483647 - 1}, IntCase{"$1F", 31},
-        IntCase{"$ff", 255}, IntCase{"-$10", -16}, IntCase{"$7FFFFFFF", 2147483647}));
+                         ::testing::Values(IntCase{" 25", 25}, IntCase{"20", 20}, IntCase{"-7", -7}, IntCase{"+007", 7},
+                                           IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", -2147483647 - 1},
+                                           IntCase{"$1F", 31}, IntCase{"$ff", 255}, IntCase{"-$10", -16},
+                                           IntCase{"$7FFFFFFF", 2147483647}));
 
 class NumTextIntInvalid : public ::testing::TestWithParam<std::string> {};
 
@@ -135,8 +138,11 @@ TEST_P(NumTextIntInvalid, FailsWithTheWholeText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumTextIntInvalid,
-    ::testing::Values("25 ", "20.5", "", " ", "-", "$", "$g", "\t5", "1e3", "2 5", "2147483648", "-2147483649",
-        "$80000000", "99999999999999999999", std::string("2\0" "5", 3)));
+                         ::testing::Values("25 ", "20.5", "", " ", "-", "$", "$g", "\t5", "1e3", "2 5", "2147483648",
+                                           "-2147483649", "$80000000", "99999999999999999999",
+                                           std::string("2\0"
+                                                       "5",
+                                                       3)));
 
 // ---------------------------------------------------------------- quoting
 
@@ -170,11 +176,12 @@ const std::string kAtCap = std::string(255, 'x') + "y";
 const std::string kCharAcrossCap = std::string(255, 'x') + "\xc3\xa9" + "z";
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumTextQuote,
-    ::testing::Values(QuoteCase{"short", "abc", "abc"}, QuoteCase{"atCap", kAtCap, kAtCap},
-        QuoteCase{"overCap", kAtCap + "z", kAtCap + "..."},
-        QuoteCase{"megabyte", std::string(1 << 20, '7') + "x", std::string(256, '7') + "..."},
-        QuoteCase{"charAcrossCap", kCharAcrossCap, std::string(255, 'x') + "..."}),
-    [](const ::testing::TestParamInfo<QuoteCase>& testInfo) { return testInfo.param.name; });
+                         ::testing::Values(QuoteCase{"short", "abc", "abc"}, QuoteCase{"atCap", kAtCap, kAtCap},
+                                           QuoteCase{"overCap", kAtCap + "z", kAtCap + "..."},
+                                           QuoteCase{"megabyte", std::string(1 << 20, '7') + "x",
+                                                     std::string(256, '7') + "..."},
+                                           QuoteCase{"charAcrossCap", kCharAcrossCap, std::string(255, 'x') + "..."}),
+                         [](const ::testing::TestParamInfo<QuoteCase>& testInfo) { return testInfo.param.name; });
 
 // ---------------------------------------------------------------- general format
 
@@ -195,18 +202,19 @@ TEST_P(NumTextGeneral, Formats)
     EXPECT_EQ(yux3::formatGeneral(GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NumTextGeneral,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumTextGeneral,
     ::testing::Values(GeneralCase{0.0L, "0"}, GeneralCase{-0.0L, "0"}, GeneralCase{4240.0L, "4240"},
-        GeneralCase{-298.0L, "-298"}, GeneralCase{2147483647.0L, "2147483647"}, GeneralCase{0.5L, "0.5"},
-        GeneralCase{1234.5L, "1234.5"}, GeneralCase{0.1, "0.1"},  // the double's tail is cut at 15 digits
-        GeneralCase{1.0L / 3.0L, "0.333333333333333"}, GeneralCase{-2.0L / 3.0L, "-0.666666666666667"},
-        GeneralCase{0.0001L, "0.0001"}, GeneralCase{0.00012345L, "0.00012345"}, GeneralCase{1e-5L, "1E-5"},
-        GeneralCase{-2.5e-7L, "-2.5E-7"}, GeneralCase{1.5e20L, "1.5E20"},
-        GeneralCase{123456789012345.0L, "123456789012345"}, GeneralCase{1e15L, "1E15"},
-        GeneralCase{1234567890123456.0L, "1.23456789012346E15"},
-        GeneralCase{999999999999999.5L, "1E15"},  // the carry moves it out of plain notation
-        GeneralCase{9.9999999999999995e-5L, "0.0001"}, GeneralCase{1e-300L, "1E-300"},
-        GeneralCase{std::numeric_limits<long double>::infinity(), "INF"}));
+                      GeneralCase{-298.0L, "-298"}, GeneralCase{2147483647.0L, "2147483647"}, GeneralCase{0.5L, "0.5"},
+                      GeneralCase{1234.5L, "1234.5"}, GeneralCase{0.1, "0.1"},  // the double's tail is cut at 15 digits
+                      GeneralCase{1.0L / 3.0L, "0.333333333333333"}, GeneralCase{-2.0L / 3.0L, "-0.666666666666667"},
+                      GeneralCase{0.0001L, "0.0001"}, GeneralCase{0.00012345L, "0.00012345"},
+                      GeneralCase{1e-5L, "1E-5"}, GeneralCase{-2.5e-7L, "-2.5E-7"}, GeneralCase{1.5e20L, "1.5E20"},
+                      GeneralCase{123456789012345.0L, "123456789012345"}, GeneralCase{1e15L, "1E15"},
+                      GeneralCase{1234567890123456.0L, "1.23456789012346E15"},
+                      GeneralCase{999999999999999.5L, "1E15"},  // the carry moves it out of plain notation
+                      GeneralCase{9.9999999999999995e-5L, "0.0001"}, GeneralCase{1e-300L, "1E-300"},
+                      GeneralCase{std::numeric_limits<long double>::infinity(), "INF"}));
 
 // ---------------------------------------------------------------- fixed formats
 
@@ -229,33 +237,33 @@ TEST_P(NumTextFixed, Formats)
 }
 
 INSTANTIATE_TEST_SUITE_P(Minutes, NumTextFixed,
-    ::testing::Values(
-        // A band's minutes come from the extended product ...
-        FixedCase{4239.0L * kPerMinute, 2, "70.65"}, FixedCase{4240.0L * kPerMinute, 2, "70.67"},
-        FixedCase{1596.0L * kPerMinute, 2, "26.60"}, FixedCase{938.0L * kPerMinute, 2, "15.63"},
-        FixedCase{1100.0L * kPerMinute, 2, "18.33"}, FixedCase{-298.0L * kPerMinute, 2, "-4.97"},
-        // ... the total minutes from the double it was stored in.
-        FixedCase{static_cast<double>(4239.0L * kPerMinute), 1, "70.7"},
-        FixedCase{static_cast<double>(7874.0L * kPerMinute), 1, "131.2"},
-        FixedCase{static_cast<double>(15.0L * kPerMinute), 1, "0.3"},
-        FixedCase{static_cast<double>(9.0L * kPerMinute), 1, "0.1"}, FixedCase{0.0L, 1, "0.0"},
-        FixedCase{0.0L, 2, "0.00"}));
+                         ::testing::Values(
+                             // A band's minutes come from the extended product ...
+                             FixedCase{4239.0L * kPerMinute, 2, "70.65"}, FixedCase{4240.0L * kPerMinute, 2, "70.67"},
+                             FixedCase{1596.0L * kPerMinute, 2, "26.60"}, FixedCase{938.0L * kPerMinute, 2, "15.63"},
+                             FixedCase{1100.0L * kPerMinute, 2, "18.33"}, FixedCase{-298.0L * kPerMinute, 2, "-4.97"},
+                             // ... the total minutes from the double it was stored in.
+                             FixedCase{static_cast<double>(4239.0L * kPerMinute), 1, "70.7"},
+                             FixedCase{static_cast<double>(7874.0L * kPerMinute), 1, "131.2"},
+                             FixedCase{static_cast<double>(15.0L * kPerMinute), 1, "0.3"},
+                             FixedCase{static_cast<double>(9.0L * kPerMinute), 1, "0.1"}, FixedCase{0.0L, 1, "0.0"},
+                             FixedCase{0.0L, 2, "0.00"}));
 
 INSTANTIATE_TEST_SUITE_P(FocalRatio, NumTextFixed,
-    ::testing::Values(FixedCase{200.0L / 20.0L, 1, "10.0"}, FixedCase{200.0L / 25.0L, 1, "8.0"},
-        FixedCase{200.0L / 30.0L, 1, "6.7"}, FixedCase{200.0L / 35.0L, 1, "5.7"},
-        FixedCase{200.0L / 40.0L, 1, "5.0"}, FixedCase{200.0L / 50.0L, 1, "4.0"}));
+                         ::testing::Values(FixedCase{200.0L / 20.0L, 1, "10.0"}, FixedCase{200.0L / 25.0L, 1, "8.0"},
+                                           FixedCase{200.0L / 30.0L, 1, "6.7"}, FixedCase{200.0L / 35.0L, 1, "5.7"},
+                                           FixedCase{200.0L / 40.0L, 1, "5.0"}, FixedCase{200.0L / 50.0L, 1, "4.0"}));
 
-INSTANTIATE_TEST_SUITE_P(Rounding, NumTextFixed,
+INSTANTIATE_TEST_SUITE_P(
+    Rounding, NumTextFixed,
     ::testing::Values(FixedCase{0.25L, 1, "0.3"}, FixedCase{-0.25L, 1, "-0.3"},  // halves away from zero
-        FixedCase{0.05, 1, "0.1"}, FixedCase{9.95, 1, "9.9"},  // the double 9.95 lies below the half
-        FixedCase{-1.005, 2, "-1.00"}, FixedCase{0.005, 2, "0.01"},
-        // Cut to 18 digits first, so a value a hair below the half still goes up.
-        FixedCase{0.1499999999999999999L, 1, "0.2"},
-        FixedCase{99.96L, 1, "100.0"}, FixedCase{123456789.125L, 2, "123456789.13"},
-        FixedCase{-0.04L, 1, "0.0"},  // no "-0.0"
-        FixedCase{-0.0L, 2, "0.00"}, FixedCase{-0.05L, 1, "-0.1"}, FixedCase{1e-30L, 2, "0.00"},
-        FixedCase{1e20L, 1, "100000000000000000000.0"}));
+                      FixedCase{0.05, 1, "0.1"}, FixedCase{9.95, 1, "9.9"},      // the double 9.95 lies below the half
+                      FixedCase{-1.005, 2, "-1.00"}, FixedCase{0.005, 2, "0.01"},
+                      // Cut to 18 digits first, so a value a hair below the half still goes up.
+                      FixedCase{0.1499999999999999999L, 1, "0.2"}, FixedCase{99.96L, 1, "100.0"},
+                      FixedCase{123456789.125L, 2, "123456789.13"}, FixedCase{-0.04L, 1, "0.0"},  // no "-0.0"
+                      FixedCase{-0.0L, 2, "0.00"}, FixedCase{-0.05L, 1, "-0.1"}, FixedCase{1e-30L, 2, "0.00"},
+                      FixedCase{1e20L, 1, "100000000000000000000.0"}));
 
 // ---------------------------------------------------------------- whole numbers
 
@@ -277,10 +285,11 @@ TEST_P(NumTextRound, HalvesToEven)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumTextRound,
-    ::testing::Values(RoundCase{2.5L, 2}, RoundCase{3.5L, 4}, RoundCase{-2.5L, -2}, RoundCase{-3.5L, -4},
-        RoundCase{0.5L, 0}, RoundCase{1.5L, 2}, RoundCase{2.4999L, 2}, RoundCase{2.5001L, 3},
-        RoundCase{-0.6L, -1}, RoundCase{0.0L, 0}, RoundCase{2147483647.4L, 2147483647},
-        RoundCase{-2147483648.5L, -2147483647 - 1}));
+                         ::testing::Values(RoundCase{2.5L, 2}, RoundCase{3.5L, 4}, RoundCase{-2.5L, -2},
+                                           RoundCase{-3.5L, -4}, RoundCase{0.5L, 0}, RoundCase{1.5L, 2},
+                                           RoundCase{2.4999L, 2}, RoundCase{2.5001L, 3}, RoundCase{-0.6L, -1},
+                                           RoundCase{0.0L, 0}, RoundCase{2147483647.4L, 2147483647},
+                                           RoundCase{-2147483648.5L, -2147483647 - 1}));
 
 class NumTextRoundOutOfRange : public ::testing::TestWithParam<long double> {};
 
@@ -295,8 +304,9 @@ TEST_P(NumTextRoundOutOfRange, IsAnInvalidOperation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumTextRoundOutOfRange,
-    ::testing::Values(2147483647.5L, 2147483648.0L, -2147483648.6L, -2147483649.0L, 1e20L,
-        std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::quiet_NaN()));
+                         ::testing::Values(2147483647.5L, 2147483648.0L, -2147483648.6L, -2147483649.0L, 1e20L,
+                                           std::numeric_limits<long double>::infinity(),
+                                           std::numeric_limits<long double>::quiet_NaN()));
 
 TEST(NumTextWholePart, TruncatesTowardZero)
 {

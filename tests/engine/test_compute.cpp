@@ -38,11 +38,16 @@ void failUnlessMessage(const ScriptedQuestions::Asked& asked)
 const char* maxExposureField(Band band)
 {
     switch (band) {
-    case Band::U: return "MaskEditu";
-    case Band::B: return "MaskEditb";
-    case Band::V: return "maskeditv";
-    case Band::Rc: return "maskeditr";
-    case Band::Ic: return "maskediti";
+    case Band::U:
+        return "MaskEditu";
+    case Band::B:
+        return "MaskEditb";
+    case Band::V:
+        return "maskeditv";
+    case Band::Rc:
+        return "maskeditr";
+    case Band::Ic:
+        return "maskediti";
     }
     return "";
 }
@@ -127,15 +132,14 @@ TEST_P(WorkedExampleBand, ShowsThePlanOfTheBand)
     EXPECT_EQ(text(field(o.band, "sn_#_ratio")), o.snFainter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Compute, WorkedExampleBand,
-    ::testing::Values(BandOutcome{Band::B, "4240", "70.67", "1067", "14", "300", "1396", "260"},
-                      // 5.32 exposures: the remainder above 0.2 adds one
-                      BandOutcome{Band::V, "1596", "26.60", "636", "6", "300", "1326", "275"},
-                      // saturation below the maximum: 236 s singles, count from them
-                      BandOutcome{Band::Rc, "938", "15.63", "263", "3", "236", "1429", "307"},
-                      BandOutcome{Band::Ic, "1100", "18.33", "334", "4", "300", "1805", "369"}),
-    [](const auto& testInfo) { return std::string(bandLabel(testInfo.param.band)); });
+INSTANTIATE_TEST_SUITE_P(Compute, WorkedExampleBand,
+                         ::testing::Values(BandOutcome{Band::B, "4240", "70.67", "1067", "14", "300", "1396", "260"},
+                                           // 5.32 exposures: the remainder above 0.2 adds one
+                                           BandOutcome{Band::V, "1596", "26.60", "636", "6", "300", "1326", "275"},
+                                           // saturation below the maximum: 236 s singles, count from them
+                                           BandOutcome{Band::Rc, "938", "15.63", "263", "3", "236", "1429", "307"},
+                                           BandOutcome{Band::Ic, "1100", "18.33", "334", "4", "300", "1805", "369"}),
+                         [](const auto& testInfo) { return std::string(bandLabel(testInfo.param.band)); });
 
 TEST_F(ComputeTest, WorkedExampleTotalsAllBandsAndNeverComputesU)
 {
@@ -199,18 +203,14 @@ TEST_P(ExposureModel, GivesTheTotalOfTheRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Compute, ExposureModel,
-    ::testing::Values(ModelCase{Band::B, "20", "1", "15.0", "4240"},
-                      ModelCase{Band::B, "35", "1", "16.0", "2065"},
-                      ModelCase{Band::V, "20", "1", "13.5", "1367"},
-                      ModelCase{Band::V, "50", "1", "12.0", "167"},
-                      ModelCase{Band::Rc, "25", "1", "11.0", "459"},
-                      ModelCase{Band::Rc, "30", "1", "14.0", "500"},
+    ::testing::Values(ModelCase{Band::B, "20", "1", "15.0", "4240"}, ModelCase{Band::B, "35", "1", "16.0", "2065"},
+                      ModelCase{Band::V, "20", "1", "13.5", "1367"}, ModelCase{Band::V, "50", "1", "12.0", "167"},
+                      ModelCase{Band::Rc, "25", "1", "11.0", "459"}, ModelCase{Band::Rc, "30", "1", "14.0", "500"},
                       ModelCase{Band::Ic, "40", "1", "10.0", "150"},
                       // airmass 2 with kb 0.265: the model sees 14.265
                       ModelCase{Band::B, "20", "2", "14.0", "3302"},
                       // apertures beyond the table wrap every 60 cm
-                      ModelCase{Band::B, "80", "1", "15.0", "4240"},
-                      ModelCase{Band::Rc, "85", "1", "11.0", "459"}));
+                      ModelCase{Band::B, "80", "1", "15.0", "4240"}, ModelCase{Band::Rc, "85", "1", "11.0", "459"}));
 
 TEST_F(ComputeTest, MagnitudeZeroGivesTheConstantTermAsANegativeTotal)
 {
@@ -235,8 +235,7 @@ struct SaturationCase {
     bool warns;
 };
 
-class SaturationWarning : public ComputeTest,
-                          public ::testing::WithParamInterface<SaturationCase> {};
+class SaturationWarning : public ComputeTest, public ::testing::WithParamInterface<SaturationCase> {};
 
 TEST_P(SaturationWarning, EndsTheBandWhenTooShort)
 {
@@ -264,8 +263,7 @@ TEST_P(SaturationWarning, EndsTheBandWhenTooShort)
 }
 
 INSTANTIATE_TEST_SUITE_P(Compute, SaturationWarning,
-                         ::testing::Values(SaturationCase{"1125", "2", false},
-                                           SaturationCase{"1065", "1", true},
+                         ::testing::Values(SaturationCase{"1125", "2", false}, SaturationCase{"1065", "1", true},
                                            SaturationCase{"1005", "0", true},
                                            // bias above the saturation level
                                            SaturationCase{"0", "-17", true}));
@@ -344,15 +342,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 50 / 300 = 0.17: no exposure at all, nothing integrated
         SplitCase{"20", "2", "0.978", "03.4", "50", "0.83", "0", "0", "0", "50", "0.8", nullptr},
         // 70 / 300 = 0.23: the remainder alone earns one exposure
-        SplitCase{"20", "2", "0.905", "03.5", "70", "1.17", "1", nullptr, nullptr, "70", "1.2",
-                  nullptr},
-        SplitCase{"20", "1", "0.265", "04.0", "-298", "-4.97", "0", "0", "0", "-298", "-5.0",
-                  nullptr},
+        SplitCase{"20", "2", "0.905", "03.5", "70", "1.17", "1", nullptr, nullptr, "70", "1.2", nullptr},
+        SplitCase{"20", "1", "0.265", "04.0", "-298", "-4.97", "0", "0", "0", "-298", "-5.0", nullptr},
         // two negative exposures: the noise variance goes below zero
-        SplitCase{"25", "2", "0.970", "02.6", "-600", "-10.00", "-2", "old", "old", "old", "old",
-                  kInvalidOperation},
-        SplitCase{"30", "2", "0.993", "15.9", "4239", "70.65", "14", nullptr, nullptr, "4239",
-                  "70.7", nullptr},
+        SplitCase{"25", "2", "0.970", "02.6", "-600", "-10.00", "-2", "old", "old", "old", "old", kInvalidOperation},
+        SplitCase{"30", "2", "0.993", "15.9", "4239", "70.65", "14", nullptr, nullptr, "4239", "70.7", nullptr},
         // 0.25 min is exact in a double and rounds up; 0.15 min lies below
         SplitCase{"25", "2", "0.975", "03.4", "15", "0.25", "0", "0", "0", "15", "0.3", nullptr},
         SplitCase{"20", "2", "0.926", "03.4", "9", "0.15", "0", "0", "0", "9", "0.1", nullptr}));
@@ -380,8 +374,7 @@ TEST_P(BandGate, SkipsOrComputesBandB)
         EXPECT_NE(text("totexp_b"), "----");
         EXPECT_NE(text("sn_b_ratio"), "old");
     } else {
-        for (const char* name :
-             {"totexp_b", "totexp_m_b", "expnum_b", "sn_b_ratio", "b_singlexp", "sn_b_bright"})
+        for (const char* name : {"totexp_b", "totexp_m_b", "expnum_b", "sn_b_ratio", "b_singlexp", "sn_b_bright"})
             EXPECT_EQ(text(name), "----") << name;
         EXPECT_EQ(text("b_saturation"), "old");
     }
@@ -390,12 +383,9 @@ TEST_P(BandGate, SkipsOrComputesBandB)
 }
 
 INSTANTIATE_TEST_SUITE_P(Compute, BandGate,
-                         ::testing::Values(GateCase{"", "15.0", "12.0", false},
-                                           GateCase{"300", "", "12.0", false},
-                                           GateCase{"300", "15.0", "", false},
-                                           GateCase{"300", "15.0", "15.1", false},
-                                           GateCase{"300", "15.0", "15.0", true},
-                                           GateCase{"300", "15.", "12.", true}));
+                         ::testing::Values(GateCase{"", "15.0", "12.0", false}, GateCase{"300", "", "12.0", false},
+                                           GateCase{"300", "15.0", "", false}, GateCase{"300", "15.0", "15.1", false},
+                                           GateCase{"300", "15.0", "15.0", true}, GateCase{"300", "15.", "12.", true}));
 
 TEST_F(ComputeTest, EveryBandSkippedGivesZeroTotals)
 {
@@ -404,8 +394,7 @@ TEST_F(ComputeTest, EveryBandSkippedGivesZeroTotals)
     markResults();
     ASSERT_EQ(run(), std::nullopt);
     for (Band band : kComputedBands) {
-        for (const char* pattern :
-             {"totexp_#", "totexp_m_#", "expnum_#", "sn_#_ratio", "#_singlexp", "sn_#_bright"})
+        for (const char* pattern : {"totexp_#", "totexp_m_#", "expnum_#", "sn_#_ratio", "#_singlexp", "sn_#_bright"})
             EXPECT_EQ(text(field(band, pattern)), "----") << field(band, pattern);
         EXPECT_EQ(text(field(band, "#_saturation")), "old");
     }
@@ -433,7 +422,10 @@ struct FailureCase {
     std::vector<std::pair<const char*, const char*>> shown;  // field texts after the run
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ComputeFailure : public ComputeTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -451,48 +443,53 @@ TEST_P(ComputeFailure, StopsAtTheFailingStepAndKeepsWhatWasWritten)
     EXPECT_TRUE(questions.messages().empty());
 }
 
-const std::vector<std::pair<const char*, const char*>> kNothingWritten = {
-    {"totexp_u", "old"}, {"totexp_b", "old"}};
+const std::vector<std::pair<const char*, const char*>> kNothingWritten = {{"totexp_u", "old"}, {"totexp_b", "old"}};
 const std::vector<std::pair<const char*, const char*>> kTotalOfBWritten = {
-    {"totexp_u", "----"}, {"totexp_b", "4240"}, {"totexp_m_b", "70.67"},
-    {"b_saturation", "old"}, {"expnum_b", "old"}, {"totexp_v", "old"}};
+    {"totexp_u", "----"},    {"totexp_b", "4240"}, {"totexp_m_b", "70.67"},
+    {"b_saturation", "old"}, {"expnum_b", "old"},  {"totexp_v", "old"}};
 const std::vector<std::pair<const char*, const char*>> kSaturationOfBWritten = {
     {"totexp_b", "4240"}, {"b_saturation", "1067"}, {"expnum_b", "old"}, {"totexp_v", "old"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Compute, ComputeFailure,
     ::testing::Values(
-        FailureCase{"ApertureNotAnInteger", {{"ComboBox1", "20.5"}},
-                    "'20.5' is not a valid integer value", kNothingWritten},
-        FailureCase{"ApertureWithTrailingBlank", {{"ComboBox1", "20 "}},
-                    "'20 ' is not a valid integer value", kNothingWritten},
+        FailureCase{
+            "ApertureNotAnInteger", {{"ComboBox1", "20.5"}}, "'20.5' is not a valid integer value", kNothingWritten},
+        FailureCase{
+            "ApertureWithTrailingBlank", {{"ComboBox1", "20 "}}, "'20 ' is not a valid integer value", kNothingWritten},
         FailureCase{"FocalLengthZero", {{"focalecm", "0"}}, kDivisionByZero, kNothingWritten},
         // each quantity reads its fields when it is worked out, so the scale
         // along x fails before the pixel height is even read
-        FailureCase{"FocalLengthZeroBeforeALaterBadText", {{"focalecm", "0"}, {"pixsize_y", "2 .0"}},
-                    kDivisionByZero, kNothingWritten},
-        FailureCase{"MaximumWithBlankInside", {{"MaskEditb", "3 0"}},
-                    "'3 0' is not a valid floating point value", kTotalOfBWritten},
-        FailureCase{"MagnitudeWithBlankInside", {{"bright_b", "1 .0"}},
+        FailureCase{"FocalLengthZeroBeforeALaterBadText",
+                    {{"focalecm", "0"}, {"pixsize_y", "2 .0"}},
+                    kDivisionByZero,
+                    kNothingWritten},
+        FailureCase{"MaximumWithBlankInside",
+                    {{"MaskEditb", "3 0"}},
+                    "'3 0' is not a valid floating point value",
+                    kTotalOfBWritten},
+        FailureCase{"MagnitudeWithBlankInside",
+                    {{"bright_b", "1 .0"}},
                     "'1 .0' is not a valid floating point value",
                     {{"totexp_u", "----"}, {"totexp_b", "old"}}},
         FailureCase{"SeeingZero", {{"fwhm", ""}}, kDivisionByZero, kTotalOfBWritten},
         FailureCase{"GainZero", {{"gain", "00.00"}}, kDivisionByZero, kTotalOfBWritten},
         // the read-out noise per gain is worked out before the dark current is read
-        FailureCase{"GainZeroBeforeABadDarkCurrent", {{"gain", "00.00"}, {"fdark", "1 .0"}},
-                    kDivisionByZero, kTotalOfBWritten},
-        FailureCase{"GainAndReadOutNoiseZero", {{"gain", "00.00"}, {"ron", "00.00"}}, kInvalidOperation,
-                    kTotalOfBWritten},
+        FailureCase{
+            "GainZeroBeforeABadDarkCurrent", {{"gain", "00.00"}, {"fdark", "1 .0"}}, kDivisionByZero, kTotalOfBWritten},
+        FailureCase{
+            "GainAndReadOutNoiseZero", {{"gain", "00.00"}, {"ron", "00.00"}}, kInvalidOperation, kTotalOfBWritten},
         // no dark current, no sky, no star: nothing ever fills the well
-        FailureCase{"NothingReachesThePixel",
-                    {{"fdark", "00.00"}, {"q_b", "00.00"}},
-                    kDivisionByZero, kTotalOfBWritten},
-        FailureCase{"MaximumZero", {{"MaskEditb", "0"}}, kDivisionByZero,
-                    {{"totexp_b", "4240"}, {"b_saturation", "old"}}},
-        FailureCase{"NoModelForSixty", {{"ComboBox1", "60"}},
+        FailureCase{
+            "NothingReachesThePixel", {{"fdark", "00.00"}, {"q_b", "00.00"}}, kDivisionByZero, kTotalOfBWritten},
+        FailureCase{
+            "MaximumZero", {{"MaskEditb", "0"}}, kDivisionByZero, {{"totexp_b", "4240"}, {"b_saturation", "old"}}},
+        FailureCase{"NoModelForSixty",
+                    {{"ComboBox1", "60"}},
                     "No exposure model for an aperture of 60 cm",
                     {{"totexp_u", "----"}, {"totexp_b", "old"}, {"totexp_m_b", "old"}}},
-        FailureCase{"NoModelForNegative", {{"ComboBox1", "-20"}},
+        FailureCase{"NoModelForNegative",
+                    {{"ComboBox1", "-20"}},
                     "No exposure model for an aperture of -20 cm",
                     {{"totexp_u", "----"}, {"totexp_b", "old"}}},
         // the first band that passes its gate fails; a skipped band before
@@ -526,7 +523,7 @@ TEST_F(ComputeTest, NegativeVarianceStopsAfterTheSplitIsShown)
 
 TEST_F(ComputeTest, WritesAndMessagesInRunOrder)
 {
-    form.set("maskeditv", "");    // V skipped
+    form.set("maskeditv", "");     // V skipped
     form.set("bright_r", "00.0");  // Rc stopped by the warning
     std::vector<std::string> log;
     ScriptedQuestions recording;
@@ -542,16 +539,38 @@ TEST_F(ComputeTest, WritesAndMessagesInRunOrder)
     runCompute(form, recording);
 
     const std::vector<std::string> expected = {
-        "totexp_u=----", "totexp_m_u=----", "expnum_u=----", "sn_u_ratio=----",
-        "totexp_b=4240", "totexp_m_b=70.67", "b_saturation=1067", "expnum_b=14",
-        "b_singlexp=300", "sn_b_bright=1396", "sn_b_ratio=260",
-        "totexp_v=----", "totexp_m_v=----", "expnum_v=----", "sn_v_ratio=----",
-        "v_singlexp=----", "sn_v_bright=----",
-        "totexp_r=938", "totexp_m_r=15.63", "r_saturation=0", "totexp_r=----",
-        "totexp_m_r=----", "message Rc saturation time too short!",
-        "totexp_i=1100", "totexp_m_i=18.33", "i_saturation=334", "expnum_i=4",
-        "i_singlexp=300", "sn_i_bright=1805", "sn_i_ratio=369",
-        "totexp_secglob=5340", "totexp_minglob=89.0",
+        "totexp_u=----",
+        "totexp_m_u=----",
+        "expnum_u=----",
+        "sn_u_ratio=----",
+        "totexp_b=4240",
+        "totexp_m_b=70.67",
+        "b_saturation=1067",
+        "expnum_b=14",
+        "b_singlexp=300",
+        "sn_b_bright=1396",
+        "sn_b_ratio=260",
+        "totexp_v=----",
+        "totexp_m_v=----",
+        "expnum_v=----",
+        "sn_v_ratio=----",
+        "v_singlexp=----",
+        "sn_v_bright=----",
+        "totexp_r=938",
+        "totexp_m_r=15.63",
+        "r_saturation=0",
+        "totexp_r=----",
+        "totexp_m_r=----",
+        "message Rc saturation time too short!",
+        "totexp_i=1100",
+        "totexp_m_i=18.33",
+        "i_saturation=334",
+        "expnum_i=4",
+        "i_singlexp=300",
+        "sn_i_bright=1805",
+        "sn_i_ratio=369",
+        "totexp_secglob=5340",
+        "totexp_minglob=89.0",
     };
     EXPECT_EQ(log, expected);
 }

@@ -33,10 +33,7 @@ namespace fs = std::filesystem;
 // Changes the current folder for one test and always changes it back.
 class CurrentFolderGuard {
 public:
-    explicit CurrentFolderGuard(const fs::path& folder) : m_saved(fs::current_path())
-    {
-        fs::current_path(folder);
-    }
+    explicit CurrentFolderGuard(const fs::path& folder) : m_saved(fs::current_path()) { fs::current_path(folder); }
     ~CurrentFolderGuard()
     {
         std::error_code ec;
@@ -160,13 +157,20 @@ inline std::string nodeKind(const std::string& path, bool followLinks = false)
     if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
         return "none";
     switch (st.st_mode & S_IFMT) {
-    case S_IFREG: return "file";
-    case S_IFDIR: return "folder";
-    case S_IFLNK: return "link";
-    case S_IFIFO: return "fifo";
-    case S_IFSOCK: return "socket";
-    case S_IFCHR: return "char device";
-    case S_IFBLK: return "block device";
+    case S_IFREG:
+        return "file";
+    case S_IFDIR:
+        return "folder";
+    case S_IFLNK:
+        return "link";
+    case S_IFIFO:
+        return "fifo";
+    case S_IFSOCK:
+        return "socket";
+    case S_IFCHR:
+        return "char device";
+    case S_IFBLK:
+        return "block device";
     }
     return "other";
 }

@@ -107,14 +107,13 @@ TEST_P(StarFieldName, ChoosesTheFile)
     EXPECT_EQ(snapshot(work()).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StarFieldName,
-    ::testing::Values(NameCase{"Cancel", {std::nullopt}, "StarField.yux", 1},
-                      NameCase{"Typed", {"M67"}, "M67.yux", 1},
-                      NameCase{"ExtensionTwice", {"M67.yux"}, "M67.yux.yux", 1},
-                      NameCase{"BlanksKept", {" M 67 "}, " M 67 .yux", 1},
-                      NameCase{"EmptyAskedAgain", {"", "", "NGC188"}, "NGC188.yux", 3}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StarFieldName,
+                         ::testing::Values(NameCase{"Cancel", {std::nullopt}, "StarField.yux", 1},
+                                           NameCase{"Typed", {"M67"}, "M67.yux", 1},
+                                           NameCase{"ExtensionTwice", {"M67.yux"}, "M67.yux.yux", 1},
+                                           NameCase{"BlanksKept", {" M 67 "}, " M 67 .yux", 1},
+                                           NameCase{"EmptyAskedAgain", {"", "", "NGC188"}, "NGC188.yux", 3}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Commands, StarFieldSaveWritesTheTenTextsUntrimmed)
 {
@@ -198,9 +197,8 @@ TEST_F(Commands, ResultsCopyTheTextsAndTestTheTotals)
 {
     const std::vector<std::pair<std::string, std::string>> results{
         {"totexp_b", "----"}, {"b_singlexp", "300"}, {"expnum_b", "14"},  // a saturation warning withdrew the total
-        {"totexp_v", "1596"}, {"v_singlexp", "300"}, {"expnum_v", "6"},
-        {"totexp_r", "938"},  {"r_singlexp", "236"}, {"expnum_r", "3"},
-        {"totexp_i", "1100"}, {"i_singlexp", "----"}, {"expnum_i", "----"}};
+        {"totexp_v", "1596"}, {"v_singlexp", "300"}, {"expnum_v", "6"},      {"totexp_r", "938"}, {"r_singlexp", "236"},
+        {"expnum_r", "3"},    {"totexp_i", "1100"},  {"i_singlexp", "----"}, {"expnum_i", "----"}};
     for (const auto& [name, text] : results)
         m_form.set(name, text);
     m_questions.inputs = {"", "M67.txt"};

@@ -26,9 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ScriptedQuestions;
+using test::TempDir;
 using testing::CurrentFolderGuard;
 using testing::IdlePipeWriter;
-using test::TempDir;
 using testing::leftoverTemps;
 using testing::makeFifo;
 using testing::nodeKind;
@@ -55,10 +55,14 @@ struct FaultCase {
 std::string fileName(Target target)
 {
     switch (target) {
-    case Target::Settings: return "setting.txt";
-    case Target::WorkingFolder: return "expphot.ini";
-    case Target::Results: return "KEL_field.txt";
-    case Target::StarField: return "StarField.yux";
+    case Target::Settings:
+        return "setting.txt";
+    case Target::WorkingFolder:
+        return "expphot.ini";
+    case Target::Results:
+        return "KEL_field.txt";
+    case Target::StarField:
+        return "StarField.yux";
     }
     return {};
 }
@@ -66,10 +70,14 @@ std::string fileName(Target target)
 void (*command(Target target))(Form&, Session&, Questions&)
 {
     switch (target) {
-    case Target::Settings: return saveSettings;
-    case Target::WorkingFolder: return chooseWorkingFolder;
-    case Target::Results: return writeResultsFile;
-    case Target::StarField: return saveStarField;
+    case Target::Settings:
+        return saveSettings;
+    case Target::WorkingFolder:
+        return chooseWorkingFolder;
+    case Target::Results:
+        return writeResultsFile;
+    case Target::StarField:
+        return saveStarField;
     }
     return nullptr;
 }
@@ -236,12 +244,11 @@ TEST_P(SpecialTargets, AreLeftAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpecialTargets,
-    ::testing::Values(
-        SpecialTargetCase{"Settings", Target::Settings, "error: File access denied."},
-        // The folder file is read before the choice and refused there.
-        SpecialTargetCase{"WorkingFolder", Target::WorkingFolder, "error: File access denied."},
-        SpecialTargetCase{"Results", Target::Results, "error: File access denied."},
-        SpecialTargetCase{"StarField", Target::StarField, "message: StarField already exist!"}),
+    ::testing::Values(SpecialTargetCase{"Settings", Target::Settings, "error: File access denied."},
+                      // The folder file is read before the choice and refused there.
+                      SpecialTargetCase{"WorkingFolder", Target::WorkingFolder, "error: File access denied."},
+                      SpecialTargetCase{"Results", Target::Results, "error: File access denied."},
+                      SpecialTargetCase{"StarField", Target::StarField, "message: StarField already exist!"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Loading from a named pipe that a writer holds open without writing: the
@@ -266,7 +273,8 @@ TEST(SpecialSources, PipeHeldOpenIsRefused)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));  // nothing waited for the writer
     EXPECT_EQ(questions.log, (std::vector<std::string>{
                                  "error: File access denied.",
-                                 "open: " + session.startFolder + "|Search your  *.YUX  starfield file|"
+                                 "open: " + session.startFolder +
+                                     "|Search your  *.YUX  starfield file|"
                                      "YUX3 starfield files|*.yux",
                                  "error: File access denied.",
                              }));
@@ -281,7 +289,8 @@ TEST(UnwritableFolder, SettingsAreSavedInPlace)
     Session session;
     session.startFolder = dir.str() + "/";
     writeBytes(dir / "setting.txt", "previous content\r\n");
-    detail::ScopedSaveHook hook([](detail::SaveStep step) { return step == detail::SaveStep::CreateTemp ? EACCES : 0; });
+    detail::ScopedSaveHook hook(
+        [](detail::SaveStep step) { return step == detail::SaveStep::CreateTemp ? EACCES : 0; });
     ScriptedQuestions questions;
     EXPECT_TRUE(runHandler(questions, [&] { saveSettings(form, session, questions); }));
     EXPECT_EQ(readBytes(dir / "setting.txt").substr(0, 4), "20\r\n");

@@ -124,10 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const Names& names, bool completed) {
                        EXPECT_EQ(readBytes(names.existing), completed ? "new\r\n" : "old 1\r\nold 2\r\n");
                    }},
-        MemoryCase{"ReplaceNew", [](const Names& names) { replaceFile(names.fresh, names.content); },
-                   [](const Names& names, bool completed) {
-                       EXPECT_EQ(std::filesystem::exists(names.fresh), completed);
-                   }},
+        MemoryCase{
+            "ReplaceNew", [](const Names& names) { replaceFile(names.fresh, names.content); },
+            [](const Names& names, bool completed) { EXPECT_EQ(std::filesystem::exists(names.fresh), completed); }},
         MemoryCase{"CreateNew", [](const Names& names) { createNewFile(names.fresh, names.content); },
                    [](const Names& names, bool completed) {
                        EXPECT_EQ(readBytes(names.fresh), completed ? "new\r\n" : "");
@@ -138,13 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(readBytes(names.existing), completed ? "new\r\n" : "old 1\r\nold 2\r\n");
                    },
                    true},
-        MemoryCase{"CreateNewHidden", [](const Names& names) { createNewFile(names.fresh, names.content); },
-                   [](const Names& names, bool completed) {
-                       EXPECT_EQ(std::filesystem::exists(names.fresh), completed);
-                   },
-                   true},
-        MemoryCase{"JoinLines", [](const Names& names) { joinLines(names.lines); },
-                   [](const Names&, bool) {}}),
+        MemoryCase{
+            "CreateNewHidden", [](const Names& names) { createNewFile(names.fresh, names.content); },
+            [](const Names& names, bool completed) { EXPECT_EQ(std::filesystem::exists(names.fresh), completed); },
+            true},
+        MemoryCase{"JoinLines", [](const Names& names) { joinLines(names.lines); }, [](const Names&, bool) {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -116,7 +116,7 @@ struct LeftCase {
     Mode mode;
     SaveStep step;  // fails with err
     int err;
-    const char* text;  // the failure's own text
+    const char* text;   // the failure's own text
     bool hiddenExists;  // a hidden name exists when the failure comes
 };
 
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct InPlaceCase {
     const char* name;
-    int err;             // creating the file beside the target fails so
+    int err;  // creating the file beside the target fails so
     bool targetExists;
     bool readOnly;       // the target grants nobody write access
     const char* result;  // "saved" or the failure text
@@ -188,15 +188,14 @@ TEST_P(WriteInPlace, OnlyAWritableExistingFile)
     EXPECT_EQ(leftoverTemps(dir.path()), kNone);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteInPlace,
-    ::testing::Values(InPlaceCase{"FolderNotWritable", EACCES, true, false, "saved"},
-                      InPlaceCase{"FolderNotPermitted", EPERM, true, false, "saved"},
-                      InPlaceCase{"ReadOnlyFileSystem", EROFS, true, false, "saved"},
-                      InPlaceCase{"NoFileToWrite", EACCES, false, false, "File access denied"},
-                      InPlaceCase{"ReadOnlyFile", EACCES, true, true, "File access denied"},
-                      InPlaceCase{"OtherErrorsAreReported", EIO, true, false, "I/O error 5"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WriteInPlace,
+                         ::testing::Values(InPlaceCase{"FolderNotWritable", EACCES, true, false, "saved"},
+                                           InPlaceCase{"FolderNotPermitted", EPERM, true, false, "saved"},
+                                           InPlaceCase{"ReadOnlyFileSystem", EROFS, true, false, "saved"},
+                                           InPlaceCase{"NoFileToWrite", EACCES, false, false, "File access denied"},
+                                           InPlaceCase{"ReadOnlyFile", EACCES, true, true, "File access denied"},
+                                           InPlaceCase{"OtherErrorsAreReported", EIO, true, false, "I/O error 5"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Names at the system's limits: the target's name fits, a hidden name
 // beside it would not. Real on any file system, also for root.
@@ -249,14 +248,14 @@ TEST_P(LongNames, AreSaved)
     EXPECT_EQ(leftoverTemps(m_folder), kNone);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LongNames,
-    ::testing::Combine(::testing::Values(Limit::NameMax, Limit::PathMax), ::testing::Values(Mode::Unnamed, Mode::Hidden),
-                       ::testing::Bool()),
-    [](const auto& testInfo) {
-        return std::string(std::get<0>(testInfo.param) == Limit::NameMax ? "NameMax" : "PathMax") +
-               modeName(std::get<1>(testInfo.param)) + (std::get<2>(testInfo.param) ? "Replaced" : "New");
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, LongNames,
+                         ::testing::Combine(::testing::Values(Limit::NameMax, Limit::PathMax),
+                                            ::testing::Values(Mode::Unnamed, Mode::Hidden), ::testing::Bool()),
+                         [](const auto& testInfo) {
+                             return std::string(std::get<0>(testInfo.param) == Limit::NameMax ? "NameMax" : "PathMax") +
+                                    modeName(std::get<1>(testInfo.param)) +
+                                    (std::get<2>(testInfo.param) ? "Replaced" : "New");
+                         });
 
 TEST(LongStarFieldNames, AtNameMaxAreCreated)
 {

@@ -14,19 +14,19 @@
 namespace yux3 {
 namespace {
 
-using testing::CurrentFolderGuard;
 using test::ScriptedQuestions;
 using test::TempDir;
 using testing::crlf;
+using testing::CurrentFolderGuard;
 using testing::readBytes;
 using testing::writeBytes;
 
 // What a save writes while every field holds its initial text.
 const std::vector<std::string> kInitialLines{
-    "20",    "1",     ".",     ".",     ".",     ".",     "",      "",      "",      "",      "",      ".",
-    ".",     ".",     ".",     ".",     "0.404", "0.265", "0.138", "0.084", "0.053", ".",     ".",     ".",
-    ".",     ".",     "37.00", "40.00", "45.50", "50.00", "55.00", "40.00", "50.00", "55.00", "70.00", "80.00",
-    ".",     ".",     ".",     ".",     ".",     "9999",  "65000", "20.",   "20.",   "1",     "200"};
+    "20", "1", ".",     ".",     ".",     ".",     "",      "",      "",      "",      "",      ".",
+    ".",  ".", ".",     ".",     "0.404", "0.265", "0.138", "0.084", "0.053", ".",     ".",     ".",
+    ".",  ".", "37.00", "40.00", "45.50", "50.00", "55.00", "40.00", "50.00", "55.00", "70.00", "80.00",
+    ".",  ".", ".",     ".",     ".",     "9999",  "65000", "20.",   "20.",   "1",     "200"};
 
 // A start in folder: loadStartSettings as the window runs it; the error box text.
 std::string start(Form& form, Session& session, const TempDir& folder)
@@ -128,8 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"OnlyTheAperture",
                  "30\r\n",
                  "error: '   ' is not a valid floating point value.",
-                 {{"ComboBox1", "30"}, {"ComboBox2", ""}, {"ComboBox3", ""}, {"focalecm", "   "},
-                  {"ku", " .   "}, {"magb", "  . "}, {"focalratio", "-"}}},
+                 {{"ComboBox1", "30"},
+                  {"ComboBox2", ""},
+                  {"ComboBox3", ""},
+                  {"focalecm", "   "},
+                  {"ku", " .   "},
+                  {"magb", "  . "},
+                  {"focalratio", "-"}}},
         LoadCase{"EmptyFile",
                  "",
                  "error: '' is not a valid floating point value.",
@@ -144,8 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "20\n1\n03.00\n",
                  "error: '20\n1\n03.00' is not a valid floating point value.",
                  {{"ComboBox1", "20\n1\n03.00"}, {"ComboBox2", ""}, {"focalratio", "-"}}},
-        LoadCase{"CtrlZEndsTheFile", crlf({"25", "1", "\x1a" "03.00"}),
-                 "error: '   ' is not a valid floating point value.", {{"ComboBox1", "25"}, {"fwhm", "  .  "}}}),
+        LoadCase{"CtrlZEndsTheFile",
+                 crlf({"25", "1",
+                       "\x1a"
+                       "03.00"}),
+                 "error: '   ' is not a valid floating point value.",
+                 {{"ComboBox1", "25"}, {"fwhm", "  .  "}}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Settings, BlanksOfTheListsAreSavedAndTheRestTrimmed)

@@ -14,9 +14,9 @@
 namespace yux3 {
 namespace {
 
-using testing::IdlePipeWriter;
 using test::TempDir;
 using testing::descriptorOf;
+using testing::IdlePipeWriter;
 using testing::inodeOf;
 using testing::leftoverTemps;
 using testing::makeFifo;
@@ -47,22 +47,26 @@ TEST_P(ReadLines, GivesTheLinesOfTheFile)
 
 const std::string kLong(65535, 'x');  // puts the CR at the end of the first read
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadLines,
-    ::testing::Values(
-        LineCase{"CrLf", "a\r\nb\r\n", {"a", "b", "", ""}},
-        LineCase{"BareLfIsOneLine", "20\n1\n03.00\n", {"20\n1\n03.00\n", ""}},
-        LineCase{"LoneCrEndsALine", "a\rb\r\n", {"a", "b", ""}},
-        LineCase{"CrCrLf", "a\r\r\nb", {"a", "", "b", ""}},
-        LineCase{"LfBeforeCrStays", "a\n\r\nb", {"a\n", "b"}},
-        LineCase{"CtrlZEndsTheData", "a\r\n\x1a" "b\r\n", {"a", "", ""}},
-        LineCase{"CtrlZInsideALine", "ab\x1a" "cd\r\n", {"ab", ""}},
-        LineCase{"LastLineWithoutEnd", "last", {"last", ""}},
-        LineCase{"EmptyFile", "", {"", "", ""}},
-        LineCase{"ShortFile", "30\r\n", {"30", "", "", ""}},
-        LineCase{"BlanksKept", " 2.50 \r\n\t\r\n", {" 2.50 ", "\t", ""}},
-        LineCase{"CrLfAcrossReads", kLong + "\r\ny\r\n", {kLong, "y", ""}}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReadLines,
+                         ::testing::Values(LineCase{"CrLf", "a\r\nb\r\n", {"a", "b", "", ""}},
+                                           LineCase{"BareLfIsOneLine", "20\n1\n03.00\n", {"20\n1\n03.00\n", ""}},
+                                           LineCase{"LoneCrEndsALine", "a\rb\r\n", {"a", "b", ""}},
+                                           LineCase{"CrCrLf", "a\r\r\nb", {"a", "", "b", ""}},
+                                           LineCase{"LfBeforeCrStays", "a\n\r\nb", {"a\n", "b"}},
+                                           LineCase{"CtrlZEndsTheData",
+                                                    "a\r\n\x1a"
+                                                    "b\r\n",
+                                                    {"a", "", ""}},
+                                           LineCase{"CtrlZInsideALine",
+                                                    "ab\x1a"
+                                                    "cd\r\n",
+                                                    {"ab", ""}},
+                                           LineCase{"LastLineWithoutEnd", "last", {"last", ""}},
+                                           LineCase{"EmptyFile", "", {"", "", ""}},
+                                           LineCase{"ShortFile", "30\r\n", {"30", "", "", ""}},
+                                           LineCase{"BlanksKept", " 2.50 \r\n\t\r\n", {" 2.50 ", "\t", ""}},
+                                           LineCase{"CrLfAcrossReads", kLong + "\r\ny\r\n", {kLong, "y", ""}}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct ErrnoCase {
     int err;
@@ -83,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailureTexts,
     ::testing::Values(ErrnoCase{ENOENT, true, "File not found"}, ErrnoCase{ENOENT, false, "Invalid filename"},
                       ErrnoCase{ENOTDIR, true, "Invalid filename"}, ErrnoCase{EINVAL, true, "Invalid filename"},
-                      ErrnoCase{ENAMETOOLONG, true, "Invalid filename"},
-                      ErrnoCase{EMFILE, true, "Too many open files"}, ErrnoCase{ENFILE, true, "Too many open files"},
-                      ErrnoCase{EACCES, true, "File access denied"}, ErrnoCase{EPERM, true, "File access denied"},
-                      ErrnoCase{EROFS, true, "File access denied"}, ErrnoCase{EISDIR, true, "File access denied"},
-                      ErrnoCase{ENOSPC, true, "Disk full"}, ErrnoCase{EDQUOT, true, "Disk full"},
-                      ErrnoCase{EIO, true, "I/O error 5"}, ErrnoCase{EBUSY, true, "I/O error 16"}));
+                      ErrnoCase{ENAMETOOLONG, true, "Invalid filename"}, ErrnoCase{EMFILE, true, "Too many open files"},
+                      ErrnoCase{ENFILE, true, "Too many open files"}, ErrnoCase{EACCES, true, "File access denied"},
+                      ErrnoCase{EPERM, true, "File access denied"}, ErrnoCase{EROFS, true, "File access denied"},
+                      ErrnoCase{EISDIR, true, "File access denied"}, ErrnoCase{ENOSPC, true, "Disk full"},
+                      ErrnoCase{EDQUOT, true, "Disk full"}, ErrnoCase{EIO, true, "I/O error 5"},
+                      ErrnoCase{EBUSY, true, "I/O error 16"}));
 
 // Opening for reading on a real file system.
 struct OpenCase {
@@ -114,16 +118,15 @@ TEST_P(OpenFailures, Report)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OpenFailures,
-    ::testing::Values(OpenCase{"Missing", "none.txt", "File not found"},
-                      OpenCase{"MissingFolder", "nofolder/none.txt", "Invalid filename"},
-                      OpenCase{"FileAsFolder", "plain.txt/x.txt", "Invalid filename"},
-                      OpenCase{"FolderAsFile", "folder.txt", "File access denied"},
-                      OpenCase{"NoReadBits", "locked.txt", "File access denied"},
-                      OpenCase{"EmbeddedNul", std::string("plain.txt\0x", 11), "Invalid filename"},
-                      OpenCase{"TooLong", std::string(300, 'n'), "Invalid filename"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OpenFailures,
+                         ::testing::Values(OpenCase{"Missing", "none.txt", "File not found"},
+                                           OpenCase{"MissingFolder", "nofolder/none.txt", "Invalid filename"},
+                                           OpenCase{"FileAsFolder", "plain.txt/x.txt", "Invalid filename"},
+                                           OpenCase{"FolderAsFile", "folder.txt", "File access denied"},
+                                           OpenCase{"NoReadBits", "locked.txt", "File access denied"},
+                                           OpenCase{"EmbeddedNul", std::string("plain.txt\0x", 11), "Invalid filename"},
+                                           OpenCase{"TooLong", std::string(300, 'n'), "Invalid filename"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(OpenFailures, TooManyOpenFiles)
 {
@@ -221,14 +224,18 @@ TEST_P(LongLines, AreReadUpToTheCap)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LongLines,
-    ::testing::Values(
-        LongLineCase{"ExactlyTheCap", kCapLine + "\r\ny\r\n", {kCapLine, "y"}, false},
-        LongLineCase{"TheCapWithoutEnd", kCapLine, {kCapLine}, false},
-        LongLineCase{"TheCapBeforeCtrlZ", kCapLine + "\x1a" "more", {kCapLine}, false},
-        LongLineCase{"OneByteOver", kCapLine + "x\r\n", {}, true},
-        LongLineCase{"OneByteOverAtTheEnd", kCapLine + "x", {}, true},
-        LongLineCase{"BareLfsCount", std::string(kMaxLineLength + 1, '\n') + "\r\n", {}, true},
-        LongLineCase{"AfterShortLines", "a\r\nb\r\n" + std::string(3 * kMaxLineLength, 'z'), {"a", "b"}, true}),
+    ::testing::Values(LongLineCase{"ExactlyTheCap", kCapLine + "\r\ny\r\n", {kCapLine, "y"}, false},
+                      LongLineCase{"TheCapWithoutEnd", kCapLine, {kCapLine}, false},
+                      LongLineCase{"TheCapBeforeCtrlZ",
+                                   kCapLine + "\x1a"
+                                              "more",
+                                   {kCapLine},
+                                   false},
+                      LongLineCase{"OneByteOver", kCapLine + "x\r\n", {}, true},
+                      LongLineCase{"OneByteOverAtTheEnd", kCapLine + "x", {}, true},
+                      LongLineCase{"BareLfsCount", std::string(kMaxLineLength + 1, '\n') + "\r\n", {}, true},
+                      LongLineCase{
+                          "AfterShortLines", "a\r\nb\r\n" + std::string(3 * kMaxLineLength, 'z'), {"a", "b"}, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A file of 100 MB on one line: the read stops soon after the cap instead of
@@ -264,9 +271,15 @@ protected:
         const std::string node = GetParam().throughLink ? m_dir / "node" : m_name;
         bool made = false;
         switch (GetParam().node) {
-        case Node::Fifo: made = makeFifo(node); break;
-        case Node::Socket: made = makeSocket(node); break;
-        case Node::NullDevice: made = makeNullDevice(node); break;
+        case Node::Fifo:
+            made = makeFifo(node);
+            break;
+        case Node::Socket:
+            made = makeSocket(node);
+            break;
+        case Node::NullDevice:
+            made = makeNullDevice(node);
+            break;
         }
         if (!made)
             GTEST_SKIP() << "cannot make the node here: " << std::strerror(errno);
@@ -329,13 +342,14 @@ TEST_P(SpecialFiles, AreNotRead)
     expectUntouched();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SpecialFiles,
-    ::testing::Values(SpecialCase{"Fifo", Node::Fifo, false}, SpecialCase{"LinkToFifo", Node::Fifo, true},
-                      SpecialCase{"Socket", Node::Socket, false}, SpecialCase{"LinkToSocket", Node::Socket, true},
-                      SpecialCase{"Device", Node::NullDevice, false},
-                      SpecialCase{"LinkToDevice", Node::NullDevice, true}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SpecialFiles,
+                         ::testing::Values(SpecialCase{"Fifo", Node::Fifo, false},
+                                           SpecialCase{"LinkToFifo", Node::Fifo, true},
+                                           SpecialCase{"Socket", Node::Socket, false},
+                                           SpecialCase{"LinkToSocket", Node::Socket, true},
+                                           SpecialCase{"Device", Node::NullDevice, false},
+                                           SpecialCase{"LinkToDevice", Node::NullDevice, true}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The system's endless device behind a link in the test folder: refused
 // before a byte is read. (Only reading: a save must never go near /dev.)

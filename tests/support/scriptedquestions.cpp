@@ -50,8 +50,7 @@ std::optional<std::string> ScriptedQuestions::chooseFolder(const std::string& st
     return folderAnswer;
 }
 
-std::optional<std::string> ScriptedQuestions::chooseOpenFile(const std::string& initialFolder,
-                                                             const std::string& title,
+std::optional<std::string> ScriptedQuestions::chooseOpenFile(const std::string& initialFolder, const std::string& title,
                                                              const std::string& filterName,
                                                              const std::string& filterPattern)
 {

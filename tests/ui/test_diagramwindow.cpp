@@ -50,13 +50,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("pixels");
         QTest::addColumn<bool>("bold");
-        QTest::newRow("Label17") << "Label17" << QPoint(155, 8)
-                                 << "The UBVRcIc Photometric system: Bessell 1990" << 16 << true;
-        QTest::newRow("Label18")
-            << "Label18" << QPoint(15, 536)
-            << "Stardarization of the optical band profiles of the  UBVRI(JHKLMN) -Johnson- 1965 "
-               "and RI -Cousine- 1976 systems."
-            << 13 << false;
+        QTest::newRow("Label17") << "Label17" << QPoint(155, 8) << "The UBVRcIc Photometric system: Bessell 1990" << 16
+                                 << true;
+        QTest::newRow("Label18") << "Label18" << QPoint(15, 536)
+                                 << "Stardarization of the optical band profiles of the  UBVRI(JHKLMN) -Johnson- 1965 "
+                                    "and RI -Cousine- 1976 systems."
+                                 << 13 << false;
     }
 
     void controls()
@@ -117,8 +116,7 @@ private slots:
         QTest::qWait(300);  // past the first show's frame fitting
         QCOMPARE(m_form->geometry(), before);
         // No layout: the controls keep their places in the smaller window.
-        QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("Image2"))->geometry(),
-                 QRect(13, 40, 668, 489));
+        QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("Image2"))->geometry(), QRect(13, 40, 668, 489));
     }
 };
 

@@ -48,7 +48,10 @@ struct Session {
     QString work() const { return folder.file("work"); }
     void click(const char* button) { QTest::mouseClick(widget<QPushButton>(button), Qt::LeftButton); }
     template <typename T = QWidget>
-    T* widget(const char* name) { return program->form1().findChild<T*>(QString::fromLatin1(name)); }
+    T* widget(const char* name)
+    {
+        return program->form1().findChild<T*>(QString::fromLatin1(name));
+    }
     QString label(const char* name) { return widget<QLabel>(name)->text(); }
     yux3::Form& form() { return program->form1().form(); }
 
@@ -131,13 +134,13 @@ private slots:
     {
         QTest::addColumn<QString>("brightB");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("worked example")
-            << "12.0" << QByteArray("tpu=0\r\ntpb=300\r\ntpv=300\r\ntpr=236\r\ntpi=300\r\n"
-                                    "nu=0\r\nnb=14\r\nnv=6\r\nnr=3\r\nni=4\r\n");
+        QTest::newRow("worked example") << "12.0"
+                                        << QByteArray("tpu=0\r\ntpb=300\r\ntpv=300\r\ntpr=236\r\ntpi=300\r\n"
+                                                      "nu=0\r\nnb=14\r\nnv=6\r\nnr=3\r\nni=4\r\n");
         // A saturation warning withdraws B's total: its single exposure is not written.
-        QTest::newRow("B saturated")
-            << "03.0" << QByteArray("tpu=0\r\ntpb=0\r\ntpv=300\r\ntpr=236\r\ntpi=300\r\n"
-                                    "nu=0\r\nnb=0\r\nnv=6\r\nnr=3\r\nni=4\r\n");
+        QTest::newRow("B saturated") << "03.0"
+                                     << QByteArray("tpu=0\r\ntpb=0\r\ntpv=300\r\ntpr=236\r\ntpi=300\r\n"
+                                                   "nu=0\r\nnb=0\r\nnv=6\r\nnr=3\r\nni=4\r\n");
     }
 
     void planWrittenAfterCompute()

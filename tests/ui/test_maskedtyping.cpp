@@ -45,21 +45,31 @@ private slots:
         QTest::addColumn<QTestEventList>("events");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("three digits") << "magb" << typed("123") << "12.3" << "12.3";
-        QTest::newRow("one digit, point, digit") << "magb" << typed("5.5") << "5 .5" << "5_.5";
-        QTest::newRow("leading zero") << "magb" << typed("05.5") << "05.5" << "05.5";
+        QTest::newRow("three digits") << "magb" << typed("123") << "12.3"
+                                      << "12.3";
+        QTest::newRow("one digit, point, digit") << "magb" << typed("5.5") << "5 .5"
+                                                 << "5_.5";
+        QTest::newRow("leading zero") << "magb" << typed("05.5") << "05.5"
+                                      << "05.5";
         QTest::newRow("backspace skips the point") << "magb" << typed("12", {Qt::Key_Backspace}) << "1 . "
                                                    << "1_._";
-        QTest::newRow("letter refused") << "q_b" << typed("a") << "40.00" << "40.00";
-        QTest::newRow("delete empties the selection") << "q_b" << pressed({Qt::Key_Delete}) << "  .  " << "__.__";
-        QTest::newRow("escape restores") << "q_b" << typed("12", {Qt::Key_Escape}) << "40.00" << "40.00";
-        QTest::newRow("left then overwrite") << "q_b" << pressed({Qt::Key_Left}, "7") << "70.00" << "70.00";
+        QTest::newRow("letter refused") << "q_b" << typed("a") << "40.00"
+                                        << "40.00";
+        QTest::newRow("delete empties the selection") << "q_b" << pressed({Qt::Key_Delete}) << "  .  "
+                                                      << "__.__";
+        QTest::newRow("escape restores") << "q_b" << typed("12", {Qt::Key_Escape}) << "40.00"
+                                         << "40.00";
+        QTest::newRow("left then overwrite") << "q_b" << pressed({Qt::Key_Left}, "7") << "70.00"
+                                             << "70.00";
         QTest::newRow("end then backspace") << "q_b" << pressed({Qt::Key_End, Qt::Key_Backspace}) << "40.0 "
                                             << "40.0_";
-        QTest::newRow("home, right, delete") << "q_b" << pressed({Qt::Key_Home, Qt::Key_Right, Qt::Key_Delete})
-                                             << "4 .00" << "4_.00";
-        QTest::newRow("four digits") << "MaskEditb" << typed("1200") << "1200" << "1200";
-        QTest::newRow("extra digit refused") << "focalecm" << typed("1234") << "123" << "123";
+        QTest::newRow("home, right, delete")
+            << "q_b" << pressed({Qt::Key_Home, Qt::Key_Right, Qt::Key_Delete}) << "4 .00"
+            << "4_.00";
+        QTest::newRow("four digits") << "MaskEditb" << typed("1200") << "1200"
+                                     << "1200";
+        QTest::newRow("extra digit refused") << "focalecm" << typed("1234") << "123"
+                                             << "123";
     }
 
     void typing()

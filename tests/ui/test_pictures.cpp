@@ -121,8 +121,8 @@ private slots:
                 QCOMPARE(m_plot.pixel(w - 1 - d, y), kBlack);
             }
         // White background inside the frame, around and inside the box.
-        for (const QPoint p : {QPoint(4, 4), QPoint(w - 5, h - 5), QPoint(60, 15),
-                               QPoint(740, 300), QPoint(400, 200), QPoint(130, 40)})
+        for (const QPoint p :
+             {QPoint(4, 4), QPoint(w - 5, h - 5), QPoint(60, 15), QPoint(740, 300), QPoint(400, 200), QPoint(130, 40)})
             QCOMPARE(m_plot.pixel(p), kWhite);
         // The plot box: columns 113 and 722, rows 28 and 483.
         for (int x = 113; x <= 722; ++x) {
@@ -180,8 +180,7 @@ private slots:
         QCOMPARE(table.size(), 5);
         for (const char* band : {"U", "B", "V", "R", "I"}) {
             QVERIFY(table.contains(QLatin1String(band)));
-            QTest::newRow(band) << QString::fromLatin1(band)
-                                << peakWavelength(table[QLatin1String(band)]);
+            QTest::newRow(band) << QString::fromLatin1(band) << peakWavelength(table[QLatin1String(band)]);
         }
     }
 
@@ -206,12 +205,11 @@ private slots:
             QVERIFY2(std::abs(y - PassbandAxes::row(1.0)) <= 1.0, qPrintable(QString::number(y)));
             const double expected = PassbandAxes::column(peak);
             QVERIFY2(std::abs(sum / n - expected) <= 3.0,
-                     qPrintable(QStringLiteral("peak column %1, expected %2")
-                                    .arg(sum / n)
-                                    .arg(expected)));
+                     qPrintable(QStringLiteral("peak column %1, expected %2").arg(sum / n).arg(expected)));
             // The curve falls to the bottom on both sides.
-            QVERIFY(anyPixel(m_plot, QRect(PassbandAxes::boxLeft + 1, PassbandAxes::boxBottom - 3,
-                                           PassbandAxes::boxRight - PassbandAxes::boxLeft - 1, 3),
+            QVERIFY(anyPixel(m_plot,
+                             QRect(PassbandAxes::boxLeft + 1, PassbandAxes::boxBottom - 3,
+                                   PassbandAxes::boxRight - PassbandAxes::boxLeft - 1, 3),
                              kGrey));
             return;
         }
@@ -271,8 +269,7 @@ private slots:
         QTest::newRow("not a number") << head + "U,3000,x\nU,3100,1\n" << 0;
         QTest::newRow("response above 1") << head + "U,3000,0\nU,3100,1.5\n" << 0;
         QTest::newRow("falling wavelength") << head + "U,3100,0\nU,3000,1\n" << 0;
-        QTest::newRow("band in two places") << head + "U,3000,0\nU,3100,1\nB,1,0\nB,2,1\nU,4000,0\n"
-                                            << 0;
+        QTest::newRow("band in two places") << head + "U,3000,0\nU,3100,1\nB,1,0\nB,2,1\nU,4000,0\n" << 0;
         QTest::newRow("single row") << head + "U,3000,0\n" << 0;
         QTest::newRow("empty") << QString() << 0;
     }
@@ -301,8 +298,7 @@ private slots:
         QTest::newRow("16") << 16 << QList<int>{1, 4, 8, 11, 14} << QList<QRgb>{purple, blue, green, orange, red};
         QTest::newRow("32") << 32 << QList<int>{3, 9, 15, 22, 28} << QList<QRgb>{purple, blue, green, orange, red};
         QTest::newRow("48") << 48 << QList<int>{4, 14, 23, 33, 43} << QList<QRgb>{purple, blue, green, orange, red};
-        QTest::newRow("128") << 128 << QList<int>{12, 38, 63, 89, 115}
-                             << QList<QRgb>{purple, blue, green, orange, red};
+        QTest::newRow("128") << 128 << QList<int>{12, 38, 63, 89, 115} << QList<QRgb>{purple, blue, green, orange, red};
         QTest::newRow("256") << 256 << QList<int>{25, 76, 126, 178, 230}
                              << QList<QRgb>{purple, blue, green, orange, red};
     }
@@ -346,9 +342,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString svg = QString::fromUtf8(file.readAll());
         const QImage icon = yux3::ui::iconPicture(64);
-        const QRegularExpression rect(
-            QStringLiteral("<rect x=\"(\\d+)\" y=\"0\" width=\"(\\d+)\" height=\"64\" "
-                           "fill=\"(#[0-9a-f]{6})\"/>"));
+        const QRegularExpression rect(QStringLiteral("<rect x=\"(\\d+)\" y=\"0\" width=\"(\\d+)\" height=\"64\" "
+                                                     "fill=\"(#[0-9a-f]{6})\"/>"));
         int covered = 0;
         for (auto it = rect.globalMatch(svg); it.hasNext();) {
             const auto m = it.next();
@@ -368,8 +363,7 @@ private slots:
         const auto sizes = icon.availableSizes();
         for (int size : {16, 32, 48, 64, 128, 256})
             QVERIFY(sizes.contains(QSize(size, size)));
-        QCOMPARE(icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32),
-                 yux3::ui::iconPicture(64));
+        QCOMPARE(icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32), yux3::ui::iconPicture(64));
     }
 
     void folderPictureHasTransparentBackground()

@@ -58,11 +58,16 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/yux3" << "yux3";
-        QTest::newRow("upper case with extension") << "C:\\Programs\\YUX3.EXE" << "Yux3";
-        QTest::newRow("cut at the first point") << "./My.Prog.exe" << "My";
-        QTest::newRow("first character kept") << "aBC" << "abc";
-        QTest::newRow("relative") << "bin/Yux3" << "Yux3";
+        QTest::newRow("plain") << "/usr/bin/yux3"
+                               << "yux3";
+        QTest::newRow("upper case with extension") << "C:\\Programs\\YUX3.EXE"
+                                                   << "Yux3";
+        QTest::newRow("cut at the first point") << "./My.Prog.exe"
+                                                << "My";
+        QTest::newRow("first character kept") << "aBC"
+                                              << "abc";
+        QTest::newRow("relative") << "bin/Yux3"
+                                  << "Yux3";
     }
 
     void applicationTitle()
@@ -121,9 +126,12 @@ private slots:
         QTest::addColumn<bool>("accept");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
-        QTest::newRow("OK with a name") << true << "M 13" << "M 13";
-        QTest::newRow("OK with nothing") << true << "" << "";
-        QTest::newRow("Cancel") << false << "M 13" << "StarField";
+        QTest::newRow("OK with a name") << true << "M 13"
+                                        << "M 13";
+        QTest::newRow("OK with nothing") << true << ""
+                                         << "";
+        QTest::newRow("Cancel") << false << "M 13"
+                                << "StarField";
     }
 
     void inputBox()
@@ -186,8 +194,8 @@ private slots:
             static_cast<QDialog*>(dialog)->accept();
         });
         const std::string initial = folder.path().toStdString() + "/";
-        auto chosen = questions.chooseOpenFile(initial, "Search your  *.YUX  starfield file",
-                                               "YUX3 starfield files", "*.yux");
+        auto chosen =
+            questions.chooseOpenFile(initial, "Search your  *.YUX  starfield file", "YUX3 starfield files", "*.yux");
         QVERIFY(first.seen());
         QCOMPARE(answered, static_cast<QWidget*>(dialog));
         QVERIFY(chosen);

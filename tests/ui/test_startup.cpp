@@ -137,7 +137,7 @@ private slots:
             {"938", "15.63", "236", "3", "1429", "307", "263"},
             {"1100", "18.33", "300", "4", "1805", "369", "334"},
         };
-        const char* columns[] = {"totexp_%1", "totexp_m_%1", "%1_singlexp", "expnum_%1",
+        const char* columns[] = {"totexp_%1",    "totexp_m_%1", "%1_singlexp",  "expnum_%1",
                                  "sn_%1_bright", "sn_%1_ratio", "%1_saturation"};
         const char* letters[] = {"u", "b", "v", "r", "i"};
         for (int band = 0; band < 5; ++band)
@@ -177,7 +177,6 @@ private slots:
         QCOMPARE(label(program.form1(), "totexp_r"), QStringLiteral("----"));
         QCOMPARE(label(program.form1(), "totexp_secglob"), QStringLiteral("6936"));
     }
-
 };
 
 YUX3_UI_TEST_MAIN(TestStartup)

@@ -43,10 +43,14 @@ private slots:
         QTest::addColumn<QString>("shown");
         // Without expphot.ini the working folder cannot be read: the three
         // commands that need it stop before asking anything.
-        QTest::newRow("folder button in the outputs") << "BitBtn1" << "error: File not found.";
-        QTest::newRow("folder button in the inputs") << "BitBtn2" << "error: File not found.";
-        QTest::newRow("Save values") << "Button8" << "error: File not found.";
-        QTest::newRow("Write to file") << "Button1" << "error: File not found.";
+        QTest::newRow("folder button in the outputs") << "BitBtn1"
+                                                      << "error: File not found.";
+        QTest::newRow("folder button in the inputs") << "BitBtn2"
+                                                     << "error: File not found.";
+        QTest::newRow("Save values") << "Button8"
+                                     << "error: File not found.";
+        QTest::newRow("Write to file") << "Button1"
+                                       << "error: File not found.";
         QTest::newRow("Load values") << "Button9"
                                      << "open: %1/|Search your  *.YUX  starfield file|YUX3 starfield files|*.yux";
     }

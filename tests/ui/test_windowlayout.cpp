@@ -98,103 +98,109 @@ private slots:
         const QByteArray edit = "yux3::ui::MaskEdit";
 
         // the window's own controls
-        QTest::newRow("Button5") << "Form1" << button << QRect(192, 344, 185, 49) << "Diagram of JCB  Photometric System"
-                       << 11 << false << kSans << kWindowText;
+        QTest::newRow("Button5") << "Form1" << button << QRect(192, 344, 185, 49)
+                                 << "Diagram of JCB  Photometric System" << 11 << false << kSans << kWindowText;
         QTest::newRow("GroupBox2") << "Form1" << box << QRect(8, 8, 177, 393) << "Telescope and mount" << 11 << false
-                         << kSans << kWindowText;
+                                   << kSans << kWindowText;
         QTest::newRow("Button3") << "Form1" << button << QRect(208, 656, 521, 49) << "Compute" << 16 << false << kSans
-                       << kWindowText;
+                                 << kWindowText;
         QTest::newRow("GroupBox3") << "Form1" << box << QRect(192, 408, 633, 313) << "Exposure outputs" << 11 << false
-                         << kSans << kWindowText;
+                                   << kSans << kWindowText;
         QTest::newRow("Button4") << "Form1" << button << QRect(744, 624, 73, 81) << "Exit" << 11 << false << kSans
-                       << kWindowText;
-        QTest::newRow("StaticText29") << "Form1" << label << QRect(272, 16, 0, 0) << "UBVRcIc Photometric CCD" << 16 << true
-                            << kSans << kWindowText;
+                                 << kWindowText;
+        QTest::newRow("StaticText29") << "Form1" << label << QRect(272, 16, 0, 0) << "UBVRcIc Photometric CCD" << 16
+                                      << true << kSans << kWindowText;
         QTest::newRow("StaticText55") << "Form1" << label << QRect(480, 48, 0, 0) << "Ver. 2.50" << 11 << false << kSans
-                            << kWindowText;
+                                      << kWindowText;
         // group boxes inside group boxes
-        QTest::newRow("GroupBox12") << "GroupBox2" << box << QRect(16, 160, 145, 217) << "Max exposure  time" << 11 << false
-                          << kSans << kWindowText;
+        QTest::newRow("GroupBox12") << "GroupBox2" << box << QRect(16, 160, 145, 217) << "Max exposure  time" << 11
+                                    << false << kSans << kWindowText;
         QTest::newRow("GroupBox11") << "GroupBox6" << box << QRect(304, 16, 65, 217) << "Filter's tsm." << 11 << false
-                          << kSans << kWindowText;
-        QTest::newRow("GroupBox9") << "GroupBox7" << box << QRect(80, 88, 81, 49) << "FWHM (pixel)" << 11 << false << kSans
-                         << kWindowText;
+                                    << kSans << kWindowText;
+        QTest::newRow("GroupBox9") << "GroupBox7" << box << QRect(80, 88, 81, 49) << "FWHM (pixel)" << 11 << false
+                                   << kSans << kWindowText;
         // Telescope
-        QTest::newRow("labelAperture") << "GroupBox13" << label << QRect(16, 28, 0, 0) << "Aperture" << 11 << false << kSans
-                             << kWindowText;
+        QTest::newRow("labelAperture") << "GroupBox13" << label << QRect(16, 28, 0, 0) << "Aperture" << 11 << false
+                                       << kSans << kWindowText;
         QTest::newRow("ComboBox1") << "GroupBox13" << list << QRect(64, 24, 41, 21) << "20" << 11 << false << kSans
-                         << kWindowText;
+                                   << kWindowText;
         QTest::newRow("focalecm") << "GroupBox13" << edit << QRect(64, 56, 41, 21) << "200" << 11 << false << kSans
-                        << kWindowText;
+                                  << kWindowText;
         QTest::newRow("focalratio") << "GroupBox13" << label << QRect(80, 88, 0, 0) << "-" << 11 << false << kSans
-                          << kWindowText;
+                                    << kWindowText;
         // Max exposure time
-        QTest::newRow("letterMaxR") << "GroupBox12" << label << QRect(24, 136, 0, 0) << "Rc" << 16 << true << kSerif << kRed;
+        QTest::newRow("letterMaxR") << "GroupBox12" << label << QRect(24, 136, 0, 0) << "Rc" << 16 << true << kSerif
+                                    << kRed;
         QTest::newRow("maskediti") << "GroupBox12" << edit << QRect(56, 184, 33, 21) << "    " << 11 << false << kSans
-                         << kWindowText;
+                                   << kWindowText;
         // Exposure data inputs
-        QTest::newRow("labelFainter") << "GroupBox1" << label << QRect(104, 40, 0, 0) << "Fainter" << 11 << true << kSans
-                            << kWindowText;
-        QTest::newRow("letterStarV") << "GroupBox1" << label << QRect(16, 112, 0, 0) << "V" << 16 << true << kSerif << kGreen;
+        QTest::newRow("labelFainter") << "GroupBox1" << label << QRect(104, 40, 0, 0) << "Fainter" << 11 << true
+                                      << kSans << kWindowText;
+        QTest::newRow("letterStarV") << "GroupBox1" << label << QRect(16, 112, 0, 0) << "V" << 16 << true << kSerif
+                                     << kGreen;
         QTest::newRow("bright_v") << "GroupBox1" << edit << QRect(48, 112, 33, 21) << "  . " << 11 << false << kSans
-                        << kWindowText;
+                                  << kWindowText;
         QTest::newRow("magi") << "GroupBox1" << edit << QRect(104, 160, 33, 21) << "  . " << 11 << false << kSans
-                    << kWindowText;
+                              << kWindowText;
         QTest::newRow("Button6") << "GroupBox1" << button << QRect(48, 192, 89, 17) << "Clear" << 11 << false << kSans
-                       << kWindowText;
-        QTest::newRow("StaticText54") << "GroupBox1" << label << QRect(40, 224, 0, 0) << "Star field data handling" << 11
-                            << false << kSans << kWindowText;
+                                 << kWindowText;
+        QTest::newRow("StaticText54") << "GroupBox1" << label << QRect(40, 224, 0, 0) << "Star field data handling"
+                                      << 11 << false << kSans << kWindowText;
         QTest::newRow("BitBtn2") << "GroupBox1" << button << QRect(16, 240, 33, 25) << "" << 11 << false << kSans
-                       << kWindowText;
-        QTest::newRow("Button8") << "GroupBox1" << button << QRect(56, 240, 97, 25) << "Save values" << 11 << false << kSans
-                       << kWindowText;
-        QTest::newRow("Button9") << "GroupBox1" << button << QRect(56, 272, 97, 25) << "Load values" << 11 << false << kSans
-                       << kWindowText;
+                                 << kWindowText;
+        QTest::newRow("Button8") << "GroupBox1" << button << QRect(56, 240, 97, 25) << "Save values" << 11 << false
+                                 << kSans << kWindowText;
+        QTest::newRow("Button9") << "GroupBox1" << button << QRect(56, 272, 97, 25) << "Load values" << 11 << false
+                                 << kSans << kWindowText;
         // CCD And Filters Features
-        QTest::newRow("labelDarkCurrent") << "GroupBox6" << label << QRect(32, 88, 0, 0) << "Dark current" << 11 << false
-                                << kSans << kWindowText;
+        QTest::newRow("labelDarkCurrent")
+            << "GroupBox6" << label << QRect(32, 88, 0, 0) << "Dark current" << 11 << false << kSans << kWindowText;
         QTest::newRow("saturation") << "GroupBox6" << edit << QRect(96, 128, 41, 21) << "65000" << 11 << false << kSans
-                          << kWindowText;
+                                    << kWindowText;
         QTest::newRow("ComboBox3") << "GroupBox6" << list << QRect(96, 200, 49, 21) << "1" << 11 << false << kSans
-                         << kWindowText;
-        QTest::newRow("letterCcdB") << "GroupBox6" << label << QRect(208, 80, 0, 0) << "B" << 13 << true << kSerif << kBlue;
+                                   << kWindowText;
+        QTest::newRow("letterCcdB") << "GroupBox6" << label << QRect(208, 80, 0, 0) << "B" << 13 << true << kSerif
+                                    << kBlue;
         QTest::newRow("q_u") << "GroupBox10" << edit << QRect(16, 24, 33, 21) << "37.00" << 11 << false << kSans
-                   << kWindowText;
+                             << kWindowText;
         QTest::newRow("percentQU") << "GroupBox10" << label << QRect(49, 28, 0, 0) << "%" << 11 << false << kSans
-                         << kWindowText;
+                                   << kWindowText;
         QTest::newRow("i_trasmit") << "GroupBox11" << edit << QRect(16, 184, 33, 21) << "80.00" << 11 << false << kSans
-                         << kWindowText;
+                                   << kWindowText;
         // Sky parameters
         QTest::newRow("ComboBox2") << "GroupBox4" << list << QRect(16, 16, 49, 21) << "1" << 11 << false << kSans
-                         << kWindowText;
+                                   << kWindowText;
         QTest::newRow("fwhm") << "GroupBox9" << edit << QRect(24, 16, 33, 21) << "  .  " << 11 << false << kSans
-                    << kWindowText;
-        QTest::newRow("letterKI") << "GroupBox5" << label << QRect(8, 176, 0, 0) << "K" << 16 << true << kSerif << kBlack;
+                              << kWindowText;
+        QTest::newRow("letterKI") << "GroupBox5" << label << QRect(8, 176, 0, 0) << "K" << 16 << true << kSerif
+                                  << kBlack;
         QTest::newRow("letterExtI") << "GroupBox5" << label << QRect(24, 186, 0, 0) << "Ic" << 11 << true << kSerif
-                          << kMaroon;
+                                    << kMaroon;
         QTest::newRow("kr") << "GroupBox5" << edit << QRect(40, 144, 33, 21) << "0.084" << 11 << false << kSans
-                  << kWindowText;
-        QTest::newRow("letterSkyU") << "GroupBox8" << label << QRect(8, 24, 0, 0) << "U" << 13 << true << kSerif << kPurple;
+                            << kWindowText;
+        QTest::newRow("letterSkyU") << "GroupBox8" << label << QRect(8, 24, 0, 0) << "U" << 13 << true << kSerif
+                                    << kPurple;
         QTest::newRow("b_skymag") << "GroupBox8" << edit << QRect(32, 64, 33, 21) << "  .  " << 11 << false << kSans
-                        << kWindowText;
+                                  << kWindowText;
         // Exposure outputs
         QTest::newRow("headSnBright") << "GroupBox3" << label << QRect(328, 24, 0, 0) << " Estimated S/N:" << 11 << true
-                            << kSans << kWindowText;
-        QTest::newRow("headBrighterStar") << "GroupBox3" << label << QRect(336, 40, 0, 0) << "brighter  star" << 11 << true
-                                << kSans << kWindowText;
-        QTest::newRow("totexp_b") << "GroupBox3" << label << QRect(16, 88, 0, 0) << "----" << 16 << false << kSans << kBlue;
+                                      << kSans << kWindowText;
+        QTest::newRow("headBrighterStar")
+            << "GroupBox3" << label << QRect(336, 40, 0, 0) << "brighter  star" << 11 << true << kSans << kWindowText;
+        QTest::newRow("totexp_b") << "GroupBox3" << label << QRect(16, 88, 0, 0) << "----" << 16 << false << kSans
+                                  << kBlue;
         QTest::newRow("totexp_i") << "GroupBox3" << label << QRect(15, 159, 0, 0) << "----" << 16 << false << kSans
-                        << kMaroon;
+                                  << kMaroon;
         QTest::newRow("sn_r_ratio") << "GroupBox3" << label << QRect(464, 136, 0, 0) << "----" << 16 << false << kSans
-                          << kRed;
+                                    << kRed;
         QTest::newRow("u_saturation") << "GroupBox3" << label << QRect(560, 64, 0, 0) << "----" << 16 << false << kSans
-                            << kPurple;
+                                      << kPurple;
         QTest::newRow("totexp_minglob") << "GroupBox3" << label << QRect(88, 184, 0, 0) << "----" << 16 << true << kSans
-                              << kWindowText;
+                                        << kWindowText;
         QTest::newRow("BitBtn1") << "GroupBox3" << button << QRect(16, 216, 33, 25) << "" << 11 << false << kSans
-                       << kWindowText;
+                                 << kWindowText;
         QTest::newRow("Button1") << "GroupBox3" << button << QRect(56, 216, 481, 25) << "Write to file" << 11 << false
-                       << kSans << kWindowText;
+                                 << kSans << kWindowText;
     }
 
     void controls()
@@ -330,12 +336,14 @@ private slots:
     {
         TForm1 form;
         const QStringList expected = {
-            "Button5", "ComboBox1", "focalecm", "MaskEditu", "MaskEditb", "maskeditv", "maskeditr", "maskediti",
-            "bright_u", "magu", "bright_b", "magb", "bright_v", "magv", "bright_r", "magr", "bright_i", "magi",
-            "Button6", "BitBtn2", "Button8", "Button9", "gain", "ron", "fdark", "bias_adu", "saturation",
-            "pixsize_x", "pixsize_y", "ComboBox3", "q_u", "q_b", "q_v", "q_r", "q_i", "u_trasmit", "b_trasmit",
-            "v_trasmit", "r_trasmit", "i_trasmit", "ComboBox2", "fwhm", "ku", "kb", "kv", "kr", "ki", "u_skymag",
-            "b_skymag", "v_skymag", "r_skymag", "i_skymag", "Button2", "Button3", "BitBtn1", "Button1", "Button4"};
+            "Button5",   "ComboBox1", "focalecm",   "MaskEditu", "MaskEditb", "maskeditv", "maskeditr", "maskediti",
+            "bright_u",  "magu",      "bright_b",   "magb",      "bright_v",  "magv",      "bright_r",  "magr",
+            "bright_i",  "magi",      "Button6",    "BitBtn2",   "Button8",   "Button9",   "gain",      "ron",
+            "fdark",     "bias_adu",  "saturation", "pixsize_x", "pixsize_y", "ComboBox3", "q_u",       "q_b",
+            "q_v",       "q_r",       "q_i",        "u_trasmit", "b_trasmit", "v_trasmit", "r_trasmit", "i_trasmit",
+            "ComboBox2", "fwhm",      "ku",         "kb",        "kv",        "kr",        "ki",        "u_skymag",
+            "b_skymag",  "v_skymag",  "r_skymag",   "i_skymag",  "Button2",   "Button3",   "BitBtn1",   "Button1",
+            "Button4"};
         QStringList chain;
         QWidget* w = form.findChild<QWidget*>("Button5");
         do {

@@ -108,8 +108,7 @@ Session& ShownMainWindow::session()
 bool ShownMainWindow::tabInto(QWidget* target)
 {
     QWidget* previous = target->previousInFocusChain();
-    while (previous != target &&
-           (!(previous->focusPolicy() & Qt::TabFocus) || previous->parentWidget() == target))
+    while (previous != target && (!(previous->focusPolicy() & Qt::TabFocus) || previous->parentWidget() == target))
         previous = previous->previousInFocusChain();
     previous->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

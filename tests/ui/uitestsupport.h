@@ -112,11 +112,11 @@ void prepareEnvironment();
 
 // One test class per executable, so that a failure names its class and a
 // class can be run alone.
-#define YUX3_UI_TEST_MAIN(TestClass)                     \
-    int main(int argc, char** argv)                      \
-    {                                                    \
-        ::yux3::test::prepareEnvironment();              \
-        QApplication app(argc, argv);                    \
-        TestClass test;                                  \
-        return QTest::qExec(&test, argc, argv);          \
+#define YUX3_UI_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        ::yux3::test::prepareEnvironment();                                                                            \
+        QApplication app(argc, argv);                                                                                  \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
