@@ -35,31 +35,6 @@ void failUnlessMessage(const ScriptedQuestions::Asked& asked)
         ADD_FAILURE() << "Compute asked for a file";
 }
 
-const char* maxExposureField(Band band)
-{
-    switch (band) {
-    case Band::U:
-        return "MaskEditu";
-    case Band::B:
-        return "MaskEditb";
-    case Band::V:
-        return "maskeditv";
-    case Band::Rc:
-        return "maskeditr";
-    case Band::Ic:
-        return "maskediti";
-    }
-    return "";
-}
-
-std::string field(Band band, const char* pattern)
-{
-    // pattern holds one '#' for the band letter, e.g. "totexp_#" or "#_saturation"
-    std::string name(pattern);
-    name[name.find('#')] = bandLetter(band);
-    return name;
-}
-
 class ComputeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -83,7 +58,7 @@ protected:
     {
         for (Band other : kComputedBands)
             if (other != band)
-                form.set(maxExposureField(other), "");
+                form.set(bandInputs(other).maxExposure, "");
     }
 
     // Marks every result so that a test sees which ones a run leaves alone.
@@ -97,7 +72,7 @@ protected:
         form.set(kTotalMinutes, mark);
     }
 
-    std::string text(const std::string& name) const { return form.text(name); }
+    std::string text(std::string_view name) const { return form.text(name); }
 
     Form form;
     ScriptedQuestions questions;
@@ -123,13 +98,13 @@ TEST_P(WorkedExampleBand, ShowsThePlanOfTheBand)
     const BandOutcome& o = GetParam();
     markResults();
     ASSERT_EQ(run(), std::nullopt);
-    EXPECT_EQ(text(field(o.band, "totexp_#")), o.total);
-    EXPECT_EQ(text(field(o.band, "totexp_m_#")), o.minutes);
-    EXPECT_EQ(text(field(o.band, "#_saturation")), o.saturation);
-    EXPECT_EQ(text(field(o.band, "expnum_#")), o.count);
-    EXPECT_EQ(text(field(o.band, "#_singlexp")), o.single);
-    EXPECT_EQ(text(field(o.band, "sn_#_bright")), o.snBrighter);
-    EXPECT_EQ(text(field(o.band, "sn_#_ratio")), o.snFainter);
+    EXPECT_EQ(text(bandResults(o.band).totalSeconds()), o.total);
+    EXPECT_EQ(text(bandResults(o.band).totalMinutes()), o.minutes);
+    EXPECT_EQ(text(bandResults(o.band).saturationTime()), o.saturation);
+    EXPECT_EQ(text(bandResults(o.band).count()), o.count);
+    EXPECT_EQ(text(bandResults(o.band).singleExposure()), o.single);
+    EXPECT_EQ(text(bandResults(o.band).snBrighter()), o.snBrighter);
+    EXPECT_EQ(text(bandResults(o.band).snFainter()), o.snFainter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compute, WorkedExampleBand,
@@ -194,10 +169,10 @@ TEST_P(ExposureModel, GivesTheTotalOfTheRow)
     computeOnly(c.band);
     form.set("ComboBox1", c.aperture);
     form.set("ComboBox2", c.airmass);
-    form.set(field(c.band, "mag#"), c.magnitude);
-    form.set(field(c.band, "bright_#"), c.magnitude);  // equal magnitudes are computed
+    form.set(bandInputs(c.band).fainter, c.magnitude);
+    form.set(bandInputs(c.band).brighter, c.magnitude);  // equal magnitudes are computed
     ASSERT_EQ(run(), std::nullopt);
-    EXPECT_EQ(text(field(c.band, "totexp_#")), c.total);
+    EXPECT_EQ(text(bandResults(c.band).totalSeconds()), c.total);
     EXPECT_EQ(text("totexp_secglob"), c.total);
 }
 
@@ -357,7 +332,8 @@ struct GateCase {
     const char* maxExposure;
     const char* fainter;
     const char* brighter;
-    bool computed;
+    const char* total;  // the B total when the band is computed, nullptr when skipped
+    const char* snBrighter;
 };
 
 class BandGate : public ComputeTest, public ::testing::WithParamInterface<GateCase> {};
@@ -370,9 +346,9 @@ TEST_P(BandGate, SkipsOrComputesBandB)
     form.set("bright_b", c.brighter);
     markResults();
     ASSERT_EQ(run(), std::nullopt);
-    if (c.computed) {
-        EXPECT_NE(text("totexp_b"), "----");
-        EXPECT_NE(text("sn_b_ratio"), "old");
+    if (c.total) {
+        EXPECT_EQ(text("totexp_b"), c.total);
+        EXPECT_EQ(text("sn_b_bright"), c.snBrighter);
     } else {
         for (const char* name : {"totexp_b", "totexp_m_b", "expnum_b", "sn_b_ratio", "b_singlexp", "sn_b_bright"})
             EXPECT_EQ(text(name), "----") << name;
@@ -383,20 +359,25 @@ TEST_P(BandGate, SkipsOrComputesBandB)
 }
 
 INSTANTIATE_TEST_SUITE_P(Compute, BandGate,
-                         ::testing::Values(GateCase{"", "15.0", "12.0", false}, GateCase{"300", "", "12.0", false},
-                                           GateCase{"300", "15.0", "", false}, GateCase{"300", "15.0", "15.1", false},
-                                           GateCase{"300", "15.0", "15.0", true}, GateCase{"300", "15.", "12.", true}));
+                         ::testing::Values(GateCase{"", "15.0", "12.0", nullptr, nullptr},
+                                           GateCase{"300", "", "12.0", nullptr, nullptr},
+                                           GateCase{"300", "15.0", "", nullptr, nullptr},
+                                           GateCase{"300", "15.0", "15.1", nullptr, nullptr},
+                                           GateCase{"300", "15.0", "15.0", "4240", "260"},  // both stars alike
+                                           GateCase{"300", "15.", "12.", "4240", "1396"}));
 
 TEST_F(ComputeTest, EveryBandSkippedGivesZeroTotals)
 {
     for (Band band : kComputedBands)
-        form.set(maxExposureField(band), "");
+        form.set(bandInputs(band).maxExposure, "");
     markResults();
     ASSERT_EQ(run(), std::nullopt);
     for (Band band : kComputedBands) {
-        for (const char* pattern : {"totexp_#", "totexp_m_#", "expnum_#", "sn_#_ratio", "#_singlexp", "sn_#_bright"})
-            EXPECT_EQ(text(field(band, pattern)), "----") << field(band, pattern);
-        EXPECT_EQ(text(field(band, "#_saturation")), "old");
+        const BandResults& results = bandResults(band);
+        for (std::string_view name : results)
+            if (name != results.saturationTime())
+                EXPECT_EQ(text(name), "----") << name;
+        EXPECT_EQ(text(results.saturationTime()), "old");
     }
     EXPECT_EQ(text("totexp_secglob"), "0");
     EXPECT_EQ(text("totexp_minglob"), "0.0");
@@ -406,7 +387,7 @@ TEST_F(ComputeTest, UntouchedSeeingIsHarmlessWhenNoBandIsComputed)
 {
     form.set("fwhm", "");
     for (Band band : kComputedBands)
-        form.set(maxExposureField(band), "");
+        form.set(bandInputs(band).maxExposure, "");
     ASSERT_EQ(text("fwhm"), "  .  ");
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(text("totexp_secglob"), "0");
