@@ -374,9 +374,11 @@ TEST_F(ComputeTest, EveryBandSkippedGivesZeroTotals)
     ASSERT_EQ(run(), std::nullopt);
     for (Band band : kComputedBands) {
         const BandResults& results = bandResults(band);
-        for (std::string_view name : results)
-            if (name != results.saturationTime())
+        for (std::string_view name : results) {
+            if (name != results.saturationTime()) {
                 EXPECT_EQ(text(name), "----") << name;
+            }
+        }
         EXPECT_EQ(text(results.saturationTime()), "old");
     }
     EXPECT_EQ(text("totexp_secglob"), "0");
