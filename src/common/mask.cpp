@@ -164,6 +164,7 @@ void typeDigit(const MaskPattern& pattern, MaskEditState& state, char digit, Mas
     std::string next = state.text;
     next[pos] = digit;
     state.caret = digitAtOrAfter(pattern, pos + 1);
+    clearSelection(state);
     commit(state, std::move(next), outcome);
 }
 
@@ -256,7 +257,100 @@ void move(const MaskPattern& pattern, MaskEditState& state, MaskKey key)
     clearSelection(state);
 }
 
+void extend(const MaskPattern& pattern, MaskEditState& state, MaskKey key)
+{
+    switch (key) {
+    case MaskKey::SelectLeft:
+        selectTo(pattern, state, state.caret > 0 ? state.caret - 1 : 0);
+        break;
+    case MaskKey::SelectRight:
+        selectTo(pattern, state, state.caret + 1);
+        break;
+    case MaskKey::SelectHome:
+        selectTo(pattern, state, 0);
+        break;
+    case MaskKey::SelectEnd:
+        selectTo(pattern, state, pattern.length());
+        break;
+    case MaskKey::SelectAll:
+        // As in any edit field: the anchor at the start, the caret behind the
+        // end, so Shift+Left gives back the last position first.
+        state.selStart = 0;
+        state.selLength = pattern.length();
+        state.caret = pattern.length();
+        break;
+    default:
+        break;
+    }
+}
+
+void undo(MaskEditState& state, MaskEditOutcome& outcome)
+{
+    if (!state.canUndo)
+        return;
+    std::string before = state.text;
+    clearSelection(state);
+    commit(state, state.undoText, outcome);
+    state.undoText = std::move(before);
+}
+
+// The text before a user's change becomes the undo point; a key that
+// changed nothing leaves the previous one.
+void rememberUndo(MaskEditState& state, std::string before, const MaskEditOutcome& outcome)
+{
+    if (outcome.changes.empty() || before == state.text)
+        return;
+    state.undoText = std::move(before);
+    state.canUndo = true;
+}
+
 }  // namespace
+
+std::size_t anchor(const MaskEditState& state)
+{
+    if (state.selLength == 0)
+        return state.caret;
+    return state.caret == state.selStart ? state.selStart + state.selLength : state.selStart;
+}
+
+void selectTo(const MaskPattern& pattern, MaskEditState& state, std::size_t pos)
+{
+    select(pattern, state, anchor(state), pos);
+}
+
+void select(const MaskPattern& pattern, MaskEditState& state, std::size_t anchorPos, std::size_t caretPos)
+{
+    normalise(pattern, state);
+    const std::size_t from = std::min(anchorPos, pattern.length());
+    const std::size_t to = std::min(caretPos, pattern.length());
+    state.caret = to;
+    state.selStart = std::min(from, to);
+    state.selLength = std::max(from, to) - state.selStart;
+    if (state.selLength == 0)
+        clearSelection(state);
+}
+
+std::string selectedText(const MaskPattern& pattern, const MaskEditState& state)
+{
+    const std::string shown = pattern.display(state.text);
+    std::string copied;
+    const std::size_t end = std::min(state.selStart + state.selLength, shown.size());
+    for (std::size_t pos = state.selStart; pos < end; ++pos) {
+        if (pattern.isDigitPosition(pos) && state.text[pos] == kEmpty)
+            continue;
+        copied.push_back(shown[pos]);
+    }
+    return copied;
+}
+
+bool canDelete(const MaskPattern& pattern, const MaskEditState& state)
+{
+    for (std::size_t pos = state.selStart; pos < state.selStart + state.selLength; ++pos) {
+        if (pattern.isDigitPosition(pos))
+            return true;
+    }
+    return false;
+}
 
 MaskEditState initial(const MaskPattern& pattern, std::string_view text)
 {
@@ -285,11 +379,21 @@ void focusByClick(const MaskPattern& pattern, MaskEditState& state, std::size_t 
     state.typed = false;
 }
 
+void focusByWindow(const MaskPattern& pattern, MaskEditState& state)
+{
+    normalise(pattern, state);
+    state.restoreText = state.text;
+    state.typed = false;
+}
+
 void assigned(const MaskPattern& pattern, MaskEditState& state, std::string_view text)
 {
     state.text = pattern.fit(text);
     state.restoreText = state.text;
     state.typed = false;
+    // Undoing would bring back a text the program has replaced.
+    state.canUndo = false;
+    state.undoText.clear();
     normalise(pattern, state);
 }
 
@@ -297,6 +401,7 @@ MaskEditOutcome key(const MaskPattern& pattern, MaskEditState& state, MaskKey ke
 {
     normalise(pattern, state);
     MaskEditOutcome outcome;
+    std::string before = state.text;
     switch (key) {
     case MaskKey::Character:
         if (isDigit(ch)) {
@@ -322,7 +427,32 @@ MaskEditOutcome key(const MaskPattern& pattern, MaskEditState& state, MaskKey ke
     case MaskKey::End:
         move(pattern, state, key);
         break;
+    case MaskKey::SelectLeft:
+    case MaskKey::SelectRight:
+    case MaskKey::SelectHome:
+    case MaskKey::SelectEnd:
+    case MaskKey::SelectAll:
+        extend(pattern, state, key);
+        break;
+    case MaskKey::Undo:
+        undo(state, outcome);
+        return outcome;
     }
+    rememberUndo(state, std::move(before), outcome);
+    return outcome;
+}
+
+MaskEditOutcome paste(const MaskPattern& pattern, MaskEditState& state, std::string_view text)
+{
+    normalise(pattern, state);
+    std::string before = state.text;
+    MaskEditOutcome outcome;
+    for (char ch : text) {
+        MaskEditOutcome one = key(pattern, state, MaskKey::Character, ch);
+        outcome.changes.insert(outcome.changes.end(), one.changes.begin(), one.changes.end());
+        outcome.beep = outcome.beep || one.beep;
+    }
+    rememberUndo(state, std::move(before), outcome);
     return outcome;
 }
 

@@ -40,9 +40,30 @@ struct MaskEditState {
     std::size_t selLength = 0;
     std::string restoreText;  // what Escape goes back to
     bool typed = false;       // the user changed the text since restoreText was taken
+    // One level of undo: the text before the user's last change. Undoing
+    // swaps it with the text, so a second undo takes the change back again.
+    std::string undoText;
+    bool canUndo = false;
 };
 
-enum class MaskKey { Character, Backspace, Delete, Escape, Left, Right, Home, End };
+// The Select keys move the caret like their plain namesakes but extend the
+// selection from its fixed end (the anchor) to the caret.
+enum class MaskKey {
+    Character,
+    Backspace,
+    Delete,
+    Escape,
+    Left,
+    Right,
+    Home,
+    End,
+    SelectLeft,
+    SelectRight,
+    SelectHome,
+    SelectEnd,
+    SelectAll,
+    Undo
+};
 
 struct MaskEditOutcome {
     // Every text the field passes through, in order; each one is a change the
@@ -59,10 +80,28 @@ MaskEditState initial(const MaskPattern& pattern, std::string_view text);
 void focusByTab(const MaskPattern& pattern, MaskEditState& state);
 // The field gets the focus by a click on position pos.
 void focusByClick(const MaskPattern& pattern, MaskEditState& state, std::size_t pos);
+// The field's window became active again while the field held the focus:
+// caret and selection stay, and the text now shown is what Escape restores.
+void focusByWindow(const MaskPattern& pattern, MaskEditState& state);
 // The program assigned a (fitted) text: it becomes the text Escape restores.
 void assigned(const MaskPattern& pattern, MaskEditState& state, std::string_view text);
 // A key press; ch is the typed character for MaskKey::Character.
 MaskEditOutcome key(const MaskPattern& pattern, MaskEditState& state, MaskKey key, char ch = 0);
+// Pasted text is typed character by character, and undone as one change.
+MaskEditOutcome paste(const MaskPattern& pattern, MaskEditState& state, std::string_view text);
+
+// The fixed end of the selection: where a drag or Shift+key started.
+std::size_t anchor(const MaskEditState& state);
+// Selects from the anchor to pos, which becomes the caret (a mouse drag or a
+// Shift+click); pos == anchor leaves just the caret.
+void selectTo(const MaskPattern& pattern, MaskEditState& state, std::size_t pos);
+// Selects from anchorPos to caretPos (either way round), caret on caretPos.
+void select(const MaskPattern& pattern, MaskEditState& state, std::size_t anchorPos, std::size_t caretPos);
+// The selected part as the field shows it, without the blank character of
+// empty positions: what a copy puts on the clipboard ("5_.5" gives "5.5").
+std::string selectedText(const MaskPattern& pattern, const MaskEditState& state);
+// The selection holds a digit position, so Delete (or a cut) can empty it.
+bool canDelete(const MaskPattern& pattern, const MaskEditState& state);
 
 }  // namespace maskedit
 }  // namespace yux3

@@ -413,5 +413,182 @@ TEST(MaskEditState, KeyOnMisshapenStateDoesNotRunPastTheText)
     EXPECT_EQ(state.caret, 3u);
 }
 
+// ---------------------------------------------------------------- selection, copy, undo
+
+struct SelectCase {
+    const char* name;
+    const char* definition;
+    std::string start;
+    std::size_t focus;  // click position, or kTab
+    std::vector<Key> keys;
+    std::size_t selStart;
+    std::size_t selLength;
+    std::size_t caret;
+    std::string copied;  // selectedText afterwards
+    std::string final;
+};
+
+std::ostream& operator<<(std::ostream& out, const SelectCase& c)
+{
+    return out << c.name;
+}
+
+const Key kSelLeft{MaskKey::SelectLeft};
+const Key kSelRight{MaskKey::SelectRight};
+const Key kSelHome{MaskKey::SelectHome};
+const Key kSelEnd{MaskKey::SelectEnd};
+const Key kSelAll{MaskKey::SelectAll};
+
+class MaskSelect : public ::testing::TestWithParam<SelectCase> {};
+
+TEST_P(MaskSelect, SelectionCaretCopyAndText)
+{
+    const SelectCase& c = GetParam();
+    const MaskPattern pattern(c.definition);
+    MaskEditState state = maskedit::initial(pattern, c.start);
+    if (c.focus == kTab)
+        maskedit::focusByTab(pattern, state);
+    else
+        maskedit::focusByClick(pattern, state, c.focus);
+    for (const Key& k : c.keys)
+        maskedit::key(pattern, state, k.key, k.ch);
+    EXPECT_EQ(state.selStart, c.selStart);
+    EXPECT_EQ(state.selLength, c.selLength);
+    EXPECT_EQ(state.caret, c.caret);
+    EXPECT_EQ(maskedit::selectedText(pattern, state), c.copied);
+    EXPECT_EQ(state.text, c.final);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MaskSelect,
+    ::testing::Values(
+        SelectCase{"ShiftRightTwice", "99.99;1;_", "02.00", 0, {kSelRight, kSelRight}, 0, 2, 2, "02", "02.00"},
+        SelectCase{"ShiftLeftFromEnd", "99.99;1;_", "02.00", 5, {kSelLeft, kSelLeft}, 3, 2, 3, "00", "02.00"},
+        SelectCase{"ShiftRightThenLeftShrinks",
+                   "99.99;1;_",
+                   "02.00",
+                   1,
+                   {kSelRight, kSelRight, kSelLeft},
+                   1,
+                   1,
+                   2,
+                   "2",
+                   "02.00"},
+        SelectCase{"ShiftLeftAcrossTheAnchor",
+                   "99.99;1;_",
+                   "02.00",
+                   2,
+                   {kSelRight, kSelLeft, kSelLeft},
+                   1,
+                   1,
+                   1,
+                   "2",
+                   "02.00"},
+        SelectCase{"ShiftEndFromMiddle", "99.9;1;_", "12.0", 1, {kSelEnd}, 1, 3, 4, "2.0", "12.0"},
+        SelectCase{"ShiftHomeFromMiddle", "99.9;1;_", "12.0", 3, {kSelHome}, 0, 3, 0, "12.", "12.0"},
+        SelectCase{"SelectAllPutsCaretBehindTheEnd", "99.99;1;_", "02.00", 2, {kSelAll}, 0, 5, 5, "02.00", "02.00"},
+        // the blank character of empty positions is not copied
+        SelectCase{"CopySkipsEmptyPositions", "99.9;1;_", "5 .5", 0, {kSelAll}, 0, 4, 4, "5.5", "5 .5"},
+        SelectCase{"PlainArrowEndsTheSelection", "99.9;1;_", "12.0", 0, {kSelEnd, kLeft}, 0, 0, 0, "", "12.0"},
+        // typing over a selection replaces it, as with Tab
+        SelectCase{"SelectAllThenDigit", "99.99;1;_", "02.00", 3, {kSelAll, ch('5')}, 1, 0, 1, "", "5 .  "},
+        SelectCase{"SelectedPartThenDigits",
+                   "99.9;1;_",
+                   "12.0",
+                   0,
+                   {kSelRight, kSelRight, ch('8'), ch('.'), ch('5')},
+                   4,
+                   0,
+                   4,
+                   "",
+                   "8 .5"},
+        SelectCase{"DeleteEmptiesOnlyTheSelection",
+                   "99.99;1;_",
+                   "12.34",
+                   1,
+                   {kSelRight, kSelRight, kSelRight, kDelete},
+                   1,
+                   0,
+                   1,
+                   "",
+                   "1 . 4"}),
+    [](const ::testing::TestParamInfo<SelectCase>& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(MaskSelectTo, DragSelectsFromThePressedPositionEitherWay)
+{
+    const MaskPattern pattern("99.99;1;_");
+    MaskEditState state = maskedit::initial(pattern, "12.34");
+    maskedit::focusByClick(pattern, state, 2);
+    maskedit::selectTo(pattern, state, 5);
+    EXPECT_EQ(maskedit::selectedText(pattern, state), ".34");
+    EXPECT_EQ(maskedit::anchor(state), 2u);
+    maskedit::selectTo(pattern, state, 0);
+    EXPECT_EQ(maskedit::selectedText(pattern, state), "12");
+    EXPECT_EQ(state.caret, 0u);
+    // back onto the pressed position: just the caret again
+    maskedit::selectTo(pattern, state, 2);
+    EXPECT_EQ(state.selLength, 0u);
+    EXPECT_EQ(state.caret, 2u);
+    // a position past the end is the end
+    maskedit::selectTo(pattern, state, 40);
+    EXPECT_EQ(state.selStart, 2u);
+    EXPECT_EQ(state.selLength, 3u);
+}
+
+TEST(MaskSelectTo, DeleteNeedsADigitPosition)
+{
+    const MaskPattern pattern("99.9;1;_");
+    MaskEditState state = maskedit::initial(pattern, "12.3");
+    maskedit::focusByClick(pattern, state, 2);
+    EXPECT_FALSE(maskedit::canDelete(pattern, state));
+    maskedit::selectTo(pattern, state, 3);  // just the point
+    EXPECT_FALSE(maskedit::canDelete(pattern, state));
+    maskedit::selectTo(pattern, state, 4);
+    EXPECT_TRUE(maskedit::canDelete(pattern, state));
+}
+
+TEST(MaskUndo, UndoesTheLastChangeAndASecondUndoRedoesIt)
+{
+    const MaskPattern pattern("99.9;1;_");
+    MaskEditState state = maskedit::initial(pattern, "12.0");
+    maskedit::focusByTab(pattern, state);
+    EXPECT_TRUE(maskedit::key(pattern, state, MaskKey::Undo).changes.empty());
+    // Tab selected everything: the digit is two changes, undone as one
+    maskedit::key(pattern, state, MaskKey::Character, '8');
+    ASSERT_EQ(state.text, "8 . ");
+    maskedit::key(pattern, state, MaskKey::Character, '1');
+    ASSERT_EQ(state.text, "81. ");
+    MaskEditOutcome outcome = maskedit::key(pattern, state, MaskKey::Undo);
+    EXPECT_EQ(outcome.changes, std::vector<std::string>{"8 . "});
+    EXPECT_EQ(state.text, "8 . ");
+    outcome = maskedit::key(pattern, state, MaskKey::Undo);
+    EXPECT_EQ(outcome.changes, std::vector<std::string>{"81. "});
+    // a key that changes nothing keeps the undo point
+    maskedit::key(pattern, state, MaskKey::Left);
+    maskedit::key(pattern, state, MaskKey::Character, 'x');
+    outcome = maskedit::key(pattern, state, MaskKey::Undo);
+    EXPECT_EQ(outcome.changes, std::vector<std::string>{"8 . "});
+}
+
+TEST(MaskUndo, PasteIsOneChangeAndAnAssignmentEndsUndo)
+{
+    const MaskPattern pattern("99.9;1;_");
+    MaskEditState state = maskedit::initial(pattern, "12.0");
+    maskedit::focusByTab(pattern, state);
+    const MaskEditOutcome pasted = maskedit::paste(pattern, state, "05.5x");
+    EXPECT_EQ(state.text, "05.5");
+    EXPECT_TRUE(pasted.beep);  // the x
+    EXPECT_EQ(pasted.changes, (std::vector<std::string>{"  . ", "0 . ", "05. ", "05.5"}));
+    EXPECT_EQ(maskedit::key(pattern, state, MaskKey::Undo).changes, std::vector<std::string>{"12.0"});
+
+    maskedit::key(pattern, state, MaskKey::Home);
+    maskedit::key(pattern, state, MaskKey::Character, '9');
+    ASSERT_TRUE(state.canUndo);
+    maskedit::assigned(pattern, state, "07.5");
+    EXPECT_FALSE(state.canUndo);
+    EXPECT_TRUE(maskedit::key(pattern, state, MaskKey::Undo).changes.empty());
+    EXPECT_EQ(state.text, "07.5");
+}
+
 }  // namespace
 }  // namespace yux3
