@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <ranges>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "band.h"
@@ -27,13 +33,40 @@ namespace yux3 {
 
 void TerminalQuestions::message(const std::string& text)
 {
-    m_err << "message: " << escapeControls(text) << '\n';
+    report("message", text);
 }
 
 void TerminalQuestions::error(const std::string& text)
 {
     ++m_errors;
-    m_err << "error: " << escapeControls(text) << '\n';
+    report("error", text);
+}
+
+void TerminalQuestions::warning(const std::string& text)
+{
+    report("warning", text);
+}
+
+void TerminalQuestions::report(const char* kind, const std::string& text)
+{
+    if (m_holding) {
+        m_held.push_back(Line{kind, text});
+        return;
+    }
+    m_err << escapeControls(m_subject) << ": " << kind << ": " << escapeControls(text) << '\n';
+}
+
+void TerminalQuestions::hold()
+{
+    m_holding = true;
+}
+
+void TerminalQuestions::release()
+{
+    m_holding = false;
+    for (const Line& line : m_held)
+        report(line.kind.c_str(), line.text);
+    m_held.clear();
 }
 
 std::string TerminalQuestions::inputBox(const std::string&, const std::string&, const std::string& defaultText)
@@ -82,8 +115,9 @@ std::string plannerUsage()
            "\n"
            "Loads the instrument settings file SETTINGS (the 47-line setting.txt of the\n"
            "window), then for each star field file loads its ten magnitudes, computes\n"
-           "the exposure plan and prints it. Without star field files the magnitudes of\n"
-           "SETTINGS are planned once.\n"
+           "the exposure plan and prints it as soon as it is planned. Without star field\n"
+           "files the magnitudes of SETTINGS are planned once. A star field named - is\n"
+           "read from standard input.\n"
            "\n"
            "  --format text    a table per star field and the night's total (default)\n"
            "  --format csv     one row per star field and band\n"
@@ -91,21 +125,29 @@ std::string plannerUsage()
            "  --format fields  the window's result texts as name=text lines\n"
            "  -h, --help       show this text\n"
            "\n"
-           "Messages and errors the window would show go to standard error as\n"
-           "'message: TEXT' and 'error: TEXT'. Control characters in names and texts\n"
-           "are shown as \\n, \\r, \\t or \\xHH. Exit status: 0 when every plan was\n"
-           "computed, 1 when an error was reported or the output could not be written,\n"
-           "2 on a usage error.\n";
+           "Every line on standard error names what it is about: 'NAME: message: TEXT'\n"
+           "and 'NAME: error: TEXT' for what the window would show in a box, and\n"
+           "'NAME: warning: TEXT' for why a star field gave no plan. NAME is the\n"
+           "settings file or the star field file. A star field for which no band is\n"
+           "planned is an error. Control characters in names and texts are shown as\n"
+           "\\n, \\r, \\t or \\xHH. Exit status: 0 when every plan was computed, 1 when\n"
+           "an error was reported or the output could not be written, 2 on a usage\n"
+           "error.\n";
 }
 
 namespace {
 
 enum class Format { Text, Csv, Json, Fields };
 
+// What one operand after the settings names.
+struct Source {
+    std::string path;  // "-" is standard input
+};
+
 struct Options {
     Format format = Format::Text;
     std::string settings;
-    std::vector<std::string> starFields;
+    std::vector<Source> starFields;
     bool help = false;
 };
 
@@ -202,7 +244,8 @@ Options parseArguments(const std::vector<std::string>& args)
     if (operands.empty())
         throw UsageError{"no settings file given"};
     options.settings = operands.front();
-    options.starFields.assign(operands.begin() + 1, operands.end());
+    for (auto operand = operands.begin() + 1; operand != operands.end(); ++operand)
+        options.starFields.push_back(Source{*operand});
     return options;
 }
 
@@ -235,6 +278,7 @@ struct Plan {
     std::optional<std::string> starField;  // none: the settings' own magnitudes
     std::vector<BandPlan> bands;           // every band, in the order of kAllBands
     std::string totalSeconds, totalMinutes, focalRatio;
+    std::vector<TerminalQuestions::Line> lines;  // the messages and warnings of its run
 };
 
 bool isComputed(Band band)
@@ -249,8 +293,8 @@ auto computedBands(const Plan& plan)
     return plan.bands | std::views::filter([](const BandPlan& band) { return isComputed(band.band); });
 }
 
-// A plan holds texts only: many star fields are planned one after another
-// on copies of one form, and each is printed after the last has run.
+// A plan holds texts only: it is printed as soon as its star field has been
+// planned, and the form it came from is gone by then.
 Plan collectPlan(const Form& form, const std::optional<std::string>& starField)
 {
     Plan plan;
@@ -266,6 +310,13 @@ Plan collectPlan(const Form& form, const std::optional<std::string>& starField)
     plan.focalRatio = form.text(kFocalRatio);
     return plan;
 }
+
+// What the night's total adds up, kept as the star fields are planned.
+struct Night {
+    long double seconds = 0;
+    std::size_t planned = 0;  // star fields whose totals it adds
+    std::size_t failed = 0;   // star fields left out: not loaded, failed, or no band planned
+};
 
 // --- text -------------------------------------------------------------------
 
@@ -318,30 +369,18 @@ void printTable(std::ostream& out, const Plan& plan, const std::string& settings
     printAligned(out, rows);
 }
 
-void printNightTotal(std::ostream& out, const std::vector<Plan>& plans)
+// The window's rule for a run's total, so that the night's minutes are
+// rounded the way every star field's are (2469 s is 41.1 min).
+TotalTexts nightTexts(const Night& night)
 {
-    long double nightSeconds = 0;
-    for (const Plan& plan : plans) {
-        long double seconds = 0;
-        if (tryTextToFloat(plan.totalSeconds, seconds))
-            nightSeconds = checked::add(nightSeconds, seconds);
-    }
-    // The window's rule for a run's total, so that the night's minutes are
-    // rounded the way every star field's are (2469 s is 41.1 min).
-    const TotalTexts night = totalTexts(nightSeconds);
-    out << "\nNight total: " << night.seconds << " s (" << night.minutes << " min) for " << plans.size()
-        << " star fields\n";
+    return totalTexts(night.seconds);
 }
 
-void printText(std::ostream& out, const std::vector<Plan>& plans, const std::string& settings)
+void printNightTotal(std::ostream& out, const Night& night)
 {
-    for (std::size_t index = 0; index < plans.size(); ++index) {
-        if (index > 0)
-            out << '\n';
-        printTable(out, plans[index], settings);
-    }
-    if (plans.size() > 1)
-        printNightTotal(out, plans);
+    const TotalTexts texts = nightTexts(night);
+    out << "\nNight total: " << texts.seconds << " s (" << texts.minutes << " min) for " << night.planned
+        << " star fields, " << night.failed << " failed\n";
 }
 
 // --- csv --------------------------------------------------------------------
@@ -359,20 +398,22 @@ std::string csvCell(const std::string& text)
     return quoted + "\"";
 }
 
-void printCsv(std::ostream& out, const std::vector<Plan>& plans)
+void printCsvHeader(std::ostream& out)
 {
     out << "starfield,band";
     for (const ResultColumn& column : kResultColumns)
         out << ',' << column.key;
     out << '\n';
-    for (const Plan& plan : plans) {
-        const std::string name = csvCell(plan.starField.value_or(""));
-        for (const BandPlan& band : computedBands(plan)) {
-            out << name << ',' << bandLabel(band.band);
-            for (const std::string& text : band.texts)
-                out << ',' << csvCell(text);
-            out << '\n';
-        }
+}
+
+void printCsvRows(std::ostream& out, const Plan& plan)
+{
+    const std::string name = csvCell(plan.starField.value_or(""));
+    for (const BandPlan& band : computedBands(plan)) {
+        out << name << ',' << bandLabel(band.band);
+        for (const std::string& text : band.texts)
+            out << ',' << csvCell(text);
+        out << '\n';
     }
 }
 
@@ -417,14 +458,11 @@ Json jsonPlan(const Plan& plan)
     return object;
 }
 
-void printJson(std::ostream& out, const std::vector<Plan>& plans)
+// A file name is any bytes; those that are not UTF-8 become U+FFFD, so
+// that the output stays valid JSON.
+std::string jsonText(const Json& value)
 {
-    Json array = Json::array();
-    for (const Plan& plan : plans)
-        array.push_back(jsonPlan(plan));
-    // A file name is any bytes; those that are not UTF-8 become U+FFFD, so
-    // that the output stays valid JSON.
-    out << array.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace) << '\n';
+    return value.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
 }
 
 // --- fields -----------------------------------------------------------------
@@ -437,21 +475,93 @@ void printField(std::ostream& out, std::string_view name, const std::string& tex
 // One star field prints exactly the window's texts; with several, a
 // starfield= line tells the blocks apart. A name or text never holds a line
 // end of its own, so every line is one name=text pair.
-void printFields(std::ostream& out, const std::vector<Plan>& plans, bool severalStarFields)
+void printFields(std::ostream& out, const Plan& plan, bool severalStarFields)
 {
-    for (const Plan& plan : plans) {
-        if (severalStarFields && plan.starField)
-            out << "starfield=" << escapeControls(*plan.starField) << '\n';
-        for (const BandPlan& band : plan.bands) {
-            const BandResults& results = bandResults(band.band);
-            for (std::size_t column = 0; column < kResultColumns.size(); ++column)
-                printField(out, (results.*kResultColumns[column].field)(), band.texts[column]);
-        }
-        printField(out, kTotalSeconds, plan.totalSeconds);
-        printField(out, kTotalMinutes, plan.totalMinutes);
-        printField(out, kFocalRatio, plan.focalRatio);
+    if (severalStarFields && plan.starField)
+        out << "starfield=" << escapeControls(*plan.starField) << '\n';
+    for (const BandPlan& band : plan.bands) {
+        const BandResults& results = bandResults(band.band);
+        for (std::size_t column = 0; column < kResultColumns.size(); ++column)
+            printField(out, (results.*kResultColumns[column].field)(), band.texts[column]);
     }
+    printField(out, kTotalSeconds, plan.totalSeconds);
+    printField(out, kTotalMinutes, plan.totalMinutes);
+    printField(out, kFocalRatio, plan.focalRatio);
 }
+
+// --- output -----------------------------------------------------------------
+
+// Prints each plan as soon as it is made, so that a night of many star
+// fields never has to be held whole.
+class Printer {
+public:
+    Printer(std::ostream& out, const Options& options, bool severalStarFields)
+        : m_out(out), m_options(options), m_several(severalStarFields)
+    {
+    }
+
+    void begin()
+    {
+        if (m_options.format == Format::Csv)
+            printCsvHeader(m_out);
+        else if (m_options.format == Format::Json)
+            m_out << "[";
+    }
+
+    void planned(const Plan& plan)
+    {
+        switch (m_options.format) {
+        case Format::Text:
+            if (m_count > 0)
+                m_out << '\n';
+            printTable(m_out, plan, m_options.settings);
+            break;
+        case Format::Csv:
+            printCsvRows(m_out, plan);
+            break;
+        case Format::Json:
+            m_out << (m_count > 0 ? ",\n" : "\n") << indented(jsonText(jsonPlan(plan)));
+            break;
+        case Format::Fields:
+            printFields(m_out, plan, m_several);
+            break;
+        }
+        ++m_count;
+    }
+
+    // The window shows the texts a failed run leaves; only the fields
+    // format is the window's texts.
+    void failed(const Plan& plan)
+    {
+        if (m_options.format == Format::Fields)
+            printFields(m_out, plan, m_several);
+    }
+
+    void end(const Night& night)
+    {
+        if (m_options.format == Format::Text && m_several)
+            printNightTotal(m_out, night);
+        else if (m_options.format == Format::Json)
+            m_out << (m_count > 0 ? "\n]\n" : "]\n");
+    }
+
+private:
+    static std::string indented(const std::string& text)
+    {
+        std::string shifted = "  ";
+        for (char c : text) {
+            shifted += c;
+            if (c == '\n')
+                shifted += "  ";
+        }
+        return shifted;
+    }
+
+    std::ostream& m_out;
+    const Options& m_options;
+    bool m_several;
+    std::size_t m_count = 0;
+};
 
 void reportOutOfMemory(Questions& questions)
 {
@@ -501,54 +611,218 @@ std::optional<Form> loadSettings(Questions& questions, const std::string& settin
     return loaded;
 }
 
-// The plans of the star fields that could be planned, in the order given;
-// without star fields, the one plan of the settings' own magnitudes.
-std::vector<Plan> planStarFields(Questions& questions, const Form& loaded, const std::vector<std::string>& starFields)
-{
-    std::vector<std::optional<std::string>> runs;
-    if (starFields.empty())
-        runs.emplace_back(std::nullopt);
-    for (const std::string& starField : starFields)
-        runs.emplace_back(starField);
+// --- reading star fields ----------------------------------------------------
 
-    std::vector<Plan> plans;
-    plans.reserve(runs.size());
-    for (const std::optional<std::string>& run : runs) {
+constexpr std::string_view kStandardInput = "(standard input)";
+constexpr char kEndOfData = '\x1a';  // Ctrl-Z ends a text file's data
+
+// The lines of a file's bytes as the file layer reads them: a line ends at
+// its CR (an LF right behind it is skipped, a bare LF stays inside the
+// line) and Ctrl-Z ends the data. Reads at most maxLines lines.
+std::vector<std::string> fileLines(std::string_view bytes, std::size_t maxLines)
+{
+    std::vector<std::string> lines;
+    const std::size_t end = std::min(bytes.find(kEndOfData), bytes.size());
+    std::size_t at = 0;
+    while (at < end && lines.size() < maxLines) {
+        const std::size_t cr = std::min(bytes.find('\r', at), end);
+        if (cr - at > kMaxLineLength)
+            throw FileFailure(kLineTooLong);
+        lines.emplace_back(bytes.substr(at, cr - at));
+        at = cr + 1;
+        if (at < end && bytes[at] == '\n')
+            ++at;
+    }
+    return lines;
+}
+
+// A star field's ten lines given as bytes (standard input), set as
+// loadStarFieldFile sets a file's.
+void loadStarFieldBytes(Form& form, std::string_view bytes)
+{
+    const std::vector<std::string> lines = fileLines(bytes, starFieldOrder().size());
+    for (std::size_t line = 0; line < starFieldOrder().size(); ++line)
+        form.set(starFieldOrder()[line], trim(line < lines.size() ? lines[line] : std::string()));
+}
+
+// Standard input read once, whole; "-" given twice reads the same bytes.
+class StandardInput {
+public:
+    explicit StandardInput(std::istream& in) : m_in(in) {}
+
+    const std::string& bytes()
+    {
+        if (!m_bytes) {
+            std::string read((std::istreambuf_iterator<char>(m_in)), std::istreambuf_iterator<char>());
+            m_bytes = std::move(read);
+        }
+        return *m_bytes;
+    }
+
+private:
+    std::istream& m_in;
+    std::optional<std::string> m_bytes;
+};
+
+// The first bytes of a regular file, enough for its first ten lines at the
+// longest; nothing when it cannot be read. Never opens anything that could
+// block (a FIFO): only the diagnosis of an already loaded file uses it.
+std::optional<std::string> leadingBytes(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        std::string read(11 * (kMaxLineLength + 2), '\0');
+        std::size_t filled = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd, read.data() + filled, read.size() - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+            if (filled == read.size())
+                break;
+        }
+        read.resize(filled);
+        bytes = std::move(read);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool noBandPlanned(const Form& form)
+{
+    return std::ranges::all_of(kComputedBands,
+                               [&](Band band) { return form.text(bandResults(band).totalSeconds()) == kPlaceholder; });
+}
+
+bool magnitudesEmpty(const Form& form)
+{
+    return std::ranges::all_of(starFieldOrder(), [&](std::string_view field) {
+        const std::string text = trim(form.text(field));
+        return text.empty() || text == ".";
+    });
+}
+
+// Why a star field gave no plan, when it shows in the file: its lines end
+// in a bare LF (the whole file reads as one line), it has fewer lines than
+// magnitudes, or every magnitude is empty.
+std::optional<std::string> noPlanCause(const Form& form, const std::optional<std::string>& bytes)
+{
+    if (bytes) {
+        const std::vector<std::string> lines = fileLines(*bytes, starFieldOrder().size());
+        if (std::ranges::any_of(lines, [](const std::string& line) { return line.find('\n') != std::string::npos; }))
+            return "the lines end in a bare LF, not CR LF: the file reads as one line, so every magnitude "
+                   "but the first is empty";
+        if (lines.size() < starFieldOrder().size())
+            return "the file has " + std::to_string(lines.size()) + " lines, not the ten of a star field";
+    }
+    if (magnitudesEmpty(form))
+        return "every band's magnitudes are empty";
+    return std::nullopt;
+}
+
+// --- planning ---------------------------------------------------------------
+
+class Planner {
+public:
+    Planner(const Options& options, std::istream& in, std::ostream& out, TerminalQuestions& questions,
+            const Form& loaded)
+        : m_options(options), m_input(in), m_out(out), m_questions(questions), m_loaded(loaded),
+          m_printer(out, options, options.starFields.size() > 1)
+    {
+    }
+
+    void run()
+    {
+        m_printer.begin();
+        if (m_options.starFields.empty())
+            planOne(
+                m_options.settings, std::nullopt, [](Form&) {}, std::nullopt);
+        for (const Source& source : m_options.starFields) {
+            if (source.path == "-")
+                planOne(
+                    std::string(kStandardInput), std::string(kStandardInput),
+                    [&](Form& form) { loadStarFieldBytes(form, m_input.bytes()); },
+                    [&] { return std::optional<std::string>(m_input.bytes()); });
+            else
+                planOne(
+                    source.path, source.path, [&](Form& form) { loadStarFieldFile(form, source.path); },
+                    [&] { return leadingBytes(source.path); });
+        }
+        m_questions.setSubject("yux3-plan");
+        m_printer.end(m_night);
+    }
+
+private:
+    using Load = std::function<void(Form&)>;
+    using Bytes = std::optional<std::function<std::optional<std::string>()>>;
+
+    // Plans one star field on a fresh copy of the loaded settings, so that
+    // no text left by an earlier star field can show in its plan. Its lines
+    // on standard error follow its output.
+    void planOne(const std::string& subject, const std::optional<std::string>& name, const Load& load,
+                 const Bytes& bytes)
+    {
+        m_questions.setSubject(subject);
+        m_questions.hold();
+        std::optional<Plan> plan;
         // A star field that runs out of memory is left out like one that
         // fails; the memory is back for the next one.
-        runStep(questions, [&] {
-            // Each star field is planned on the freshly loaded window, so
-            // that no text left by an earlier star field can show in its plan.
-            Form form = loaded;
-            if (run && !runHandler(questions, [&] { loadStarFieldFile(form, *run); }))
+        runStep(m_questions, [&] {
+            Form form = m_loaded;
+            if (!runHandler(m_questions, [&] { load(form); }))
                 return;
-            if (!runHandler(questions, [&] { runCompute(form, questions); }))
+            if (!runHandler(m_questions, [&] { runCompute(form, m_questions); })) {
+                m_printer.failed(collectPlan(form, name));
                 return;
-            plans.push_back(collectPlan(form, run));
+            }
+            if (noBandPlanned(form)) {
+                m_questions.error("no band planned");
+                if (const auto cause = noPlanCause(form, bytes ? (*bytes)() : std::nullopt))
+                    m_questions.warning(*cause);
+                m_printer.failed(collectPlan(form, name));
+                return;
+            }
+            plan = collectPlan(form, name);
+            plan->lines = m_questions.heldLines();
         });
+        if (plan) {
+            m_night.seconds = addSeconds(m_night.seconds, plan->totalSeconds);
+            ++m_night.planned;
+            m_printer.planned(*plan);
+        } else {
+            ++m_night.failed;
+        }
+        // The output stands before the lines that speak of it.
+        if (!m_questions.heldLines().empty())
+            m_out.flush();
+        m_questions.release();
     }
-    return plans;
-}
 
-void printPlans(std::ostream& out, const std::vector<Plan>& plans, const Options& options)
-{
-    switch (options.format) {
-    case Format::Text:
-        printText(out, plans, options.settings);
-        break;
-    case Format::Csv:
-        printCsv(out, plans);
-        break;
-    case Format::Json:
-        printJson(out, plans);
-        break;
-    case Format::Fields:
-        printFields(out, plans, options.starFields.size() > 1);
-        break;
+    static long double addSeconds(long double sum, const std::string& text)
+    {
+        long double seconds = 0;
+        if (tryTextToFloat(text, seconds))
+            return checked::add(sum, seconds);
+        return sum;
     }
-}
 
-int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, TerminalQuestions& questions)
+    const Options& m_options;
+    StandardInput m_input;
+    std::ostream& m_out;
+    TerminalQuestions& m_questions;
+    const Form& m_loaded;
+    Printer m_printer;
+    Night m_night;
+};
+
+int planAll(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+            TerminalQuestions& questions)
 {
     Options options;
     try {
@@ -562,10 +836,11 @@ int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << plannerUsage();
         return 0;
     }
+    questions.setSubject(options.settings);
     const std::optional<Form> loaded = loadSettings(questions, options.settings);
     if (!loaded)
         return 1;
-    printPlans(out, planStarFields(questions, *loaded, options.starFields), options);
+    Planner(options, in, out, questions, *loaded).run();
     return questions.errorCount() > 0 ? 1 : 0;
 }
 
@@ -573,24 +848,39 @@ int planAll(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    return runPlanner(args, std::cin, out, err);
+}
+
+int runPlanner(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+{
     TerminalQuestions questions(err);
-    return runPlanner(args, out, err, questions);
+    return runPlanner(args, in, out, err, questions);
 }
 
 int runPlanner(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, TerminalQuestions& questions)
 {
+    return runPlanner(args, std::cin, out, err, questions);
+}
+
+int runPlanner(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+               TerminalQuestions& questions)
+{
     // The steps report their own lack of memory; this is for the rest
     // (the arguments, the printing).
     try {
-        return planAll(args, out, err, questions);
+        return planAll(args, in, out, err, questions);
     } catch (const Failure& failure) {
         // The night's sum is the one step outside a star field's own
         // command: a total too large for the window's double ends here.
+        questions.release();
+        questions.setSubject("yux3-plan");
         questions.error(shownErrorText(failure.text()));
         return 1;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
+    questions.release();
+    questions.setSubject("yux3-plan");
     reportOutOfMemory(questions);
     return 1;
 }

@@ -25,6 +25,16 @@ const std::string kWorkedStarField = test::workedStarField();
 // The same star field with a B star so bright that it saturates at once.
 const std::string kBrightStarField = test::replaceLine(kWorkedStarField, 2, "01.0");
 
+// Star fields with only one band planned: the brighter and the fainter
+// magnitude of that band, every other place left empty.
+std::string oneBand(int band, const std::string& brighter, const std::string& fainter)
+{
+    std::string bytes;
+    for (int line = 0; line < 10; ++line)
+        bytes += (line == band ? brighter : line == band + 5 ? fainter : std::string("  . ")) + "\r\n";
+    return bytes;
+}
+
 const char* const kWorkedFields =
     "totexp_u=----\ntotexp_m_u=----\nu_singlexp=----\nexpnum_u=----\nsn_u_bright=----\nsn_u_ratio=----\n"
     "u_saturation=----\n"
@@ -55,10 +65,12 @@ protected:
     }
     std::string path(const std::string& name) const { return m_dir / name; }
 
-    int plan(const std::vector<std::string>& args)
+    // stdin: what "-" reads.
+    int plan(const std::vector<std::string>& args, const std::string& stdin = "")
     {
+        std::istringstream in(stdin);
         std::ostringstream out, err;
-        const int status = runPlanner(args, out, err);
+        const int status = runPlanner(args, in, out, err);
         m_out = out.str();
         m_err = err.str();
         return status;
@@ -84,7 +96,7 @@ TEST_F(Planner, OneStarFieldPrintsExactlyTheWindowTexts)
 TEST_F(Planner, StarFieldsStartFromTheLoadedSettings)
 {
     EXPECT_EQ(plan({"--format=fields", kSample, path("bright.yux"), path("worked.yux")}), 0);
-    EXPECT_EQ(m_err, "message: B saturation time too short!\n");
+    EXPECT_EQ(m_err, path("bright.yux") + ": message: B saturation time too short!\n");
     // The second plan shows nothing of the first one's warning.
     const std::size_t second = m_out.find("starfield=" + path("worked.yux") + "\n");
     ASSERT_NE(second, std::string::npos);
@@ -97,7 +109,8 @@ struct StatusCase {
     const char* name;
     std::vector<std::string> args;  // "@x" is the file x of the test folder, "@sample" the worked example
     int status;
-    std::string err;  // stderr, exactly (or its start when errStart)
+    std::string
+        err;  // stderr, exactly (or its start when errStart); "{dir}" is the test folder, "{sample}" the worked example
     bool errStart = false;
     bool planned = true;  // anything on stdout
 };
@@ -111,10 +124,14 @@ TEST_P(Status, ExitCodeAndDiagnostics)
     for (const std::string& a : GetParam().args)
         args.push_back(a == "@sample" ? kSample : a.rfind('@', 0) == 0 ? path(a.substr(1)) : a);
     EXPECT_EQ(plan(args), GetParam().status);
+    std::string err = GetParam().err;
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"{dir}", m_dir.str()}, {"{sample}", kSample}})
+        for (std::size_t at = err.find(name); at != std::string::npos; at = err.find(name, at + text.size()))
+            err.replace(at, name.size(), text);
     if (GetParam().errStart)
-        EXPECT_EQ(m_err.substr(0, GetParam().err.size()), GetParam().err);
+        EXPECT_EQ(m_err.substr(0, err.size()), err);
     else
-        EXPECT_EQ(m_err, GetParam().err);
+        EXPECT_EQ(m_err, err);
     EXPECT_EQ(!m_out.empty(), GetParam().planned);
 }
 
@@ -128,21 +145,31 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{
             "UnknownFormat", {"--format", "xml", "@sample"}, 2, "yux3-plan: unknown format 'xml'\n", true, false},
         StatusCase{"UnknownOption", {"-x", "@sample"}, 2, "yux3-plan: unknown option '-x'\n", true, false},
-        StatusCase{"MissingSettings", {"@none.txt"}, 1, "error: File not found.\n", false, false},
-        StatusCase{"SettingsInMissingFolder", {"@no/none.txt"}, 1, "error: Invalid filename.\n", false, false},
-        StatusCase{"MissingStarField", {"@sample", "@none.yux"}, 1, "error: File not found.\n", false, false},
+        StatusCase{"MissingSettings", {"@none.txt"}, 1, "{dir}/none.txt: error: File not found.\n", false, false},
+        StatusCase{"SettingsInMissingFolder",
+                   {"@no/none.txt"},
+                   1,
+                   "{dir}/no/none.txt: error: Invalid filename.\n",
+                   false,
+                   false},
         StatusCase{
-            "OneStarFieldMissing", {"@sample", "@none.yux", "@worked.yux"}, 1, "error: File not found.\n", false, true},
+            "MissingStarField", {"@sample", "@none.yux"}, 1, "{dir}/none.yux: error: File not found.\n", false, false},
+        StatusCase{"OneStarFieldMissing",
+                   {"@sample", "@none.yux", "@worked.yux"},
+                   1,
+                   "{dir}/none.yux: error: File not found.\n",
+                   false,
+                   true},
         StatusCase{"SaturationIsNoError",
                    {"@sample", "@bright.yux"},
                    0,
-                   "message: B saturation time too short!\n",
+                   "{dir}/bright.yux: message: B saturation time too short!\n",
                    false,
                    true},
         StatusCase{"LettersInTheAperture",
                    {"@letters.txt"},
                    1,
-                   "error: 'abc' is not a valid floating point value.\n",
+                   "{dir}/letters.txt: error: 'abc' is not a valid floating point value.\n",
                    true,
                    false},
         StatusCase{"DashDashEndsOptions", {"--", "@sample"}, 0, "", false, true},
@@ -190,10 +217,119 @@ INSTANTIATE_TEST_SUITE_P(
                    "yux3-plan: unknown format 'xml'\n",
                    true,
                    false},
-        StatusCase{"LoneDashIsAnOperand", {"@sample", "-"}, 1, "error: File not found.\n", false, false},
-        StatusCase{
-            "HelpAfterDashDashIsAnOperand", {"@sample", "--", "--help"}, 1, "error: File not found.\n", false, false}),
+        // "-" is standard input, here empty.
+        StatusCase{"LoneDashIsStandardInput",
+                   {"@sample", "-"},
+                   1,
+                   "(standard input): error: no band planned\n"
+                   "(standard input): warning: the file has 0 lines, not the ten of a star field\n",
+                   false,
+                   false},
+        StatusCase{"HelpAfterDashDashIsAnOperand",
+                   {"@sample", "--", "--help"},
+                   1,
+                   "--help: error: File not found.\n",
+                   false,
+                   false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(Planner, EveryMissingFileIsNamed)
+{
+    EXPECT_EQ(plan({kSample, path("ngc7789.yux"), path("worked.yux"), path("m67.yux")}), 1);
+    EXPECT_EQ(m_err,
+              path("ngc7789.yux") + ": error: File not found.\n" + path("m67.yux") + ": error: File not found.\n");
+}
+
+struct NoPlanCase {
+    const char* name;
+    std::string bytes;    // the star field file
+    std::string warning;  // "" for none
+};
+
+class NoBandPlanned : public Planner, public ::testing::WithParamInterface<NoPlanCase> {};
+
+// A star field that plans nothing is an error, and the warning says why
+// when the file shows it.
+TEST_P(NoBandPlanned, IsAnErrorWithItsCause)
+{
+    const std::string file = write("field.yux", GetParam().bytes);
+    EXPECT_EQ(plan({kSample, file}), 1);
+    std::string err = file + ": error: no band planned\n";
+    if (!GetParam().warning.empty())
+        err += file + ": warning: " + GetParam().warning + "\n";
+    EXPECT_EQ(m_err, err);
+    EXPECT_EQ(m_out, "");
+}
+
+std::string withBareLf(std::string bytes)
+{
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at))
+        bytes.erase(at, 1);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoBandPlanned,
+    ::testing::Values(
+        NoPlanCase{"BareLineFeeds", withBareLf(test::workedStarField()),
+                   "the lines end in a bare LF, not CR LF: the file reads as one line, so every "
+                   "magnitude but the first is empty"},
+        NoPlanCase{"ThreeLines", "  . \r\n12.0\r\n11.0\r\n", "the file has 3 lines, not the ten of a star field"},
+        NoPlanCase{"EmptyFile", "", "the file has 0 lines, not the ten of a star field"},
+        NoPlanCase{"EveryMagnitudeEmpty", oneBand(0, "  . ", "  . "), "every band's magnitudes are empty"},
+        // only the U band, which is never planned: no cause in sight
+        NoPlanCase{"OnlyU", oneBand(0, "12.0", "15.0"), ""},
+        // brighter and fainter swapped in every band
+        NoPlanCase{"SwappedMagnitudes",
+                   "  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n", ""}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(Planner, NoBandPlannedStillShowsTheWindowTexts)
+{
+    const std::string file = write("empty.yux", oneBand(0, "  . ", "  . "));
+    EXPECT_EQ(plan({"--format", "fields", kSample, file}), 1);
+    EXPECT_EQ(m_out.rfind("totexp_u=----\n", 0), 0u) << m_out;
+    EXPECT_NE(m_out.find("\ntotexp_secglob=0\ntotexp_minglob=0.0\nfocalratio=10.0\n"), std::string::npos) << m_out;
+}
+
+// With one star field, a Compute that fails prints the window's texts as
+// the failure left them: the band totals written before it, the night's
+// totals as they were.
+TEST_F(Planner, FailedComputeShowsTheWindowTexts)
+{
+    const std::string settings = write("setting.txt", test::replaceLine(test::workedSettings(), 2, "x"));
+    EXPECT_EQ(plan({"--format", "fields", settings, path("worked.yux")}), 1);
+    EXPECT_EQ(m_err, path("worked.yux") + ": error: 'x' is not a valid floating point value.\n");
+    EXPECT_EQ(m_out, "totexp_u=----\ntotexp_m_u=----\nu_singlexp=----\nexpnum_u=----\nsn_u_bright=----\n"
+                     "sn_u_ratio=----\nu_saturation=----\n"
+                     "totexp_b=----\ntotexp_m_b=----\nb_singlexp=----\nexpnum_b=----\nsn_b_bright=----\n"
+                     "sn_b_ratio=----\nb_saturation=----\n"
+                     "totexp_v=----\ntotexp_m_v=----\nv_singlexp=----\nexpnum_v=----\nsn_v_bright=----\n"
+                     "sn_v_ratio=----\nv_saturation=----\n"
+                     "totexp_r=----\ntotexp_m_r=----\nr_singlexp=----\nexpnum_r=----\nsn_r_bright=----\n"
+                     "sn_r_ratio=----\nr_saturation=----\n"
+                     "totexp_i=----\ntotexp_m_i=----\ni_singlexp=----\nexpnum_i=----\nsn_i_bright=----\n"
+                     "sn_i_ratio=----\ni_saturation=----\n"
+                     "totexp_secglob=----\ntotexp_minglob=----\nfocalratio=10.0\n");
+}
+
+TEST_F(Planner, NightTotalCountsTheFailedStarFields)
+{
+    EXPECT_EQ(plan({kSample, path("worked.yux"), path("none.yux"), path("worked.yux")}), 1);
+    EXPECT_EQ(m_out.substr(m_out.rfind("\nNight total")),
+              "\nNight total: 15748 s (262.5 min) for 2 star fields, 1 failed\n");
+}
+
+TEST_F(Planner, DashReadsTheStarFieldFromStandardInput)
+{
+    EXPECT_EQ(plan({"--format", "fields", kSample, "-"}, kWorkedStarField), 0) << m_err;
+    EXPECT_EQ(m_out, kWorkedFields);
+    // given twice, it is the same star field
+    EXPECT_EQ(plan({"--format", "csv", kSample, "-", "-"}, kWorkedStarField), 0) << m_err;
+    EXPECT_NE(m_out.find("\n(standard input),B,4240,"), std::string::npos) << m_out;
+    EXPECT_EQ(plan({kSample, "-"}, oneBand(0, "12.0", "15.0")), 1);
+    EXPECT_EQ(m_err, "(standard input): error: no band planned\n");
+}
 
 // Some users set POSIXLY_CORRECT for other tools; options after the
 // operands must still be options.
@@ -226,17 +362,7 @@ TEST_F(Planner, TextTableAndNightTotal)
         "Ic          1100        18.33         300          4        1805        369             334\n"
         "Total       7874        131.2\n";
     EXPECT_EQ(m_out, "Star field: " + path("worked.yux") + "\n" + table + "\nStar field: " + path("worked.yux") + "\n" +
-                         table + "\nNight total: 15748 s (262.5 min) for 2 star fields\n");
-}
-
-// Star fields with only one band planned: the brighter and the fainter
-// magnitude of that band, every other place left empty.
-std::string oneBand(int band, const std::string& brighter, const std::string& fainter)
-{
-    std::string bytes;
-    for (int line = 0; line < 10; ++line)
-        bytes += (line == band ? brighter : line == band + 5 ? fainter : std::string("  . ")) + "\r\n";
-    return bytes;
+                         table + "\nNight total: 15748 s (262.5 min) for 2 star fields, 0 failed\n");
 }
 
 struct NightCase {
@@ -268,17 +394,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, NightTotal,
                              NightCase{"SaturatedBandCountsZero",
                                        "40.00",
                                        {kBrightStarField, kWorkedStarField},
-                                       "\nNight total: 11508 s (191.8 min) for 2 star fields\n"},
+                                       "\nNight total: 11508 s (191.8 min) for 2 star fields, 0 failed\n"},
                              // -298 s of B and 588 s of Ic
                              NightCase{"NegativeTotalAddsAsItIs",
                                        "00.01",
                                        {oneBand(1, "04.0", "04.0"), oneBand(4, "10.0", "10.0")},
-                                       "\nNight total: 290 s (4.8 min) for 2 star fields\n"},
+                                       "\nNight total: 290 s (4.8 min) for 2 star fields, 0 failed\n"},
                              // 588 + 1881 s: 41.15 min, whose double lies just below it
                              NightCase{"MinutesRoundedAsADouble",
                                        "40.00",
                                        {oneBand(4, "10.0", "10.0"), oneBand(4, "10.0", "14.0")},
-                                       "\nNight total: 2469 s (41.1 min) for 2 star fields\n"}),
+                                       "\nNight total: 2469 s (41.1 min) for 2 star fields, 0 failed\n"}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Planner, TextWithoutStarFieldNamesTheSettings)
@@ -480,23 +606,30 @@ TEST_P(QuotedTexts, ShowControlCharactersEscapedOnStandardError)
     ASSERT_LT(GetParam().line, settings.size());
     settings[GetParam().line] = GetParam().text;
     EXPECT_EQ(plan({"--format", "fields", write("setting.txt", joinCrLf(settings)), path("worked.yux")}), 1);
-    EXPECT_EQ(m_err, GetParam().err);
-    EXPECT_EQ(m_out, "");  // the one star field could not be planned
+    std::string err = GetParam().err;
+    for (const auto& [name, text] :
+         {std::pair<std::string, std::string>{"{settings}", path("setting.txt")}, {"{field}", path("worked.yux")}})
+        for (std::size_t at = err.find(name); at != std::string::npos; at = err.find(name, at + text.size()))
+            err.replace(at, name.size(), text);
+    EXPECT_EQ(m_err, err);
+    // The window shows the texts the failed run left.
+    EXPECT_EQ(m_out.rfind("totexp_u=----\n", 0), 0u) << m_out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QuotedTexts,
-                         ::testing::Values(
-                             // trim takes only the blanks and controls at the ends
-                             QuotedCase{"AirmassWithTabAndEscape", 1, "\t 1\t\x1b[31m2 \x1b",
-                                        "error: '1\\t\\x1b[31m2' is not a valid floating point value.\n"},
-                             // quoted once by the focal ratio of the loaded settings, once by Compute
-                             QuotedCase{"ApertureWithEscape", 0, "2\x1b[2J0",
-                                        "error: '2\\x1b[2J0' is not a valid floating point value.\n"
-                                        "error: '2\\x1b[2J0' is not a valid integer value.\n"},
-                             // a bare LF stays inside a line and would start a false error line
-                             QuotedCase{"AirmassWithNewline", 1, "1\nerror: File not found.",
-                                        "error: '1\\nerror: File not found.' is not a valid floating point value.\n"}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuotedTexts,
+    ::testing::Values(
+        // trim takes only the blanks and controls at the ends
+        QuotedCase{"AirmassWithTabAndEscape", 1, "\t 1\t\x1b[31m2 \x1b",
+                   "{field}: error: '1\\t\\x1b[31m2' is not a valid floating point value.\n"},
+        // quoted once by the focal ratio of the loaded settings, once by Compute
+        QuotedCase{"ApertureWithEscape", 0, "2\x1b[2J0",
+                   "{settings}: error: '2\\x1b[2J0' is not a valid floating point value.\n"
+                   "{field}: error: '2\\x1b[2J0' is not a valid integer value.\n"},
+        // a bare LF stays inside a line and would start a false error line
+        QuotedCase{"AirmassWithNewline", 1, "1\nerror: File not found.",
+                   "{field}: error: '1\\nerror: File not found.' is not a valid floating point value.\n"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // --- out of memory ------------------------------------------------------------
 
@@ -529,23 +662,52 @@ private:
     bool m_done = false;
 };
 
-TEST_F(Planner, OutOfMemoryLeavesOutTheStarFieldAndGoesOn)
+struct MemoryCase {
+    const char* name;
+    std::string format;
+};
+
+class OutOfMemory : public Planner, public ::testing::WithParamInterface<MemoryCase> {};
+
+// Compute fails like on any other failure: the window shows the texts as it
+// left them, the other formats leave the star field out; the next one is
+// planned.
+TEST_P(OutOfMemory, FailsTheStarFieldAndGoesOn)
 {
+    std::istringstream in;
     std::ostringstream out, err;
     ExhaustedQuestions questions(err, "saturation");
-    EXPECT_EQ(runPlanner({"--format", "fields", kSample, path("bright.yux"), path("worked.yux")}, out, err, questions),
+    EXPECT_EQ(runPlanner({"--format", GetParam().format, kSample, path("bright.yux"), path("worked.yux")}, in, out, err,
+                         questions),
               1);
-    EXPECT_EQ(err.str(), "error: Out of memory.\n");
-    EXPECT_EQ(out.str(), "starfield=" + path("worked.yux") + "\n" + kWorkedFields);
+    EXPECT_EQ(err.str(), path("bright.yux") + ": error: Out of memory.\n");
+    const std::string planned = out.str();
+    if (GetParam().format == "fields") {
+        const std::string failed = "starfield=" + path("bright.yux") + "\ntotexp_u=----\n";
+        EXPECT_EQ(planned.rfind(failed, 0), 0u) << planned;
+        EXPECT_NE(planned.find("\nb_saturation=0\n"), std::string::npos) << planned;
+        const std::string second = "starfield=" + path("worked.yux") + "\n" + kWorkedFields;
+        ASSERT_GE(planned.size(), second.size());
+        EXPECT_EQ(planned.substr(planned.size() - second.size()), second);
+    } else {
+        EXPECT_EQ(planned.find(path("bright.yux")), std::string::npos) << planned;
+        EXPECT_NE(planned.find(path("worked.yux")), std::string::npos) << planned;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemory,
+                         ::testing::Values(MemoryCase{"Fields", "fields"}, MemoryCase{"Text", "text"},
+                                           MemoryCase{"Csv", "csv"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Planner, OutOfMemoryWhileLoadingTheSettingsPlansNothing)
 {
     write("letters.txt", "abc\r\n1\r\n03.00\r\n02.00\r\n10.00\r\n00.10\r\n300\r\n");
+    std::istringstream in;
     std::ostringstream out, err;
     ExhaustedQuestions questions(err, "not a valid");
-    EXPECT_EQ(runPlanner({path("letters.txt"), path("worked.yux")}, out, err, questions), 1);
-    EXPECT_EQ(err.str(), "error: Out of memory.\n");
+    EXPECT_EQ(runPlanner({path("letters.txt"), path("worked.yux")}, in, out, err, questions), 1);
+    EXPECT_EQ(err.str(), path("letters.txt") + ": error: Out of memory.\n");
     EXPECT_EQ(out.str(), "");
 }
 

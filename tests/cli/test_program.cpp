@@ -155,9 +155,10 @@ struct FailedWriteCase {
     Stdout out;
     bool ignorePipeSignal;
     bool exited;
-    int status;       // exit status, or the signal that ended the program
-    std::string err;  // standard error, exactly; "%s" stands for the reason of the failed write
-    int reason = 0;   // the errno value whose text the program shows
+    int status;  // exit status, or the signal that ended the program
+    std::string
+        err;  // standard error, exactly; "%s" stands for the reason of the failed write, "{dir}" for the test folder
+    int reason = 0;  // the errno value whose text the program shows
 };
 
 class FailedWrite : public Program, public ::testing::WithParamInterface<FailedWriteCase> {};
@@ -175,6 +176,8 @@ TEST_P(FailedWrite, IsReported)
     std::string err = GetParam().err;
     if (const std::size_t at = err.find("%s"); at != std::string::npos)
         err.replace(at, 2, std::strerror(GetParam().reason));
+    if (const std::size_t at = err.find("{dir}"); at != std::string::npos)
+        err.replace(at, 5, m_dir.str());
     EXPECT_EQ(m_err, err);
 }
 
@@ -190,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         true,
                         1,
-                        "error: File not found.\nyux3-plan: %s\n",
+                        "{dir}/none.yux: error: File not found.\nyux3-plan: %s\n",
                         ENOSPC},
         FailedWriteCase{"ClosedStandardOutput",
                         {"@sample", "@worked.yux"},
