@@ -1,14 +1,18 @@
 #include "maskedit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 #include "qtstrings.h"
 
@@ -71,6 +75,102 @@ std::size_t MaskEdit::positionAt(int x) const
     return m_pattern.length();
 }
 
+QRect MaskEdit::cellRect(std::size_t pos) const
+{
+    QFontMetrics fm(font());
+    const int top = (height() - fm.height()) / 2;
+    return {charLeft(pos), top, charLeft(pos + 1) - charLeft(pos), fm.height()};
+}
+
+QString MaskEdit::selectedText() const
+{
+    return toQString(maskedit::selectedText(m_pattern, m_state));
+}
+
+void MaskEdit::undo()
+{
+    forward(MaskKey::Undo);
+}
+
+void MaskEdit::cut()
+{
+    if (!maskedit::canDelete(m_pattern, m_state))
+        return;
+    copy();
+    forward(MaskKey::Delete);
+}
+
+void MaskEdit::copy() const
+{
+    const QString copied = selectedText();
+    if (!copied.isEmpty())
+        QApplication::clipboard()->setText(copied);
+}
+
+void MaskEdit::paste()
+{
+    // A paste is typed: each character goes through the editing rules.
+    const QString pasted = QApplication::clipboard()->text();
+    if (!pasted.isEmpty())
+        report(maskedit::paste(m_pattern, m_state, toStd(pasted)));
+}
+
+void MaskEdit::deleteSelection()
+{
+    if (m_state.selLength > 0)
+        forward(MaskKey::Delete);
+}
+
+void MaskEdit::selectAll()
+{
+    forward(MaskKey::SelectAll);
+}
+
+QMenu* MaskEdit::createContextMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("maskEditMenu"));
+    const auto add = [this, menu](const QString& text, QKeySequence::StandardKey keys, bool enabled,
+                                  const std::function<void()>& command, const char* name) {
+        QString label = text;
+        const QKeySequence shortcut(keys);
+        if (!shortcut.isEmpty())
+            label += QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
+        QAction* action = menu->addAction(label);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, command);
+    };
+    const bool selected = m_state.selLength > 0;
+    add(
+        tr("&Undo"), QKeySequence::Undo, m_state.canUndo, [this] { undo(); }, "undo");
+    menu->addSeparator();
+    add(
+        tr("Cu&t"), QKeySequence::Cut, maskedit::canDelete(m_pattern, m_state), [this] { cut(); }, "cut");
+    add(
+        tr("&Copy"), QKeySequence::Copy, selected && !selectedText().isEmpty(), [this] { copy(); }, "copy");
+    add(
+        tr("&Paste"), QKeySequence::Paste, !QApplication::clipboard()->text().isEmpty(), [this] { paste(); }, "paste");
+    add(
+        tr("Delete"), QKeySequence::UnknownKey, maskedit::canDelete(m_pattern, m_state), [this] { deleteSelection(); },
+        "delete");
+    menu->addSeparator();
+    add(
+        tr("Select All"), QKeySequence::SelectAll, m_state.selLength < m_pattern.length(), [this] { selectAll(); },
+        "selectAll");
+    return menu;
+}
+
+void MaskEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Not run modally: the menu closes itself and the field keeps its state
+    // (the focus comes back for a popup, which takes no Escape target).
+    QMenu* menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
 void MaskEdit::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -106,13 +206,17 @@ void MaskEdit::paintEvent(QPaintEvent*)
     painter.setPen(pal.color(QPalette::Text));
     painter.drawText(textLeft(), baseline, shown);
     if (markTo > markFrom) {
-        const QRect cells(charLeft(markFrom), top, charLeft(markTo) - charLeft(markFrom), fm.height());
+        const QRect cells = cellRect(markFrom).united(cellRect(markTo - 1));
         painter.fillRect(cells, pal.color(QPalette::Highlight));
         painter.setPen(pal.color(QPalette::HighlightedText));
         painter.drawText(cells.left(), baseline,
                          shown.mid(static_cast<qsizetype>(markFrom), static_cast<qsizetype>(markTo - markFrom)));
-    } else if (focused && !m_reporting && m_state.caret >= m_pattern.length()) {
-        const int x = charLeft(m_pattern.length());
+    }
+    // With a selection the caret is the line at its moving end; without one,
+    // the covered cell above shows where typing goes, or the line behind
+    // the last cell.
+    if (focused && !m_reporting && (m_state.selLength > 0 || m_state.caret >= m_pattern.length())) {
+        const int x = std::min(charLeft(m_state.caret), width() - 1);
         painter.setPen(pal.color(QPalette::Text));
         painter.drawLine(x, top, x, top + fm.height() - 1);
     }
@@ -143,16 +247,39 @@ void MaskEdit::report(const MaskEditOutcome& outcome)
         QApplication::beep();
 }
 
+bool MaskEdit::editKey(QKeyEvent* event)
+{
+    // The standard bindings of the platform, and the classic ones of every
+    // desktop where the platform names others.
+    const QKeyCombination combo(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+    const auto is = [event, combo](QKeySequence::StandardKey standard, std::initializer_list<QKeyCombination> classic) {
+        if (event->matches(standard))
+            return true;
+        return std::find(classic.begin(), classic.end(), combo) != classic.end();
+    };
+    if (is(QKeySequence::Undo, {Qt::CTRL | Qt::Key_Z}))
+        undo();
+    else if (is(QKeySequence::SelectAll, {Qt::CTRL | Qt::Key_A}))
+        selectAll();
+    else if (is(QKeySequence::Copy, {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}))
+        copy();
+    else if (is(QKeySequence::Cut, {Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete}))
+        cut();
+    else if (is(QKeySequence::Paste, {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert}))
+        paste();
+    else
+        return false;
+    return true;
+}
+
 void MaskEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Paste)) {
-        // A paste is typed: each character goes through the editing rules.
-        for (char ch : toStd(QApplication::clipboard()->text()))
-            forward(MaskKey::Character, ch);
+    if (editKey(event)) {
         event->accept();
         return;
     }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     switch (event->key()) {
     case Qt::Key_Backspace:
         forward(MaskKey::Backspace);
@@ -164,16 +291,16 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
         forward(MaskKey::Escape);
         return;
     case Qt::Key_Left:
-        forward(MaskKey::Left);
+        forward(shift ? MaskKey::SelectLeft : MaskKey::Left);
         return;
     case Qt::Key_Right:
-        forward(MaskKey::Right);
+        forward(shift ? MaskKey::SelectRight : MaskKey::Right);
         return;
     case Qt::Key_Home:
-        forward(MaskKey::Home);
+        forward(shift ? MaskKey::SelectHome : MaskKey::Home);
         return;
     case Qt::Key_End:
-        forward(MaskKey::End);
+        forward(shift ? MaskKey::SelectEnd : MaskKey::End);
         return;
     default:
         break;
@@ -197,8 +324,15 @@ void MaskEdit::focusInEvent(QFocusEvent* event)
         m_focusFromMouse = true;
         break;
     case Qt::ActiveWindowFocusReason:
+        // The window came back (often by a click into this very field, which
+        // then arrives as a click inside a focused field): caret and
+        // selection stay, and Escape goes back to what the field shows now,
+        // not to a text from before the user went to the other window.
+        maskedit::focusByWindow(m_pattern, m_state);
+        break;
     case Qt::PopupFocusReason:
-        // The window came back: the field keeps its caret and selection.
+        // A menu or list closed: the field keeps its caret, selection and
+        // what Escape goes back to.
         break;
     default:
         maskedit::focusByTab(m_pattern, m_state);
@@ -217,25 +351,64 @@ void MaskEdit::focusOutEvent(QFocusEvent* event)
 
 void MaskEdit::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
     const std::size_t pos = positionAt(event->position().toPoint().x());
     if (m_focusFromMouse) {
+        // Any button that brought the focus places the caret, so a right
+        // click's menu acts on a field in a known state.
         maskedit::focusByClick(m_pattern, m_state, pos);
         m_focusFromMouse = false;
+    } else if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    } else if (event->modifiers().testFlag(Qt::ShiftModifier)) {
+        extendTo(pos);
     } else {
         // Clicking inside a field that already has the focus only moves the
         // caret; what Escape goes back to stays as it was.
-        const std::string restore = m_state.restoreText;
-        const bool typed = m_state.typed;
-        maskedit::focusByClick(m_pattern, m_state, pos);
-        m_state.restoreText = restore;
-        m_state.typed = typed;
+        maskedit::select(m_pattern, m_state, pos, pos);
     }
+    m_pressPos = pos;
     update();
     event->accept();
+}
+
+void MaskEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    // The selection covers the cells from the pressed one to the one under
+    // the mouse; staying on the pressed cell selects nothing, so a shaky
+    // click is still a click.
+    const std::size_t pos = positionAt(event->position().toPoint().x());
+    if (pos >= m_pressPos)
+        maskedit::select(m_pattern, m_state, m_pressPos, pos == m_pressPos ? pos : pos + 1);
+    else
+        maskedit::select(m_pattern, m_state, m_pressPos + 1, pos);
+    update();
+    event->accept();
+}
+
+void MaskEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    selectAll();
+    event->accept();
+}
+
+void MaskEdit::extendTo(std::size_t pos)
+{
+    // Shift+click: from the selection's fixed end to the clicked cell,
+    // that cell included.
+    const std::size_t from = maskedit::anchor(m_state);
+    if (pos >= from)
+        maskedit::select(m_pattern, m_state, from, pos + 1);
+    else
+        maskedit::select(m_pattern, m_state, from, pos);
 }
 
 }  // namespace yux3::ui

@@ -6,6 +6,8 @@
 
 #include "mask.h"
 
+class QMenu;
+
 namespace yux3::ui {
 
 // An edit field with a fixed digit pattern. The editing itself is the pure
@@ -31,10 +33,35 @@ public:
 
     QSize sizeHint() const override;
 
+    // The selection as the model holds it (empty: selectionLength() == 0).
+    std::size_t selectionStart() const { return m_state.selStart; }
+    std::size_t selectionLength() const { return m_state.selLength; }
+    std::size_t caret() const { return m_state.caret; }
+    // What a copy puts on the clipboard: the selected part as shown, without
+    // the blank character of empty positions.
+    QString selectedText() const;
+    // Where position pos is drawn, in the field's own pixels.
+    QRect cellRect(std::size_t pos) const;
+
+    // The edit commands of the keyboard and of the context menu.
+    void undo();
+    void cut();
+    void copy() const;
+    void paste();
+    void deleteSelection();
+    void selectAll();
+
+    // The context menu, each command enabled only when it can act; the
+    // caller owns it. Offered on a right click.
+    QMenu* createContextMenu();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -42,6 +69,8 @@ private:
     void forward(MaskKey key, char ch = 0);
     void report(const MaskEditOutcome& outcome);
     std::size_t positionAt(int x) const;
+    void extendTo(std::size_t pos);
+    bool editKey(QKeyEvent* event);
     int textLeft() const;
     int charLeft(std::size_t pos) const;
 
@@ -51,6 +80,7 @@ private:
     ChangeHandler m_onChange;
     bool m_reporting = false;
     bool m_focusFromMouse = false;
+    std::size_t m_pressPos = 0;  // the cell a drag started on
 };
 
 }  // namespace yux3::ui

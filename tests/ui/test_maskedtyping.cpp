@@ -33,6 +33,51 @@ QTestEventList pressed(std::initializer_list<Qt::Key> pressed, const QString& ty
     return events;
 }
 
+// Keys with their modifiers, in order.
+QTestEventList chord(std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys, const QString& typed = {})
+{
+    QTestEventList events;
+    for (const auto& [key, mods] : keys)
+        events.addKeyClick(key, mods);
+    events.addKeyClicks(typed);
+    return events;
+}
+
+constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+
+QPoint cellCentre(const MaskEdit* edit, int cell)
+{
+    return edit->cellRect(static_cast<std::size_t>(cell)).center();
+}
+
+// A mouse gesture on cells of the field: "drag a b" (press on cell a, move to
+// cell b, release), "dclick a", "shiftclick a"; empty for none.
+void gesture(MaskEdit* edit, const QString& script)
+{
+    const QStringList words = script.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return;
+    const QPoint first = cellCentre(edit, words.value(1).toInt());
+    if (words[0] == QLatin1String("drag")) {
+        const QPoint to = cellCentre(edit, words.value(2).toInt());
+        QTest::mousePress(edit, Qt::LeftButton, {}, first);
+        QTest::mouseMove(edit, to);
+        QTest::mouseRelease(edit, Qt::LeftButton, {}, to);
+    } else if (words[0] == QLatin1String("dclick")) {
+        // as a real double click arrives: press, release, double click, release
+        QTest::mouseClick(edit, Qt::LeftButton, {}, first);
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, first);
+    } else if (words[0] == QLatin1String("shiftclick")) {
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::ShiftModifier, first);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown gesture ") + script));
+    }
+}
+
+constexpr int kTabIn = -1;
+
 }  // namespace
 
 class TestMaskedTyping : public yux3::test::WatchedTest {
@@ -86,6 +131,192 @@ private slots:
         QCOMPARE(QString::fromStdString(edit->text()), text);
         QCOMPARE(edit->displayText(), shown);
         QCOMPARE(QString::fromStdString(w.form().text(field.toStdString())), text);
+    }
+
+    // Selecting, copying and undoing as in any edit field. The field holds
+    // start, is entered by Tab or by a click on a cell, then the mouse
+    // gesture and the keys act.
+    void selecting_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("mouse");
+        QTest::addColumn<QTestEventList>("events");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("clipboard");
+
+        const QTestEventList none;
+        QTest::newRow("drag selects") << "q_b"
+                                      << "40.00" << kTabIn << "drag 0 1" << none << "40.00"
+                                      << "40"
+                                      << "clip";
+        QTest::newRow("drag leftwards") << "q_b"
+                                        << "40.00" << kTabIn << "drag 4 3" << none << "40.00"
+                                        << "00"
+                                        << "clip";
+        QTest::newRow("drag then typing replaces") << "magb"
+                                                   << "12.0" << kTabIn << "drag 0 3" << typed("08.5") << "08.5"
+                                                   << ""
+                                                   << "clip";
+        QTest::newRow("double-click selects all") << "magb"
+                                                  << "12.0" << 1 << "dclick 1" << none << "12.0"
+                                                  << "12.0"
+                                                  << "clip";
+        QTest::newRow("double-click then typing replaces") << "magb"
+                                                           << "12.0" << 1 << "dclick 1" << typed("08.0") << "08.0"
+                                                           << ""
+                                                           << "clip";
+        QTest::newRow("shift+click extends") << "q_b"
+                                             << "40.00" << 1 << "shiftclick 3" << none << "40.00"
+                                             << "0.0"
+                                             << "clip";
+        QTest::newRow("shift+right") << "q_b"
+                                     << "40.00" << 0 << "" << chord({{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}})
+                                     << "40.00"
+                                     << "40"
+                                     << "clip";
+        QTest::newRow("shift+left") << "q_b"
+                                    << "40.00" << 2 << "" << chord({{Qt::Key_Left, kShift}}) << "40.00"
+                                    << "0"
+                                    << "clip";
+        QTest::newRow("shift+end") << "q_b"
+                                   << "40.00" << 3 << "" << chord({{Qt::Key_End, kShift}}) << "40.00"
+                                   << "00"
+                                   << "clip";
+        QTest::newRow("shift+home") << "q_b"
+                                    << "40.00" << 2 << "" << chord({{Qt::Key_Home, kShift}}) << "40.00"
+                                    << "40"
+                                    << "clip";
+        QTest::newRow("shift+right then typing replaces")
+            << "magb"
+            << "12.0" << 0 << "" << chord({{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}}, "08") << "08.0"
+            << ""
+            << "clip";
+        QTest::newRow("ctrl+a then digit") << "q_b"
+                                           << "02.00" << 3 << "" << chord({{Qt::Key_A, kCtrl}}, "5") << "5 .  "
+                                           << ""
+                                           << "clip";
+        QTest::newRow("ctrl+c copies without blanks")
+            << "magb"
+            << "5.5" << 0 << "" << chord({{Qt::Key_A, kCtrl}, {Qt::Key_C, kCtrl}}) << "5 .5"
+            << "5.5"
+            << "5.5";
+        QTest::newRow("ctrl+insert copies")
+            << "q_b"
+            << "40.00" << 3 << "" << chord({{Qt::Key_End, kShift}, {Qt::Key_Insert, kCtrl}}) << "40.00"
+            << "00"
+            << "00";
+        QTest::newRow("ctrl+c without a selection copies nothing")
+            << "q_b"
+            << "40.00" << 1 << "" << chord({{Qt::Key_C, kCtrl}}) << "40.00"
+            << ""
+            << "clip";
+        QTest::newRow("ctrl+x cuts") << "q_b"
+                                     << "40.00" << 0 << ""
+                                     << chord({{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}, {Qt::Key_X, kCtrl}})
+                                     << "  .00"
+                                     << ""
+                                     << "40";
+        QTest::newRow("shift+delete cuts")
+            << "q_b"
+            << "40.00" << 3 << "" << chord({{Qt::Key_End, kShift}, {Qt::Key_Delete, kShift}}) << "40.  "
+            << ""
+            << "00";
+        QTest::newRow("ctrl+v pastes over the selection")
+            << "q_b"
+            << "40.00" << 3 << "" << chord({{Qt::Key_A, kCtrl}, {Qt::Key_V, kCtrl}}) << "12.5 "
+            << ""
+            << "12.5";
+        QTest::newRow("shift+insert pastes") << "q_b"
+                                             << "40.00" << kTabIn << "" << chord({{Qt::Key_Insert, kShift}}) << "12.5 "
+                                             << ""
+                                             << "12.5";
+        // One level of undo; a second Ctrl+Z takes the undo back.
+        QTest::newRow("ctrl+z undoes the last change")
+            << "q_b"
+            << "40.00" << kTabIn << "" << chord({{Qt::Key_1, kNone}, {Qt::Key_2, kNone}, {Qt::Key_Z, kCtrl}}) << "1 .  "
+            << ""
+            << "clip";
+        QTest::newRow("ctrl+z twice redoes")
+            << "q_b"
+            << "40.00" << kTabIn << ""
+            << chord({{Qt::Key_1, kNone}, {Qt::Key_2, kNone}, {Qt::Key_Z, kCtrl}, {Qt::Key_Z, kCtrl}}) << "12.  "
+            << ""
+            << "clip";
+        QTest::newRow("ctrl+z undoes a whole paste")
+            << "q_b"
+            << "40.00" << kTabIn << "" << chord({{Qt::Key_V, kCtrl}, {Qt::Key_Z, kCtrl}}) << "40.00"
+            << ""
+            << "12.5";
+        QTest::newRow("ctrl+z undoes a cut")
+            << "q_b"
+            << "40.00" << 3 << "" << chord({{Qt::Key_End, kShift}, {Qt::Key_X, kCtrl}, {Qt::Key_Z, kCtrl}}) << "40.00"
+            << ""
+            << "00";
+        QTest::newRow("ctrl+z with nothing typed") << "q_b"
+                                                   << "40.00" << 1 << "" << chord({{Qt::Key_Z, kCtrl}}) << "40.00"
+                                                   << ""
+                                                   << "clip";
+    }
+
+    void selecting()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, start);
+        QFETCH(int, entry);
+        QFETCH(QString, mouse);
+        QFETCH(QTestEventList, events);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+        QFETCH(QString, clipboard);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set(field.toStdString(), start.toStdString());
+        // the rows that paste find "12.5" on the clipboard, the others "clip"
+        QApplication::clipboard()->setText(clipboard == QLatin1String("12.5") ? clipboard : QStringLiteral("clip"));
+        MaskEdit* edit = w.edit(field);
+        if (entry == kTabIn) {
+            QVERIFY(w.tabInto(edit));
+        } else {
+            QTest::mouseClick(edit, Qt::LeftButton, {}, cellCentre(edit, entry));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        }
+        gesture(edit, mouse);
+        events.simulate(edit);
+        QCOMPARE(QString::fromStdString(edit->text()), text);
+        QCOMPARE(edit->selectedText(), selected);
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+        // every change went to the Form as the user's own
+        QCOMPARE(QString::fromStdString(w.form().text(field.toStdString())), text);
+    }
+
+    void selectionIsDrawnInHighlightColoursWithTheCaret()
+    {
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        MaskEdit* edit = w.edit("q_b");
+        QTest::mouseClick(edit, Qt::LeftButton, {}, cellCentre(edit, 0));
+        chord({{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}}).simulate(edit);
+        QCOMPARE(edit->selectedText(), QStringLiteral("40"));
+        const QImage image = edit->grab().toImage();
+        const QColor highlight = edit->palette().color(QPalette::Highlight);
+        const QColor text = edit->palette().color(QPalette::Text);
+        const auto count = [&image](const QRect& area, const QColor& colour) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += image.pixelColor(x, y) == colour ? 1 : 0;
+            return n;
+        };
+        // most of a selected cell is the highlight, none of an unselected one
+        const QRect selected = edit->cellRect(0).united(edit->cellRect(1));
+        QVERIFY2(count(selected, highlight) * 2 > selected.width() * selected.height(), "selection not highlighted");
+        QCOMPARE(count(edit->cellRect(3).united(edit->cellRect(4)), highlight), 0);
+        // the caret: a full-height line in the text colour at the moving end
+        const QRect caret(edit->cellRect(2).left(), selected.top(), 1, selected.height());
+        QCOMPARE(count(caret, text), caret.height());
     }
 
     void clickPlacesTheCaret()
