@@ -11,6 +11,7 @@
 #include <ostream>
 #include <ranges>
 #include <stdexcept>
+#include <variant>
 
 #include <fcntl.h>
 #include <getopt.h>
@@ -111,43 +112,49 @@ std::string escapeControls(std::string_view text)
 
 std::string plannerUsage()
 {
-    return "Usage: yux3-plan [--format text|csv|json|fields] SETTINGS [STARFIELD.yux ...]\n"
+    return "Usage: yux3-plan [--format text|csv|json|fields] [--targets LIST.csv ...] SETTINGS\n"
+           "                 [STARFIELD.yux ...]\n"
            "\n"
            "Loads the instrument settings file SETTINGS (the 47-line setting.txt of the\n"
-           "window), then for each star field file loads its ten magnitudes, computes\n"
-           "the exposure plan and prints it as soon as it is planned. Without star field\n"
-           "files the magnitudes of SETTINGS are planned once. A star field named - is\n"
-           "read from standard input.\n"
+           "window), then for each star field loads its ten magnitudes, computes the\n"
+           "exposure plan and prints it as soon as it is planned. Star fields come from\n"
+           "star field files and target lists, in the order given; without any, the\n"
+           "magnitudes of SETTINGS are planned once. - names standard input.\n"
            "\n"
            "  --format text    a table per star field and the night's total (default)\n"
            "  --format csv     one row per star field and band\n"
            "  --format json    an array with one object per star field\n"
            "  --format fields  the window's result texts as name=text lines\n"
+           "  --targets LIST   a CSV list of star fields (RFC 4180, '#' comment lines):\n"
+           "                   a header with the columns name, bright_u, bright_b,\n"
+           "                   bright_v, bright_r, bright_i, mag_u, mag_b, mag_v, mag_r,\n"
+           "                   mag_i and, optionally, airmass; then one star field a row\n"
            "  -h, --help       show this text\n"
            "\n"
            "Every line on standard error names what it is about: 'NAME: message: TEXT'\n"
            "and 'NAME: error: TEXT' for what the window would show in a box, and\n"
            "'NAME: warning: TEXT' for why a star field gave no plan. NAME is the\n"
-           "settings file or the star field file. A star field for which no band is\n"
-           "planned is an error. Control characters in names and texts are shown as\n"
-           "\\n, \\r, \\t or \\xHH. Exit status: 0 when every plan was computed, 1 when\n"
-           "an error was reported or the output could not be written, 2 on a usage\n"
-           "error.\n";
+           "settings file, the star field file or LIST:LINE. A star field for which no\n"
+           "band is planned is an error. Control characters in names and texts are\n"
+           "shown as \\n, \\r, \\t or \\xHH. Exit status: 0 when every plan was\n"
+           "computed, 1 when an error was reported or the output could not be written,\n"
+           "2 on a usage error.\n";
 }
 
 namespace {
 
 enum class Format { Text, Csv, Json, Fields };
 
-// What one operand after the settings names.
+// A star field file, or a list of them (--targets).
 struct Source {
     std::string path;  // "-" is standard input
+    bool targets = false;
 };
 
 struct Options {
     Format format = Format::Text;
     std::string settings;
-    std::vector<Source> starFields;
+    std::vector<Source> starFields;  // star field files and target lists, in the order given
     bool help = false;
 };
 
@@ -171,6 +178,7 @@ Format parseFormat(const std::string& value)
 // --format has no one-letter form: its code lies above every letter, so
 // that no short option can ever be read as it.
 constexpr int kFormatOption = 0x100;
+constexpr int kTargetsOption = 0x101;
 
 // getopt_long also takes an abbreviation ("--form") and letters run
 // together ("-hh"). yux3-plan takes the full spellings only, so that a
@@ -180,12 +188,13 @@ bool fullySpelled(int option, const std::string& word)
 {
     if (option == 'h')
         return word == "-h" || word == "--help";
-    return word == "--format" || word.starts_with("--format=");
+    const std::string name = option == kTargetsOption ? "--targets" : "--format";
+    return word == name || word.starts_with(name + "=");
 }
 
 // Reads the options of words (the program name first) into options and
-// returns the operands in their order.
-std::vector<std::string> scanOptions(std::vector<std::string>& words, Options& options)
+// returns the operands and target lists in their order.
+std::vector<Source> scanOptions(std::vector<std::string>& words, Options& options)
 {
     // getopt_long scans argv as a program gets it: writable strings, and a
     // null pointer after the last.
@@ -194,6 +203,7 @@ std::vector<std::string> scanOptions(std::vector<std::string>& words, Options& o
         argv.push_back(word.data());
     argv.push_back(nullptr);
     static const option kLongOptions[] = {{"format", required_argument, nullptr, kFormatOption},
+                                          {"targets", required_argument, nullptr, kTargetsOption},
                                           {"help", no_argument, nullptr, 'h'},
                                           {nullptr, 0, nullptr, 0}};
     // '-': operands come back in their place, as option 1, so options may
@@ -201,7 +211,7 @@ std::vector<std::string> scanOptions(std::vector<std::string>& words, Options& o
     // told from an unknown option, and getopt_long prints nothing itself.
     static constexpr char kShortOptions[] = "-:h";
 
-    std::vector<std::string> operands;
+    std::vector<Source> operands;
     // getopt_long keeps its place in globals; 0 starts a fresh scan (the
     // planner may run many times in one process, never two at once).
     optind = 0;
@@ -214,22 +224,27 @@ std::vector<std::string> scanOptions(std::vector<std::string>& words, Options& o
         if (option == -1)
             break;
         if (option == 1) {
-            operands.emplace_back(optarg);
+            operands.push_back(Source{optarg});
             continue;
         }
         const std::string& word = words[at];
-        if (option == '?' || !fullySpelled(option, word))
+        // A missing value names its option in optopt.
+        const int named = option == ':' ? optopt : option;
+        if (option == '?' || !fullySpelled(named, word))
             throw UsageError{"unknown option '" + word + "'"};
         if (option == ':')
-            throw UsageError{"--format needs a value"};
+            throw UsageError{std::string(named == kTargetsOption ? "--targets" : "--format") + " needs a value"};
         if (option == 'h')
             options.help = true;
+        else if (option == kTargetsOption)
+            operands.push_back(Source{optarg, true});
         else
             options.format = parseFormat(optarg);
     }
     // getopt_long stops at "--" and leaves the words after it alone: they
     // are operands even when they begin with '-'.
-    operands.insert(operands.end(), words.begin() + optind, words.end());
+    for (auto word = words.begin() + optind; word != words.end(); ++word)
+        operands.push_back(Source{*word});
     return operands;
 }
 
@@ -238,14 +253,16 @@ Options parseArguments(const std::vector<std::string>& args)
     std::vector<std::string> words{"yux3-plan"};
     words.insert(words.end(), args.begin(), args.end());
     Options options;
-    const std::vector<std::string> operands = scanOptions(words, options);
+    std::vector<Source> operands = scanOptions(words, options);
     if (options.help)
         return options;
-    if (operands.empty())
+    // The first operand is the settings, wherever the target lists stand.
+    const auto settings = std::ranges::find_if(operands, [](const Source& source) { return !source.targets; });
+    if (settings == operands.end())
         throw UsageError{"no settings file given"};
-    options.settings = operands.front();
-    for (auto operand = operands.begin() + 1; operand != operands.end(); ++operand)
-        options.starFields.push_back(Source{*operand});
+    options.settings = settings->path;
+    operands.erase(settings);
+    options.starFields = std::move(operands);
     return options;
 }
 
@@ -726,14 +743,232 @@ std::optional<std::string> noPlanCause(const Form& form, const std::optional<std
     return std::nullopt;
 }
 
+// --- target lists -----------------------------------------------------------
+
+// A regular file whole; anything else (a FIFO that could block, a device)
+// is refused as the file layer refuses it.
+std::string readWholeFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throwFileFailure(errno, path);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw FileFailure(kFileAccessDenied);
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int err = errno;
+            ::close(fd);
+            throwFileFailure(err, path);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// One record of a target list: its cells, or why it cannot be read.
+struct CsvRecord {
+    std::size_t line = 0;  // where the record starts, from 1
+    std::vector<std::string> cells;
+    std::optional<std::string> error;
+};
+
+// Records as RFC 4180 has them (cells between commas, quoted cells may hold
+// commas, line ends and doubled quotes), with LF or CR LF line ends, blank
+// lines skipped, and lines that begin with '#' taken as comments. A
+// spreadsheet's UTF-8 byte order mark is passed over.
+class CsvReader {
+public:
+    explicit CsvReader(std::string_view text) : m_text(text)
+    {
+        if (m_text.starts_with("\xef\xbb\xbf"))
+            m_at = 3;
+    }
+
+    bool next(CsvRecord& record)
+    {
+        for (;;) {
+            if (m_at >= m_text.size())
+                return false;
+            if (m_text[m_at] == '#') {
+                skipRestOfLine();
+            } else if (atLineEnd()) {
+                skipLineEnd();
+            } else {
+                break;
+            }
+        }
+        record = CsvRecord{m_line, {}, std::nullopt};
+        for (;;) {
+            std::string cell;
+            if (m_at < m_text.size() && m_text[m_at] == '"') {
+                if (!quotedCell(cell)) {
+                    record.error = "a quoted cell is not closed";
+                    return true;
+                }
+                if (m_at < m_text.size() && m_text[m_at] != ',' && !atLineEnd()) {
+                    record.error = "text after the closing quote of a cell";
+                    skipRestOfLine();
+                    return true;
+                }
+            } else {
+                while (m_at < m_text.size() && m_text[m_at] != ',' && !atLineEnd())
+                    cell += m_text[m_at++];
+                if (cell.find('"') != std::string::npos) {
+                    record.error = "a quote in a cell that is not quoted";
+                    skipRestOfLine();
+                    return true;
+                }
+            }
+            record.cells.push_back(std::move(cell));
+            if (m_at < m_text.size() && m_text[m_at] == ',') {
+                ++m_at;
+                continue;
+            }
+            skipLineEnd();
+            return true;
+        }
+    }
+
+private:
+    // From the opening quote; false when the text ends first.
+    bool quotedCell(std::string& cell)
+    {
+        ++m_at;
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at++];
+            if (c == '"') {
+                if (m_at < m_text.size() && m_text[m_at] == '"') {
+                    cell += '"';
+                    ++m_at;
+                    continue;
+                }
+                return true;
+            }
+            if (c == '\n')
+                ++m_line;
+            cell += c;
+        }
+        return false;
+    }
+
+    bool atLineEnd() const { return m_at < m_text.size() && (m_text[m_at] == '\n' || m_text[m_at] == '\r'); }
+
+    void skipLineEnd()
+    {
+        if (m_at < m_text.size() && m_text[m_at] == '\r')
+            ++m_at;
+        if (m_at < m_text.size() && m_text[m_at] == '\n')
+            ++m_at;
+        ++m_line;
+    }
+
+    void skipRestOfLine()
+    {
+        while (m_at < m_text.size() && !atLineEnd())
+            ++m_at;
+        skipLineEnd();
+    }
+
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    std::size_t m_line = 1;
+};
+
+// The ten magnitude columns of a target list, in the order of a star field
+// file's lines.
+constexpr std::array<std::string_view, 10> kMagnitudeColumns{
+    "bright_u", "bright_b", "bright_v", "bright_r", "bright_i", "mag_u", "mag_b", "mag_v", "mag_r", "mag_i",
+};
+
+// Where each column of a target list's header stands.
+struct TargetColumns {
+    std::size_t count = 0;  // cells of the header
+    std::size_t name = 0;
+    std::array<std::size_t, kMagnitudeColumns.size()> magnitudes{};
+    std::optional<std::size_t> airmass;
+};
+
+// The header's columns, or why it is no target list's header. Other
+// columns (coordinates, notes) are allowed and left alone.
+std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::string>& header)
+{
+    TargetColumns columns;
+    columns.count = header.size();
+    std::vector<std::string> names;
+    for (const std::string& cell : header)
+        names.push_back(trim(cell));
+    auto find = [&](std::string_view name) -> std::variant<std::optional<std::size_t>, std::string> {
+        const auto first = std::ranges::find(names, name);
+        if (first == names.end())
+            return std::optional<std::size_t>();
+        if (std::find(first + 1, names.end(), name) != names.end())
+            return "the column '" + std::string(name) + "' is given twice";
+        return std::optional<std::size_t>(static_cast<std::size_t>(first - names.begin()));
+    };
+    auto required = [&](std::string_view name, std::size_t& at) -> std::optional<std::string> {
+        auto found = find(name);
+        if (const auto* error = std::get_if<std::string>(&found))
+            return *error;
+        const auto index = std::get<std::optional<std::size_t>>(found);
+        if (!index)
+            return "the header has no column '" + std::string(name) + "'";
+        at = *index;
+        return std::nullopt;
+    };
+    if (auto error = required("name", columns.name))
+        return *error;
+    for (std::size_t i = 0; i < kMagnitudeColumns.size(); ++i)
+        if (auto error = required(kMagnitudeColumns[i], columns.magnitudes[i]))
+            return *error;
+    auto airmass = find("airmass");
+    if (const auto* error = std::get_if<std::string>(&airmass))
+        return *error;
+    columns.airmass = std::get<std::optional<std::size_t>>(airmass);
+    return columns;
+}
+
+// A row of a target list set into a fresh copy of the settings: its airmass
+// (when given) as the settings load sets the list, followed by the rule that
+// load applies, then the ten magnitudes as a star field file's ten lines.
+void loadTargetRow(Form& form, const TargetColumns& columns, const std::vector<std::string>& cells)
+{
+    if (columns.airmass) {
+        const std::string airmass = trim(cells[*columns.airmass]);
+        if (!airmass.empty()) {
+            form.set(kAirmass, airmass);
+            form.focalRatioRule();
+        }
+    }
+    for (std::size_t i = 0; i < kMagnitudeColumns.size(); ++i)
+        form.set(starFieldOrder()[i], trim(cells[columns.magnitudes[i]]));
+}
+
 // --- planning ---------------------------------------------------------------
+
+// A target list may hold any number of star fields.
+bool severalStarFields(const Options& options)
+{
+    return options.starFields.size() > 1 ||
+           std::ranges::any_of(options.starFields, [](const Source& source) { return source.targets; });
+}
 
 class Planner {
 public:
     Planner(const Options& options, std::istream& in, std::ostream& out, TerminalQuestions& questions,
             const Form& loaded)
         : m_options(options), m_input(in), m_out(out), m_questions(questions), m_loaded(loaded),
-          m_printer(out, options, options.starFields.size() > 1)
+          m_printer(out, options, severalStarFields(options))
     {
     }
 
@@ -744,7 +979,9 @@ public:
             planOne(
                 m_options.settings, std::nullopt, [](Form&) {}, std::nullopt);
         for (const Source& source : m_options.starFields) {
-            if (source.path == "-")
+            if (source.targets)
+                planTargets(source.path);
+            else if (source.path == "-")
                 planOne(
                     std::string(kStandardInput), std::string(kStandardInput),
                     [&](Form& form) { loadStarFieldBytes(form, m_input.bytes()); },
@@ -760,6 +997,58 @@ public:
 
 private:
     using Load = std::function<void(Form&)>;
+
+    std::string shownName(const std::string& path) const { return path == "-" ? std::string(kStandardInput) : path; }
+
+    // Each row is planned as a star field of its own; a row that cannot be
+    // read is reported and the others are still planned.
+    void planTargets(const std::string& path)
+    {
+        const std::string name = shownName(path);
+        std::string bytes;
+        m_questions.setSubject(name);
+        const Outcome read = runStep(m_questions, [&] { bytes = path == "-" ? m_input.bytes() : readWholeFile(path); });
+        if (read != Outcome::Done) {
+            ++m_night.failed;
+            return;
+        }
+        CsvReader reader(bytes);
+        CsvRecord header;
+        if (!reader.next(header)) {
+            m_questions.error("the list has no header");
+            ++m_night.failed;
+            return;
+        }
+        auto columns =
+            header.error ? std::variant<TargetColumns, std::string>(*header.error) : targetColumns(header.cells);
+        if (const auto* error = std::get_if<std::string>(&columns)) {
+            m_questions.setSubject(name + ":" + std::to_string(header.line));
+            m_questions.error(*error);
+            ++m_night.failed;
+            return;
+        }
+        const TargetColumns& targets = std::get<TargetColumns>(columns);
+        CsvRecord row;
+        while (reader.next(row)) {
+            const std::string subject = name + ":" + std::to_string(row.line);
+            std::optional<std::string> error = row.error;
+            if (!error && row.cells.size() != targets.count)
+                error = "the row has " + std::to_string(row.cells.size()) + " cells, the header " +
+                        std::to_string(targets.count);
+            if (!error && trim(row.cells[targets.name]).empty())
+                error = "the row has no name";
+            if (error) {
+                m_questions.setSubject(subject);
+                m_questions.error(*error);
+                ++m_night.failed;
+                continue;
+            }
+            planOne(
+                subject, trim(row.cells[targets.name]), [&](Form& form) { loadTargetRow(form, targets, row.cells); },
+                std::nullopt);
+        }
+    }
+
     using Bytes = std::optional<std::function<std::optional<std::string>()>>;
 
     // Plans one star field on a fresh copy of the loaded settings, so that

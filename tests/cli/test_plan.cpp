@@ -331,6 +331,132 @@ TEST_F(Planner, DashReadsTheStarFieldFromStandardInput)
     EXPECT_EQ(m_err, "(standard input): error: no band planned\n");
 }
 
+// --- target lists -------------------------------------------------------------
+
+const std::string kListHeader = "name,bright_u,bright_b,bright_v,bright_r,bright_i,mag_u,mag_b,mag_v,mag_r,mag_i\n";
+const std::string kWorkedRow = ",,12.0,11.0,10.5,10.0,,15.0,14.0,13.5,13.0";
+
+TEST_F(Planner, TargetRowPlansLikeItsStarFieldFile)
+{
+    const std::string list = write("night.csv", kListHeader + "worked" + kWorkedRow + "\n");
+    EXPECT_EQ(plan({"--format", "fields", kSample, "--targets", list}), 0) << m_err;
+    EXPECT_EQ(m_out, "starfield=worked\n" + std::string(kWorkedFields));
+}
+
+// The airmass column stands for the settings' airmass: the row plans as the
+// star field file does with settings of that airmass.
+TEST_F(Planner, AirmassColumnReplacesTheSettingsAirmass)
+{
+    const std::string settings = write("setting.txt", test::replaceLine(test::workedSettings(), 2, "2"));
+    ASSERT_EQ(plan({"--format", "fields", settings, path("worked.yux"), path("worked.yux")}), 0) << m_err;
+    const std::string expected = m_out.substr(m_out.find('\n') + 1, m_out.find("\nstarfield=") - m_out.find('\n'));
+    const std::string list = write("night.csv", "airmass,note," + kListHeader.substr(0, kListHeader.size() - 1) +
+                                                    "\n 2 ,x,high" + kWorkedRow + "\n,,plain" + kWorkedRow + "\n");
+    EXPECT_EQ(plan({"--format", "fields", kSample, "--targets", list}), 0) << m_err;
+    EXPECT_EQ(m_out, "starfield=high\n" + expected + "starfield=plain\n" + kWorkedFields);
+    EXPECT_NE(expected, kWorkedFields);
+}
+
+TEST_F(Planner, ListsAndStarFieldFilesMixInTheirOrder)
+{
+    const std::string list = write("night.csv", kListHeader + "a" + kWorkedRow + "\nb" + kWorkedRow + "\n");
+    EXPECT_EQ(plan({"--targets", list, kSample, path("worked.yux"), "--targets=" + list, "--format", "csv"}), 0)
+        << m_err;
+    std::vector<std::string> order;
+    for (std::size_t at = m_out.find('\n'); at + 1 < m_out.size(); at = m_out.find('\n', at + 1))
+        if (m_out.compare(at + 1, std::string::npos, "", 0) != 0 && m_out.find(",B,", at) == m_out.find(',', at + 1))
+            order.push_back(m_out.substr(at + 1, m_out.find(',', at + 1) - at - 1));
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", path("worked.yux"), "a", "b"})) << m_out;
+}
+
+struct ListCase {
+    const char* name;
+    std::string list;                // "{H}" is the header line, "{W}" the worked example's magnitudes
+    std::vector<std::string> names;  // the star fields planned, in order
+    std::string err;                 // "@" is the list's name
+};
+
+class TargetLists : public Planner, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(TargetLists, PlanTheGoodRowsAndNameTheBadOnes)
+{
+    std::string bytes = GetParam().list;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"{H}", kListHeader}, {"{W}", kWorkedRow}})
+        for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+            bytes.replace(at, from.size(), to);
+    const std::string list = write("night.csv", bytes);
+    EXPECT_EQ(plan({"--format", "json", kSample, "--targets", list}), GetParam().err.empty() ? 0 : 1);
+    std::string err = GetParam().err;
+    for (std::size_t at = err.find('@'); at != std::string::npos; at = err.find('@', at + list.size()))
+        err.replace(at, 1, list);
+    EXPECT_EQ(m_err, err);
+    std::vector<std::string> names;
+    const Json plans = Json::parse(m_out, nullptr, false);
+    for (const Json& plan : plans.is_array() ? plans : plans.value("starfields", Json::array()))
+        names.push_back(plan["starfield"].get<std::string>());
+    EXPECT_EQ(names, GetParam().names) << m_out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TargetLists,
+    ::testing::Values(
+        ListCase{"CommentsBlankLinesAndCrLf", "# night of 3 May\r\n{H}\r\n\r\n# first\r\na{W}\r\nb{W}", {"a", "b"}, ""},
+        ListCase{"ByteOrderMark", "\xef\xbb\xbf{H}a{W}\n", {"a"}, ""},
+        // a quoted cell holds commas, doubled quotes and line ends; the
+        // next row's line is counted past them
+        ListCase{"QuotedCells",
+                 "{H}\"M 67, \"\"core\"\"\"{W}\n\"two\nlines\"{W}\nx,1\n",
+                 {"M 67, \"core\"", "two\nlines"},
+                 "@:5: error: the row has 2 cells, the header 11\n"},
+        ListCase{"BadRowsAreNamed",
+                 "{H}a{W}\n{W}\nb{W},9\n\"c\"x{W}\nd\"{W}\ne{W}\n",
+                 {"a", "e"},
+                 "@:3: error: the row has no name\n@:4: error: the row has 12 cells, the header 11\n"
+                 "@:5: error: text after the closing quote of a cell\n"
+                 "@:6: error: a quote in a cell that is not quoted\n"},
+        ListCase{"UnclosedQuote", "{H}a{W}\n\"b{W}\nc{W}\n", {"a"}, "@:3: error: a quoted cell is not closed\n"},
+        ListCase{"NoBandPlanned",
+                 "{H}a{W}\nempty,,,,,,,,,,\n",
+                 {"a"},
+                 "@:3: error: no band planned\n@:3: warning: every band's magnitudes are empty\n"},
+        ListCase{"LettersInAMagnitude",
+                 "{H}a,,1x.0,11.0,10.5,10.0,,15.0,14.0,13.5,13.0\n",
+                 {},
+                 "@:2: error: '1x.0' is not a valid floating point value.\n"},
+        ListCase{"MissingColumn", "name,bright_u\na,1\n", {}, "@:1: error: the header has no column 'bright_b'\n"},
+        ListCase{"ColumnTwice", "name,{H}", {}, "@:1: error: the column 'name' is given twice\n"},
+        ListCase{"Empty", "# nothing yet\n", {}, "@: error: the list has no header\n"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(Planner, MissingListIsNamed)
+{
+    EXPECT_EQ(plan({kSample, "--targets", path("none.csv"), path("worked.yux")}), 1);
+    EXPECT_EQ(m_err, path("none.csv") + ": error: File not found.\n");
+    EXPECT_EQ(m_out.substr(m_out.rfind("\nNight")), "\nNight total: 7874 s (131.2 min) for 1 star fields, 1 failed\n");
+}
+
+TEST_F(Planner, ListFromStandardInput)
+{
+    EXPECT_EQ(plan({"--format", "csv", kSample, "--targets", "-"}, kListHeader + "a" + kWorkedRow + "\nb,x\n"), 1);
+    EXPECT_EQ(m_err, "(standard input):3: error: the row has 2 cells, the header 11\n");
+    EXPECT_NE(m_out.find("\na,B,4240,"), std::string::npos) << m_out;
+}
+
+TEST_F(Planner, SampleListIsPlanned)
+{
+    EXPECT_EQ(plan({kSample, "--targets", YUX3_SAMPLE_TARGETS}), 0) << m_err;
+    EXPECT_EQ(m_out.rfind("Star field: worked example\n", 0), 0u) << m_out;
+    EXPECT_NE(m_out.find("\nNight total: "), std::string::npos) << m_out;
+}
+
+TEST_F(Planner, TargetsNeedsAValue)
+{
+    EXPECT_EQ(plan({kSample, "--targets"}), 2);
+    EXPECT_EQ(m_err.rfind("yux3-plan: --targets needs a value\n", 0), 0u) << m_err;
+    EXPECT_EQ(plan({kSample, "--target", "x"}), 2);
+    EXPECT_EQ(m_err.rfind("yux3-plan: unknown option '--target'\n", 0), 0u) << m_err;
+}
+
 // Some users set POSIXLY_CORRECT for other tools; options after the
 // operands must still be options.
 TEST_F(Planner, OptionsAfterOperandsWithPosixlyCorrect)
@@ -348,7 +474,8 @@ TEST_F(Planner, HelpGoesToStandardOutput)
 {
     EXPECT_EQ(plan({"-h"}), 0);
     EXPECT_EQ(m_out, plannerUsage());
-    EXPECT_EQ(m_out.rfind("Usage: yux3-plan [--format text|csv|json|fields] SETTINGS [STARFIELD.yux ...]\n", 0), 0u);
+    EXPECT_EQ(m_out.rfind("Usage: yux3-plan [--format text|csv|json|fields] [--targets LIST.csv ...] SETTINGS\n", 0),
+              0u);
 }
 
 TEST_F(Planner, TextTableAndNightTotal)
