@@ -232,8 +232,36 @@ QComboBox* TForm1::createDropDown(QWidget* parent, int field)
     box->installEventFilter(new WheelOnlyWithFocus(box));
     for (std::string_view item : fieldCatalogue()[static_cast<std::size_t>(field)].items)
         box->addItem(toQString(item));
-    box->setEditText(toQString(m_form->text(field)));
+    showListText(box, toQString(m_form->text(field)));
     return box;
+}
+
+void TForm1::showListText(QComboBox* box, const QString& text)
+{
+    m_showingFormText = true;
+    if (box->currentText() != text)
+        box->setEditText(text);
+    followText(box);
+    m_showingFormText = false;
+}
+
+void TForm1::followText(QComboBox* box)
+{
+    // The list's current item follows the text shown, so that Down and Up
+    // step from the shown value, not from an item chosen long ago. A text
+    // that is no item leaves the current item alone: making none current
+    // would clear the text.
+    const QString text = box->currentText();
+    const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0 || index == box->currentIndex())
+        return;
+    QLineEdit* line = box->lineEdit();
+    const int caret = line->cursorPosition();
+    const bool showing = m_showingFormText;
+    m_showingFormText = true;
+    box->setCurrentIndex(index);
+    m_showingFormText = showing;
+    line->setCursorPosition(caret);
 }
 
 void TForm1::buildTabOrder()
@@ -272,9 +300,11 @@ void TForm1::connectDropDown(QComboBox* box, int field)
     // A typed change comes from the edit line; a text the list puts there
     // when an item is chosen is not typed and counts only as the choice.
     auto* line = new QLineEdit(box);
-    connect(line, &QLineEdit::textEdited, this, [this, report](const QString& text) {
-        if (!m_showingFormText)
-            report(text);
+    connect(line, &QLineEdit::textEdited, this, [this, box, report](const QString& text) {
+        if (m_showingFormText)
+            return;
+        report(text);
+        followText(box);
     });
     // Leaving the box (or Enter) after typing an item's text makes the list
     // take that item as current and announce it as chosen; the user chose
@@ -300,13 +330,7 @@ void TForm1::showField(int field, const std::string& text)
         static_cast<MaskEdit*>(widget)->assignText(text);
         break;
     case FieldKind::DropDown: {
-        auto* box = static_cast<QComboBox*>(widget);
-        const QString shown = toQString(text);
-        if (box->currentText() != shown) {
-            m_showingFormText = true;
-            box->setEditText(shown);
-            m_showingFormText = false;
-        }
+        showListText(static_cast<QComboBox*>(widget), toQString(text));
         break;
     }
     case FieldKind::Result:

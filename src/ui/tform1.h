@@ -64,6 +64,9 @@ private:
     void connectCommands();
     void buildTabOrder();
     void connectDropDown(QComboBox* box, int field);
+    // Shows a text the Form holds in a drop-down list, without reporting it.
+    void showListText(QComboBox* box, const QString& text);
+    void followText(QComboBox* box);
     // The widget of a catalogue field, by its index (nullptr if none).
     QWidget* fieldWidget(int field) const;
     void showField(int field, const std::string& text);

@@ -219,6 +219,36 @@ private slots:
         QCOMPARE(static_cast<int>(w.questions.errors().size()), runs);
     }
 
+    // Down steps from the item the box shows, however that text got there.
+    void downStepsFromTheShownItem_data()
+    {
+        QTest::addColumn<QString>("programText");
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("initial text") << QString() << QTestEventList() << "1.5";
+        QTest::newRow("set by the program") << "2" << QTestEventList() << "2.5";
+        QTest::newRow("set by the program to the first item") << "0" << QTestEventList() << "1";
+        QTest::newRow("typed") << QString() << replacingWith("3") << "3.5";
+    }
+
+    void downStepsFromTheShownItem()
+    {
+        QFETCH(QString, programText);
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, next);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        auto* box = w.get<QComboBox>("ComboBox2");
+        if (!programText.isEmpty())
+            w.form().set("ComboBox2", programText.toStdString());
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+        QVERIFY(box->hasFocus());
+        keys.simulate(box->lineEdit());
+        QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+        QCOMPARE(box->currentText(), next);
+        QCOMPARE(QString::fromStdString(w.form().text("ComboBox2")), next);
+    }
+
     void programTextIsNotReportedBack()
     {
         ShownMainWindow w;

@@ -344,6 +344,43 @@ private slots:
         QCOMPARE(w.form().text("magb"), std::string("12.5"));
     }
 
+    // The user typed 03.00, went to another window and clicked straight back
+    // into the field: Escape goes back to what the field showed then.
+    void escapeAfterComingBackFromAnotherWindow_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::newRow("click on the caret's own cell") << 4;
+        QTest::newRow("click on another cell") << 0;
+    }
+
+    void escapeAfterComingBackFromAnotherWindow()
+    {
+        QFETCH(int, cell);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set("q_b", "02.00");
+        MaskEdit* edit = w.edit("q_b");
+        QVERIFY(w.tabInto(edit));
+        QTest::keyClicks(edit, "0300");
+        QCOMPARE(edit->text(), std::string("03.00"));
+
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        // the click brings the main window back, then lands in the field
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QTest::mouseClick(edit, Qt::LeftButton, {}, cellCentre(edit, cell));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        QTest::keyClicks(edit, "9");
+        QVERIFY(edit->text() != "03.00");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(edit->text(), std::string("03.00"));
+        QCOMPARE(w.form().text("q_b"), std::string("03.00"));
+    }
+
     void programTextBecomesTheEscapeTarget()
     {
         ShownMainWindow w;
