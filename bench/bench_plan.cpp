@@ -1,13 +1,19 @@
 // A night's plan for many star fields through the planner, in one process:
 // reading the settings once, then per star field loading ten magnitudes,
-// running Compute and formatting the table.
+// running Compute and formatting the table. The output is printed as each
+// star field is planned, so memory stays flat however long the night: the
+// peak resident size is reported with the times.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
+#include <streambuf>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "plan.h"
 #include "tempdir.h"
@@ -15,7 +21,35 @@
 
 namespace {
 
-constexpr int kStarFields = 1000;
+// Output that is counted and dropped, as a pipe to another program would
+// take it: what the planner itself holds is what is measured.
+class CountingBuffer : public std::streambuf {
+public:
+    std::size_t size() const { return m_size; }
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override
+    {
+        m_size += static_cast<std::size_t>(count);
+        return count;
+    }
+    int_type overflow(int_type c) override
+    {
+        ++m_size;
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::size_t m_size = 0;
+};
+
+// The process's peak resident size so far, in MiB.
+double peakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
 
 std::string magnitude(double value)
 {
@@ -24,15 +58,15 @@ std::string magnitude(double value)
     return text;
 }
 
-// The sample settings and kStarFields star field files in a temporary
+// The sample settings and starFields star field files in a temporary
 // folder, removed when the program ends.
 class Night {
 public:
-    Night()
+    explicit Night(int starFields)
     {
         // The worked example's instrument; only the magnitudes change.
         m_args = {yux3::test::workedSettingsPath()};
-        for (int i = 0; i < kStarFields; ++i) {
+        for (int i = 0; i < starFields; ++i) {
             // Fields of different brightness, every one within the model's range.
             const double shift = (i % 40) * 0.1;
             std::vector<std::string> lines{"  . "};
@@ -64,22 +98,27 @@ private:
 
 void BM_PlanStarFields(benchmark::State& state)
 {
-    static const Night night;
+    const int starFields = static_cast<int>(state.range(0));
+    const Night night(starFields);
     for (auto _ : state) {
-        std::ostringstream out, err;
-        const int status = yux3::runPlanner(night.args(), out, err);
+        std::istringstream in;
+        CountingBuffer buffer;
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        const int status = yux3::runPlanner(night.args(), in, out, err);
         if (status != 0) {
             state.SkipWithError(("planner failed: " + err.str()).c_str());
             break;
         }
-        benchmark::DoNotOptimize(out.str().size());
+        benchmark::DoNotOptimize(buffer.size());
     }
-    state.SetItemsProcessed(state.iterations() * kStarFields);
+    state.SetItemsProcessed(state.iterations() * starFields);
     // Seconds per star field (shown with the time unit's scale by the reporter).
     state.counters["per_starfield"] =
-        benchmark::Counter(kStarFields, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(starFields, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak_MiB"] = peakMegabytes();
 }
-BENCHMARK(BM_PlanStarFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanStarFields)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -123,7 +123,8 @@ std::string plannerUsage()
            "\n"
            "  --format text    a table per star field and the night's total (default)\n"
            "  --format csv     one row per star field and band\n"
-           "  --format json    an array with one object per star field\n"
+           "  --format json    an object: the star fields planned, with their messages,\n"
+           "                   and the night's total\n"
            "  --format fields  the window's result texts as name=text lines\n"
            "  --targets LIST   a CSV list of star fields (RFC 4180, '#' comment lines):\n"
            "                   a header with the columns name, bright_u, bright_b,\n"
@@ -428,8 +429,10 @@ void printCsvRows(std::ostream& out, const Plan& plan)
     const std::string name = csvCell(plan.starField.value_or(""));
     for (const BandPlan& band : computedBands(plan)) {
         out << name << ',' << bandLabel(band.band);
+        // A spreadsheet would read the placeholder as text in a column of
+        // numbers; an empty cell is a missing number to it.
         for (const std::string& text : band.texts)
-            out << ',' << csvCell(text);
+            out << ',' << (text == kPlaceholder ? std::string() : csvCell(text));
         out << '\n';
     }
 }
@@ -472,6 +475,24 @@ Json jsonPlan(const Plan& plan)
     object["bands"] = std::move(bands);
     object["total_s"] = jsonValue(plan.totalSeconds);
     object["total_min"] = jsonValue(plan.totalMinutes);
+    for (const char* kind : {"message", "warning"}) {
+        Json texts = Json::array();
+        for (const TerminalQuestions::Line& line : plan.lines)
+            if (line.kind == kind)
+                texts.push_back(line.text);
+        object[std::string(kind) + "s"] = std::move(texts);
+    }
+    return object;
+}
+
+Json jsonNight(const Night& night)
+{
+    const TotalTexts texts = nightTexts(night);
+    Json object = Json::object();
+    object["total_s"] = jsonValue(texts.seconds);
+    object["total_min"] = jsonValue(texts.minutes);
+    object["starfields"] = night.planned;
+    object["failed"] = night.failed;
     return object;
 }
 
@@ -522,7 +543,7 @@ public:
         if (m_options.format == Format::Csv)
             printCsvHeader(m_out);
         else if (m_options.format == Format::Json)
-            m_out << "[";
+            m_out << "{\n  \"starfields\": [";
     }
 
     void planned(const Plan& plan)
@@ -537,7 +558,7 @@ public:
             printCsvRows(m_out, plan);
             break;
         case Format::Json:
-            m_out << (m_count > 0 ? ",\n" : "\n") << indented(jsonText(jsonPlan(plan)));
+            m_out << (m_count > 0 ? ",\n" : "\n") << indented(jsonText(jsonPlan(plan)), 4);
             break;
         case Format::Fields:
             printFields(m_out, plan, m_several);
@@ -559,17 +580,19 @@ public:
         if (m_options.format == Format::Text && m_several)
             printNightTotal(m_out, night);
         else if (m_options.format == Format::Json)
-            m_out << (m_count > 0 ? "\n]\n" : "]\n");
+            m_out << (m_count > 0 ? "\n  ],\n" : "],\n")
+                  << "  \"night\": " << indented(jsonText(jsonNight(night)), 2).substr(2) << "\n}\n";
     }
 
 private:
-    static std::string indented(const std::string& text)
+    static std::string indented(const std::string& text, std::size_t by)
     {
-        std::string shifted = "  ";
+        const std::string blanks(by, ' ');
+        std::string shifted = blanks;
         for (char c : text) {
             shifted += c;
             if (c == '\n')
-                shifted += "  ";
+                shifted += blanks;
         }
         return shifted;
     }

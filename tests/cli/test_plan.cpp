@@ -566,14 +566,14 @@ Json parseJson(const std::string& text)
     }
 }
 
-TEST_F(Planner, JsonArrayOfStarFields)
+TEST_F(Planner, JsonStarFieldsAndNightTotal)
 {
     EXPECT_EQ(plan({"--format", "json", kSample}), 0);
     EXPECT_EQ(m_out.back(), '\n');
     // Compared as JSON: keys in this order, every value as it stands here.
     EXPECT_EQ(
         parseJson(m_out),
-        parseJson("[\n"
+        parseJson("{\"starfields\": [\n"
                   " {\"starfield\": null, \"bands\": [\n"
                   "   {\"band\": \"B\", \"total_s\": 4240, \"total_min\": 70.67, \"single_s\": 300, \"exposures\": 14, "
                   "\"sn_bright\": 1396, \"sn_faint\": 260, \"saturation_s\": 1067},\n"
@@ -583,8 +583,9 @@ TEST_F(Planner, JsonArrayOfStarFields)
                   "\"sn_bright\": 1429, \"sn_faint\": 307, \"saturation_s\": 263},\n"
                   "   {\"band\": \"Ic\", \"total_s\": 1100, \"total_min\": 18.33, \"single_s\": 300, \"exposures\": 4, "
                   "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334}],\n"
-                  "  \"total_s\": 7874, \"total_min\": 131.2}\n"
-                  "]\n"))
+                  "  \"total_s\": 7874, \"total_min\": 131.2, \"messages\": [], \"warnings\": []}\n"
+                  "],\n"
+                  "\"night\": {\"total_s\": 7874, \"total_min\": 131.2, \"starfields\": 1, \"failed\": 0}}\n"))
         << m_out;
 }
 
@@ -592,7 +593,7 @@ TEST_F(Planner, JsonEscapesNamesAndNullsMissingResults)
 {
     const std::string odd = write("q\"b\\s\x01\xff.yux", kBrightStarField);
     EXPECT_EQ(plan({"--format", "json", kSample, odd}), 0);
-    const Json plans = parseJson(m_out);
+    const Json plans = parseJson(m_out)["starfields"];
     ASSERT_EQ(plans.size(), 1u) << m_out;
     // Every byte of the name but the one that is no UTF-8 (U+FFFD instead).
     EXPECT_EQ(plans[0]["starfield"], path("q\"b\\s\x01\xef\xbf\xbd.yux")) << m_out;
@@ -611,7 +612,32 @@ TEST_F(Planner, JsonEscapesNamesAndNullsMissingResults)
 TEST_F(Planner, EmptyJsonArrayWhenNothingWasPlanned)
 {
     EXPECT_EQ(plan({"--format", "json", kSample, path("none.yux")}), 1);
-    EXPECT_EQ(m_out, "[]\n");
+    EXPECT_EQ(parseJson(m_out), parseJson("{\"starfields\": [], \"night\": {\"total_s\": 0, \"total_min\": 0.0, "
+                                          "\"starfields\": 0, \"failed\": 1}}"))
+        << m_out;
+}
+
+// Each star field's messages travel with it; the night counts what it adds
+// and what failed.
+TEST_F(Planner, JsonMessagesAndNightTotal)
+{
+    EXPECT_EQ(plan({"--format", "json", kSample, path("bright.yux"), path("none.yux"), path("worked.yux")}), 1);
+    const Json night = parseJson(m_out);
+    ASSERT_EQ(night["starfields"].size(), 2u) << m_out;
+    EXPECT_EQ(night["starfields"][0]["messages"], Json::array({"B saturation time too short!"}));
+    EXPECT_EQ(night["starfields"][0]["warnings"], Json::array());
+    EXPECT_EQ(night["starfields"][1]["messages"], Json::array());
+    // 3634 s of the saturated field (B withdrawn) and 7874 s
+    EXPECT_EQ(night["night"],
+              parseJson("{\"total_s\": 11508, \"total_min\": 191.8, \"starfields\": 2, \"failed\": 1}"));
+}
+
+TEST_F(Planner, CsvCellsWithoutResultAreEmpty)
+{
+    EXPECT_EQ(plan({"--format", "csv", kSample, path("bright.yux")}), 0);
+    const std::string saturated = path("bright.yux") + ",B,,,,,,,0\n";
+    EXPECT_NE(m_out.find("\n" + saturated), std::string::npos) << m_out;
+    EXPECT_EQ(m_out.find("----"), std::string::npos) << m_out;
 }
 
 // --- texts from files never forge output ------------------------------------

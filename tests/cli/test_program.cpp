@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +35,8 @@ enum class Stdout {
 
 struct Finished {
     bool exited = false;
-    int status = -1;  // exit status, or the signal that ended the program
+    int status = -1;   // exit status, or the signal that ended the program
+    long peakKib = 0;  // the program's peak resident size
 };
 
 std::string readFile(const std::string& path)
@@ -115,7 +117,8 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int status = 0;
         pid_t done = 0;
-        while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        rusage usage{};
+        while ((done = ::wait4(pid, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (done == 0) {
             ::kill(pid, SIGKILL);
@@ -124,8 +127,8 @@ protected:
             return {};
         }
         if (WIFEXITED(status))
-            return {true, WEXITSTATUS(status)};
-        return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
+            return {true, WEXITSTATUS(status), usage.ru_maxrss};
+        return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1, usage.ru_maxrss};
     }
 
     test::TempDir m_dir{"yux3-program"};
@@ -147,6 +150,25 @@ TEST_F(Program, WritesThePlanWhole)
     EXPECT_EQ(finished.status, 0);
     EXPECT_EQ(m_err, "");
     EXPECT_EQ(m_out, expected.str());
+}
+
+// Each star field is printed as soon as it is planned, so a long night
+// needs no more memory than a short one.
+TEST_F(Program, MemoryStaysFlatOverALongNight)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory is no measure of the planner's";
+#endif
+    std::string list = "name,bright_u,bright_b,bright_v,bright_r,bright_i,mag_u,mag_b,mag_v,mag_r,mag_i\n";
+    for (int i = 0; i < 10000; ++i)
+        list += "field " + std::to_string(i) + ",,12.0,11.0,10.5,10.0,,15.0,14.0,13.5,13.0\n";
+    std::ofstream(path("night.csv"), std::ios::binary) << list;
+    const Finished finished = run({kSample, "--targets", path("night.csv")}, Stdout::File, false);
+    EXPECT_TRUE(finished.exited);
+    EXPECT_EQ(finished.status, 0) << m_err;
+    EXPECT_NE(m_out.find("\nNight total: 78740000 s (1312333.3 min) for 10000 star fields, 0 failed\n"),
+              std::string::npos);
+    EXPECT_LT(finished.peakKib, 20 * 1024);
 }
 
 struct FailedWriteCase {
