@@ -346,7 +346,7 @@ std::string selectedText(const MaskPattern& pattern, const MaskEditState& state)
 bool canDelete(const MaskPattern& pattern, const MaskEditState& state)
 {
     for (std::size_t pos = state.selStart; pos < state.selStart + state.selLength; ++pos) {
-        if (pattern.isDigitPosition(pos))
+        if (pattern.isDigitPosition(pos) && pos < state.text.size() && state.text[pos] != kEmpty)
             return true;
     }
     return false;

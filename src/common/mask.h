@@ -100,7 +100,8 @@ void select(const MaskPattern& pattern, MaskEditState& state, std::size_t anchor
 // The selected part as the field shows it, without the blank character of
 // empty positions: what a copy puts on the clipboard ("5_.5" gives "5.5").
 std::string selectedText(const MaskPattern& pattern, const MaskEditState& state);
-// The selection holds a digit position, so Delete (or a cut) can empty it.
+// The selection holds a filled digit position, so Delete (or a cut) empties
+// something.
 bool canDelete(const MaskPattern& pattern, const MaskEditState& state);
 
 }  // namespace maskedit

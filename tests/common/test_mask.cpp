@@ -535,9 +535,13 @@ TEST(MaskSelectTo, DragSelectsFromThePressedPositionEitherWay)
     EXPECT_EQ(state.selLength, 3u);
 }
 
-TEST(MaskSelectTo, DeleteNeedsADigitPosition)
+TEST(MaskSelectTo, DeleteNeedsAFilledDigitPosition)
 {
     const MaskPattern pattern("99.9;1;_");
+    MaskEditState empty = maskedit::initial(pattern, "  . ");
+    maskedit::key(pattern, empty, MaskKey::SelectAll);
+    EXPECT_FALSE(maskedit::canDelete(pattern, empty));
+
     MaskEditState state = maskedit::initial(pattern, "12.3");
     maskedit::focusByClick(pattern, state, 2);
     EXPECT_FALSE(maskedit::canDelete(pattern, state));

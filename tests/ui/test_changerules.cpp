@@ -2,11 +2,15 @@
 // results each field's rule withdraws is the Form's business (tests/common);
 // here one field shows that the window's typing reaches it.
 #include <QAbstractItemView>
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTestEventList>
 #include <QWheelEvent>
+#include <memory>
 #include <set>
 
 #include "catalogue.h"
@@ -247,6 +251,37 @@ private slots:
         QTest::keyClick(box->lineEdit(), Qt::Key_Down);
         QCOMPARE(box->currentText(), next);
         QCOMPARE(QString::fromStdString(w.form().text("ComboBox2")), next);
+    }
+
+    // The lists' edit lines offer the same editing keys and menu commands as
+    // the masked fields, and an undo reaches the Form like typing.
+    void listEditKeysAndMenu()
+    {
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        auto* box = w.get<QComboBox>("ComboBox1");
+        QLineEdit* line = box->lineEdit();
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("20"));
+        QTest::keyClicks(line, "30");
+        QCOMPARE(QString::fromStdString(w.form().text("ComboBox1")), QStringLiteral("30"));
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box->currentText(), QStringLiteral("20"));
+        QCOMPARE(QString::fromStdString(w.form().text("ComboBox1")), QStringLiteral("20"));
+        QTest::keyClick(line, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(line, Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(line->selectedText(), QStringLiteral("20"));
+
+        std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+        QStringList texts;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        }
+        for (const char* command : {"Undo", "Cut", "Copy", "Paste", "Delete", "Select All"})
+            QVERIFY2(texts.contains(QLatin1String(command)), command);
     }
 
     void programTextIsNotReportedBack()

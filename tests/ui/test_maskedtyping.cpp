@@ -1,5 +1,9 @@
 // Typing into the masked fields with the keyboard of the real window.
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <memory>
 #include <QTest>
 #include <QTestEventList>
 
@@ -317,6 +321,135 @@ private slots:
         // the caret: a full-height line in the text colour at the moving end
         const QRect caret(edit->cellRect(2).left(), selected.top(), 1, selected.height());
         QCOMPARE(count(caret, text), caret.height());
+    }
+
+    // Each command of the context menu is enabled only when it can act.
+    // Columns: the field's text, the cell clicked, the keys, the clipboard,
+    // then the enabled commands.
+    void contextMenuEnabling_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QTestEventList>("events");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QStringList>("enabled");
+        const QTestEventList none;
+        const QTestEventList twoRight = chord({{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}});
+        QTest::newRow("caret only, empty clipboard") << "40.00" << 1 << none << "" << QStringList{"selectAll"};
+        QTest::newRow("caret only, text on the clipboard")
+            << "40.00" << 1 << none << "12" << QStringList{"paste", "selectAll"};
+        QTest::newRow("digits selected") << "40.00" << 0 << twoRight << ""
+                                         << QStringList{"cut", "copy", "delete", "selectAll"};
+        QTest::newRow("everything selected")
+            << "40.00" << 0 << chord({{Qt::Key_A, kCtrl}}) << "" << QStringList{"cut", "copy", "delete"};
+        QTest::newRow("only the point selected")
+            << "40.00" << 2 << chord({{Qt::Key_Right, kShift}}) << "" << QStringList{"copy", "selectAll"};
+        QTest::newRow("only empty positions selected") << "  .  " << 0 << twoRight << "" << QStringList{"selectAll"};
+        QTest::newRow("after typing") << "40.00" << 0 << typed("7") << "" << QStringList{"undo", "selectAll"};
+    }
+
+    void contextMenuEnabling()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, entry);
+        QFETCH(QTestEventList, events);
+        QFETCH(QString, clipboard);
+        QFETCH(QStringList, enabled);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set("q_b", start.toStdString());
+        QApplication::clipboard()->setText(clipboard);
+        MaskEdit* edit = w.edit("q_b");
+        QTest::mouseClick(edit, Qt::LeftButton, {}, cellCentre(edit, entry));
+        events.simulate(edit);
+        std::unique_ptr<QMenu> menu(edit->createContextMenu());
+        QStringList names;
+        QStringList on;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            names << action->objectName();
+            if (action->isEnabled())
+                on << action->objectName();
+        }
+        QCOMPARE(names, (QStringList{"undo", "cut", "copy", "paste", "delete", "selectAll"}));
+        QCOMPARE(on, enabled);
+    }
+
+    // A right click opens the menu without blocking; its commands act on the
+    // field through the same rules as the keys.
+    void contextMenuCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("undo") << "undo"
+                              << "40.00"
+                              << ""
+                              << "12";
+        QTest::newRow("cut") << "cut"
+                             << "4 . 0"
+                             << ""
+                             << "7.0";
+        QTest::newRow("copy") << "copy"
+                              << "47.00"
+                              << "7.0"
+                              << "7.0";
+        QTest::newRow("paste") << "paste"
+                               << "41.20"
+                               << ""
+                               << "12";
+        QTest::newRow("delete") << "delete"
+                                << "4 . 0"
+                                << ""
+                                << "12";
+        QTest::newRow("selectAll") << "selectAll"
+                                   << "47.00"
+                                   << "47.00"
+                                   << "12";
+    }
+
+    void contextMenuCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+        QFETCH(QString, clipboard);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set("q_b", "40.00");
+        QApplication::clipboard()->setText(QStringLiteral("12"));
+        MaskEdit* edit = w.edit("q_b");
+        // "7" typed on the second cell, then the three cells from it selected
+        QTest::mouseClick(edit, Qt::LeftButton, {}, cellCentre(edit, 1));
+        QTest::keyClicks(edit, "7");
+        QTest::mouseClick(edit, Qt::LeftButton, {}, cellCentre(edit, 1));
+        chord({{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}}).simulate(edit);
+        QCOMPARE(edit->selectedText(), QStringLiteral("7.0"));
+
+        const QPoint at = cellCentre(edit, 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* action = menu->findChild<QAction*>(command);
+        if (!action) {
+            for (QAction* candidate : menu->actions())
+                if (candidate->objectName() == command)
+                    action = candidate;
+        }
+        QVERIFY(action);
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+
+        QCOMPARE(QString::fromStdString(edit->text()), text);
+        QCOMPARE(edit->selectedText(), selected);
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+        QCOMPARE(QString::fromStdString(w.form().text("q_b")), text);
     }
 
     void clickPlacesTheCaret()
