@@ -1,5 +1,7 @@
 #include "qtquestions.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -24,6 +26,19 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const std::string& text)
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
+}
+
+// A completion list is a window of its own: when Enter in the name line
+// closes the dialog, the list would stay on top of the main window and take
+// the next click. It goes when its dialog does.
+void closePopupsWith(QDialog* dialog)
+{
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+            if (QAbstractItemView* popup = completer->popup(); popup && popup->isVisible())
+                popup->hide();
+        }
+    });
 }
 
 }  // namespace
@@ -54,6 +69,7 @@ QtQuestions::QtQuestions(QWidget* window) : m_window(window)
     m_openDialog->setFileMode(QFileDialog::AnyFile);
     m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_openDialog->setWindowModality(Qt::ApplicationModal);
+    closePopupsWith(m_openDialog);
 }
 
 QtQuestions::~QtQuestions()

@@ -1,5 +1,8 @@
 // The dialogs behind the questions, opened for real and answered by a timer.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QFile>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -214,6 +217,48 @@ private slots:
         QVERIFY(!questions.chooseOpenFile(initial, "t", "YUX3 starfield files", "*.yux"));
         QVERIFY(second.seen());
         QCOMPARE(offered, QStringList{folder.file("m13.yux")});
+    }
+
+    // A name typed into the open dialog pops up the completion list; Enter
+    // takes the name and closes the dialog, and the list goes with it
+    // instead of staying over the main window and eating the next click.
+    void noPopupOutlivesTheOpenDialog()
+    {
+        yux3::test::StartFolder folder;
+        for (const char* name : {"m13.yux", "m15.yux"}) {
+            QFile file(folder.file(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtQuestions questions(&window);
+        QFileDialog* dialog = window.findChild<QFileDialog*>("OpenDialog1");
+        QVERIFY(dialog);
+        bool popupShown = false;
+        DialogAnswer answer([&](QWidget*) {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            QVERIFY(name->completer());
+            name->setFocus();
+            QTest::keyClicks(name, "m1");
+            QAbstractItemView* popup = name->completer()->popup();
+            popupShown = QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000);
+            QTest::keyClicks(name, "3.yux");
+            QTest::keyClick(popup->isVisible() ? static_cast<QWidget*>(popup) : name, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        const auto chosen =
+            questions.chooseOpenFile(folder.path().toStdString() + "/", "t", "YUX3 starfield files", "*.yux");
+        QVERIFY(answer.seen());
+        QVERIFY(popupShown);
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(*chosen), folder.file("m13.yux"));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(nullptr));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(top == &window || !top->isVisible(), qPrintable(top->metaObject()->className()));
     }
 
     void folderChoice_data()
