@@ -1,12 +1,33 @@
 #include "tform3.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
 #include "fonts.h"
 #include "pictures.h"
 
 namespace yux3::ui {
+namespace {
+
+// The picture is drawn in a few flat colours with one-pixel curves: scaled
+// to the label, each screen pixel takes the nearest picture pixel, so the
+// curves stay crisp and no blended colours appear (a plain scaled label
+// smooths them).
+class UnsmoothedPicture : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawPixmap(contentsRect(), pixmap());
+    }
+};
+
+}  // namespace
 
 TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -24,7 +45,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     title->move(155, 8);
     title->adjustSize();
 
-    auto* image = new QLabel(this);
+    auto* image = new UnsmoothedPicture(this);
     image->setObjectName(QStringLiteral("Image2"));
     image->setScaledContents(true);
     image->setPixmap(QPixmap::fromImage(passbandPicture()));

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <memory>
 
@@ -83,6 +84,29 @@ private slots:
         QCOMPARE(image->geometry(), QRect(13, 40, 668, 489));
         QVERIFY(image->hasScaledContents());
         QCOMPARE(image->pixmap().size(), QSize(768, 574));
+    }
+
+    // The picture is scaled to its place without smoothing: the screen shows
+    // only the picture's own colours, and its thin curves keep them.
+    void imageIsScaledWithoutSmoothing()
+    {
+        auto* image = m_form->findChild<QLabel*>(QStringLiteral("Image2"));
+        QVERIFY(image);
+        const QImage source = image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> own;
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                own.insert(source.pixel(x, y));
+        const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), image->size());
+        QSet<QRgb> onScreen;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                onScreen.insert(shown.pixel(x, y));
+        QVERIFY2(
+            own.contains(onScreen),
+            qPrintable(QStringLiteral("%1 colours on screen, %2 in the picture").arg(onScreen.size()).arg(own.size())));
+        QVERIFY(onScreen.size() > 2);
     }
 
     void showInFrontTwiceGivesOneWindow()
