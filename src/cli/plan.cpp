@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -113,7 +116,7 @@ std::string escapeControls(std::string_view text)
 std::string plannerUsage()
 {
     return "Usage: yux3-plan [--format text|csv|json|fields] [--targets LIST.csv ...] SETTINGS\n"
-           "                 [STARFIELD.yux ...]\n"
+           "                 [--snr N [--star bright|faint]] [--time SECONDS] [STARFIELD.yux ...]\n"
            "\n"
            "Loads the instrument settings file SETTINGS (the 47-line setting.txt of the\n"
            "window), then for each star field loads its ten magnitudes, computes the\n"
@@ -130,6 +133,14 @@ std::string plannerUsage()
            "                   a header with the columns name, bright_u, bright_b,\n"
            "                   bright_v, bright_r, bright_i, mag_u, mag_b, mag_v, mag_r,\n"
            "                   mag_i and, optionally, airmass; then one star field a row\n"
+           "  --snr N          per band, the fewest single exposures of the planned length\n"
+           "                   (and their integration) at which the fainter star's S/N,\n"
+           "                   rounded as the window shows it, reaches N; 'not reached'\n"
+           "                   beyond 10000 exposures\n"
+           "  --star bright    solve --snr for the brighter star instead\n"
+           "  --time SECONDS   per band, the fewest single exposures of the planned length\n"
+           "                   whose integration reaches SECONDS, and both stars' S/N\n"
+           "                   then (--snr and --time add columns to text, csv and json)\n"
            "  -h, --help       show this text\n"
            "\n"
            "Every line on standard error names what it is about: 'NAME: message: TEXT'\n"
@@ -152,8 +163,14 @@ struct Source {
     bool targets = false;
 };
 
+enum class Star { Brighter, Fainter };
+
 struct Options {
     Format format = Format::Text;
+    std::optional<long double> snr;  // the S/N to reach
+    Star star = Star::Fainter;       // whose S/N --snr is about
+    bool starGiven = false;
+    std::optional<long double> time;  // the integration to reach, seconds
     std::string settings;
     std::vector<Source> starFields;  // star field files and target lists, in the order given
     bool help = false;
@@ -180,6 +197,38 @@ Format parseFormat(const std::string& value)
 // that no short option can ever be read as it.
 constexpr int kFormatOption = 0x100;
 constexpr int kTargetsOption = 0x101;
+constexpr int kSnrOption = 0x102;
+constexpr int kStarOption = 0x103;
+constexpr int kTimeOption = 0x104;
+
+std::string optionName(int option)
+{
+    switch (option) {
+    case kTargetsOption:
+        return "--targets";
+    case kSnrOption:
+        return "--snr";
+    case kStarOption:
+        return "--star";
+    case kTimeOption:
+        return "--time";
+    default:
+        return "--format";
+    }
+}
+
+// A positive finite decimal number, the whole word.
+long double positiveNumber(int option, const std::string& value)
+{
+    const char* begin = value.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long double number = std::strtold(begin, &end);
+    const bool blank = value.empty() || std::isspace(static_cast<unsigned char>(value.front()));
+    if (blank || end != begin + value.size() || errno != 0 || !std::isfinite(number) || number <= 0)
+        throw UsageError{optionName(option) + " needs a positive number, not '" + value + "'"};
+    return number;
+}
 
 // getopt_long also takes an abbreviation ("--form") and letters run
 // together ("-hh"). yux3-plan takes the full spellings only, so that a
@@ -189,7 +238,7 @@ bool fullySpelled(int option, const std::string& word)
 {
     if (option == 'h')
         return word == "-h" || word == "--help";
-    const std::string name = option == kTargetsOption ? "--targets" : "--format";
+    const std::string name = optionName(option);
     return word == name || word.starts_with(name + "=");
 }
 
@@ -205,6 +254,9 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
     argv.push_back(nullptr);
     static const option kLongOptions[] = {{"format", required_argument, nullptr, kFormatOption},
                                           {"targets", required_argument, nullptr, kTargetsOption},
+                                          {"snr", required_argument, nullptr, kSnrOption},
+                                          {"star", required_argument, nullptr, kStarOption},
+                                          {"time", required_argument, nullptr, kTimeOption},
                                           {"help", no_argument, nullptr, 'h'},
                                           {nullptr, 0, nullptr, 0}};
     // '-': operands come back in their place, as option 1, so options may
@@ -234,13 +286,24 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
         if (option == '?' || !fullySpelled(named, word))
             throw UsageError{"unknown option '" + word + "'"};
         if (option == ':')
-            throw UsageError{std::string(named == kTargetsOption ? "--targets" : "--format") + " needs a value"};
-        if (option == 'h')
+            throw UsageError{optionName(named) + " needs a value"};
+        if (option == 'h') {
             options.help = true;
-        else if (option == kTargetsOption)
+        } else if (option == kTargetsOption) {
             operands.push_back(Source{optarg, true});
-        else
+        } else if (option == kSnrOption) {
+            options.snr = positiveNumber(option, optarg);
+        } else if (option == kTimeOption) {
+            options.time = positiveNumber(option, optarg);
+        } else if (option == kStarOption) {
+            const std::string star = optarg;
+            if (star != "bright" && star != "faint")
+                throw UsageError{"unknown star '" + star + "'"};
+            options.star = star == "bright" ? Star::Brighter : Star::Fainter;
+            options.starGiven = true;
+        } else {
             options.format = parseFormat(optarg);
+        }
     }
     // getopt_long stops at "--" and leaves the words after it alone: they
     // are operands even when they begin with '-'.
@@ -257,6 +320,8 @@ Options parseArguments(const std::vector<std::string>& args)
     std::vector<Source> operands = scanOptions(words, options);
     if (options.help)
         return options;
+    if (options.starGiven && !options.snr)
+        throw UsageError{"--star goes with --snr"};
     // The first operand is the settings, wherever the target lists stand.
     const auto settings = std::ranges::find_if(operands, [](const Source& source) { return !source.targets; });
     if (settings == operands.end())
@@ -290,7 +355,90 @@ constexpr std::array<ResultColumn, 7> kResultColumns{{
 struct BandPlan {
     Band band;
     std::array<std::string, kResultColumns.size()> texts;  // one per column of kResultColumns
+    std::vector<std::string> solved;                       // one per column of solvedColumns
 };
+
+// The columns --snr and --time add: header and key.
+struct SolvedColumn {
+    std::string_view header;
+    std::string_view key;
+};
+
+std::vector<SolvedColumn> solvedColumns(const Options& options)
+{
+    std::vector<SolvedColumn> columns;
+    if (options.snr) {
+        columns.push_back({"Exp to S/N", "snr_exposures"});
+        columns.push_back({"Time to S/N (s)", "snr_time_s"});
+    }
+    if (options.time) {
+        columns.push_back({"Exp in time", "time_exposures"});
+        columns.push_back({"Integration (s)", "time_integration_s"});
+        columns.push_back({"S/N bright in time", "time_sn_bright"});
+        columns.push_back({"S/N faint in time", "time_sn_faint"});
+    }
+    return columns;
+}
+
+// --snr gives up beyond this many single exposures: the S/N grows only as
+// the square root of the integration, and a plan of more exposures is no
+// plan for a night.
+constexpr long double kMostExposures = 10000;
+constexpr std::string_view kNotReached = "not reached";
+
+std::string wholeNumberText(long double value)
+{
+    return formatGeneral(value);
+}
+
+// The texts of the solved columns of one band of a planned form: per
+// direction, the exposures of the planned single-exposure length and their
+// integration, with the S/N the window's rounding gives.
+std::vector<std::string> solveBand(const Form& form, Band band, const Options& options)
+{
+    const std::size_t count = solvedColumns(options).size();
+    const BandResults& results = bandResults(band);
+    long double single = 0;
+    std::optional<NoiseModel> model;
+    if (form.text(results.totalSeconds()) != kPlaceholder &&
+        tryTextToFloat(form.text(results.singleExposure()), single) && single > 0)
+        model = noiseModel(form, band);
+    if (!model)
+        return std::vector<std::string>(count, std::string(kPlaceholder));
+
+    std::vector<std::string> texts;
+    if (options.snr) {
+        bool reached = false;
+        for (long double exposures = 1; exposures <= kMostExposures && !reached; ++exposures) {
+            const SignalToNoiseRatios ratios = signalToNoiseAt(*model, exposures, single);
+            const double ratio = options.star == Star::Brighter ? ratios.brighter : ratios.fainter;
+            if (ratio >= *options.snr) {
+                texts.push_back(wholeNumberText(exposures));
+                texts.push_back(formatGeneral(static_cast<double>(exposures * single)));
+                reached = true;
+            }
+        }
+        if (!reached) {
+            texts.emplace_back(kNotReached);
+            texts.emplace_back(kNotReached);
+        }
+    }
+    if (options.time) {
+        // The smallest count whose integration reaches the time, checked
+        // both ways round so that the quotient's rounding cannot miss it.
+        long double exposures = std::ceil(*options.time / single);
+        while (exposures > 1 && (exposures - 1) * single >= *options.time)
+            --exposures;
+        while (exposures * single < *options.time)
+            ++exposures;
+        const SignalToNoiseRatios ratios = signalToNoiseAt(*model, exposures, single);
+        texts.push_back(wholeNumberText(exposures));
+        texts.push_back(formatGeneral(static_cast<double>(exposures * single)));
+        texts.push_back(wholeNumberText(ratios.brighter));
+        texts.push_back(wholeNumberText(ratios.fainter));
+    }
+    return texts;
+}
 
 struct Plan {
     std::optional<std::string> starField;  // none: the settings' own magnitudes
@@ -319,7 +467,7 @@ Plan collectPlan(const Form& form, const std::optional<std::string>& starField)
     plan.starField = starField;
     for (Band band : kAllBands) {
         const BandResults& results = bandResults(band);
-        BandPlan& bandPlan = plan.bands.emplace_back(BandPlan{band, {}});
+        BandPlan& bandPlan = plan.bands.emplace_back(BandPlan{band, {}, {}});
         for (std::size_t column = 0; column < kResultColumns.size(); ++column)
             bandPlan.texts[column] = form.text((results.*kResultColumns[column].field)());
     }
@@ -371,16 +519,20 @@ void printAligned(std::ostream& out, const std::vector<TextRow>& rows)
     }
 }
 
-void printTable(std::ostream& out, const Plan& plan, const std::string& settings)
+void printTable(std::ostream& out, const Plan& plan, const std::string& settings,
+                const std::vector<SolvedColumn>& solved)
 {
     out << "Star field: " << escapeControls(plan.starField ? *plan.starField : "magnitudes of " + settings) << '\n';
     TextRow headers{"Band"};
     for (const ResultColumn& column : kResultColumns)
         headers.emplace_back(column.header);
+    for (const SolvedColumn& column : solved)
+        headers.emplace_back(column.header);
     std::vector<TextRow> rows{headers};
     for (const BandPlan& band : computedBands(plan)) {
         TextRow row{std::string(bandLabel(band.band))};
         row.insert(row.end(), band.texts.begin(), band.texts.end());
+        row.insert(row.end(), band.solved.begin(), band.solved.end());
         rows.push_back(shownRow(std::move(row)));
     }
     rows.push_back(shownRow({"Total", plan.totalSeconds, plan.totalMinutes}));
@@ -416,10 +568,12 @@ std::string csvCell(const std::string& text)
     return quoted + "\"";
 }
 
-void printCsvHeader(std::ostream& out)
+void printCsvHeader(std::ostream& out, const std::vector<SolvedColumn>& solved)
 {
     out << "starfield,band";
     for (const ResultColumn& column : kResultColumns)
+        out << ',' << column.key;
+    for (const SolvedColumn& column : solved)
         out << ',' << column.key;
     out << '\n';
 }
@@ -432,6 +586,8 @@ void printCsvRows(std::ostream& out, const Plan& plan)
         // A spreadsheet would read the placeholder as text in a column of
         // numbers; an empty cell is a missing number to it.
         for (const std::string& text : band.texts)
+            out << ',' << (text == kPlaceholder ? std::string() : csvCell(text));
+        for (const std::string& text : band.solved)
             out << ',' << (text == kPlaceholder ? std::string() : csvCell(text));
         out << '\n';
     }
@@ -461,7 +617,7 @@ Json jsonValue(const std::string& text)
     return text;
 }
 
-Json jsonPlan(const Plan& plan)
+Json jsonPlan(const Plan& plan, const std::vector<SolvedColumn>& solved)
 {
     Json bands = Json::array();
     for (const BandPlan& band : computedBands(plan)) {
@@ -469,6 +625,8 @@ Json jsonPlan(const Plan& plan)
         object["band"] = bandLabel(band.band);
         for (std::size_t column = 0; column < kResultColumns.size(); ++column)
             object[kResultColumns[column].key] = jsonValue(band.texts[column]);
+        for (std::size_t column = 0; column < solved.size(); ++column)
+            object[solved[column].key] = jsonValue(band.solved[column]);
     }
     Json object = Json::object();
     object["starfield"] = plan.starField ? Json(*plan.starField) : Json(nullptr);
@@ -534,14 +692,14 @@ void printFields(std::ostream& out, const Plan& plan, bool severalStarFields)
 class Printer {
 public:
     Printer(std::ostream& out, const Options& options, bool severalStarFields)
-        : m_out(out), m_options(options), m_several(severalStarFields)
+        : m_out(out), m_options(options), m_several(severalStarFields), m_solved(solvedColumns(options))
     {
     }
 
     void begin()
     {
         if (m_options.format == Format::Csv)
-            printCsvHeader(m_out);
+            printCsvHeader(m_out, m_solved);
         else if (m_options.format == Format::Json)
             m_out << "{\n  \"starfields\": [";
     }
@@ -552,13 +710,13 @@ public:
         case Format::Text:
             if (m_count > 0)
                 m_out << '\n';
-            printTable(m_out, plan, m_options.settings);
+            printTable(m_out, plan, m_options.settings, m_solved);
             break;
         case Format::Csv:
             printCsvRows(m_out, plan);
             break;
         case Format::Json:
-            m_out << (m_count > 0 ? ",\n" : "\n") << indented(jsonText(jsonPlan(plan)), 4);
+            m_out << (m_count > 0 ? ",\n" : "\n") << indented(jsonText(jsonPlan(plan, m_solved)), 4);
             break;
         case Format::Fields:
             printFields(m_out, plan, m_several);
@@ -600,6 +758,7 @@ private:
     std::ostream& m_out;
     const Options& m_options;
     bool m_several;
+    std::vector<SolvedColumn> m_solved;
     std::size_t m_count = 0;
 };
 
@@ -1101,6 +1260,10 @@ private:
                 return;
             }
             plan = collectPlan(form, name);
+            if (m_options.snr || m_options.time)
+                for (BandPlan& band : plan->bands)
+                    if (isComputed(band.band))
+                        band.solved = solveBand(form, band.band, m_options);
             plan->lines = m_questions.heldLines();
         });
         if (plan) {

@@ -1,5 +1,6 @@
 #include "compute.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -373,24 +374,49 @@ struct SignalToNoise {
     double ratio;
 };
 
-// The CCD equation for a collected flux over the integration now shown in
-// the band's result fields.
-SignalToNoise signalToNoise(RunInputs& in, long double count, const Shared& s, double efficiency, double skyFlux,
-                            double flux, double integration)
+// The CCD equation for a collected flux over an integration of count single
+// exposures.
+SignalToNoise signalToNoise(const NoiseModel& m, long double count, double flux, double integration)
 {
-    const long double readOutNoise = in.readOutNoise();
-    const long double dark = in.darkCurrent();
-    const long double gain = in.gain();
+    const long double readOutNoise = m.readOutNoise;
+    const long double dark = m.darkCurrent;
+    const long double gain = m.gain;
+    const double efficiency = m.efficiency;
+    const double skyFlux = m.skyFlux;
 
     SignalToNoise result{};
     result.signal = store(mul(mul(efficiency, flux), integration));
     const long double perPixel = add(mul(mul(gain, gain), kGainNoise),
                                      add(add(mul(dark, integration), mul(mul(efficiency, skyFlux), integration)),
                                          mul(count, mul(readOutNoise, readOutNoise))));
-    const long double pixels = mul(add(div(s.starPixels, s.skyPixels), 1.0L), s.starPixels);
+    const long double pixels = mul(add(div(m.starPixels, m.skyPixels), 1.0L), m.starPixels);
     const long double variance = add(mul(perPixel, pixels), result.signal);
     result.ratio = store(roundToInt(div(result.signal, sqrt(variance))));
     return result;
+}
+
+// Photons of the fainter star collected per second, whole.
+double fainterWholeFlux(const BandFields& b, const Magnitudes& mags, const Shared& s, const BandRun& run)
+{
+    const double fainterFlux = store(collectedFlux(b.zeroPointFlux, mags.fainter, run.airmassExtinction));
+    return store(roundToInt(mul(mul(mul(fainterFlux, s.telescopeArea), kCollected), run.transmission)));
+}
+
+// What the band's S/N depends on besides the integration. By the time the
+// ratios are worked out the saturation time has read the gain, the read-out
+// noise and the dark current, so taking them here reads nothing new.
+NoiseModel noiseOf(RunInputs& in, const Shared& s, const BandRun& run)
+{
+    NoiseModel m{};
+    m.readOutNoise = in.readOutNoise();
+    m.darkCurrent = in.darkCurrent();
+    m.gain = in.gain();
+    m.efficiency = run.efficiency;
+    m.skyFlux = run.skyFlux;
+    m.brighterFlux = run.brighterFlux;
+    m.starPixels = s.starPixels;
+    m.skyPixels = s.skyPixels;
+    return m;
 }
 
 // Both stars' S/N over the integration the user sees, not the model's total.
@@ -399,16 +425,13 @@ void signalToNoiseRatios(Form& form, RunInputs& in, const BandFields& b, const M
 {
     const long double shownCount = fieldValue(form, b.count);
     const double integration = store(mul(shownCount, fieldValue(form, b.singleExposure)));
+    NoiseModel m = noiseOf(in, s, run);
 
-    const SignalToNoise bright =
-        signalToNoise(in, shownCount, s, run.efficiency, run.skyFlux, run.brighterFlux, integration);
+    const SignalToNoise bright = signalToNoise(m, shownCount, m.brighterFlux, integration);
     form.set(b.snBrighter, wholeText(bright.ratio));
 
-    const double fainterFlux = store(collectedFlux(b.zeroPointFlux, mags.fainter, run.airmassExtinction));
-    const double fainterWhole =
-        store(roundToInt(mul(mul(mul(fainterFlux, s.telescopeArea), kCollected), run.transmission)));
-    const SignalToNoise faint =
-        signalToNoise(in, shownCount, s, run.efficiency, run.skyFlux, fainterWhole, integration);
+    m.fainterFlux = fainterWholeFlux(b, mags, s, run);
+    const SignalToNoise faint = signalToNoise(m, shownCount, m.fainterFlux, integration);
     form.set(b.snFainter, wholeText(faint.ratio));
 }
 
@@ -451,6 +474,36 @@ TotalTexts totalTexts(long double seconds)
     // rounding of the one-decimal text (15 s shows 0.3, 9 s shows 0.1).
     const double minutes = store(mul(storedSeconds, kMinutesPerSecond));
     return TotalTexts{wholeText(storedSeconds), formatFixed(minutes, 1)};
+}
+
+std::optional<NoiseModel> noiseModel(const Form& form, Band band)
+{
+    const Fields& f = fields();
+    const auto b = std::ranges::find_if(f.bands, [&](const BandFields& fields) { return fields.band == band; });
+    if (b == f.bands.end())
+        return std::nullopt;
+    // The run's steps write their results; a copy takes them.
+    Form scratch = form;
+    const Shared s = deriveShared(scratch, f);
+    RunInputs in(scratch, f);
+    const auto mags = passesGate(scratch, *b);
+    if (!mags)
+        return std::nullopt;
+    BandRun run;
+    modelTotal(scratch, in, *b, *mags, s, run);
+    saturationTime(scratch, in, *b, *mags, s, run);
+    if (wholePart(mul(kUsableSaturation, run.saturationTime)) <= 0.0L)
+        return std::nullopt;
+    NoiseModel m = noiseOf(in, s, run);
+    m.fainterFlux = fainterWholeFlux(*b, *mags, s, run);
+    return m;
+}
+
+SignalToNoiseRatios signalToNoiseAt(const NoiseModel& model, long double count, long double singleSeconds)
+{
+    const double integration = store(mul(count, singleSeconds));
+    return SignalToNoiseRatios{signalToNoise(model, count, model.brighterFlux, integration).ratio,
+                               signalToNoise(model, count, model.fainterFlux, integration).ratio};
 }
 
 void runCompute(Form& form, Questions& questions)

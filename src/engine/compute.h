@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "band.h"
 
 #include "form.h"
 #include "questions.h"
@@ -20,5 +23,32 @@ struct TotalTexts {
     std::string minutes;
 };
 TotalTexts totalTexts(long double seconds);
+
+// What a band's signal-to-noise ratios depend on besides the integration,
+// exactly as a Compute run of the form works them out.
+struct NoiseModel {
+    long double readOutNoise;
+    long double darkCurrent;
+    long double gain;
+    double efficiency;    // share of the photons the CCD counts
+    double skyFlux;       // photons of the sky per pixel and second
+    double brighterFlux;  // photons of the brighter star per second, whole
+    double fainterFlux;   // photons of the fainter star per second, whole
+    double starPixels;
+    double skyPixels;
+};
+
+// The model of band in form, or nothing when a Compute run would not reach
+// the band's S/N (the band gate or the saturation warning stops it). Throws
+// yux3::Failure where such a run would fail before it.
+std::optional<NoiseModel> noiseModel(const Form& form, Band band);
+
+// The S/N both stars would show, rounded as the window rounds them, for an
+// integration of count single exposures of singleSeconds each.
+struct SignalToNoiseRatios {
+    double brighter;
+    double fainter;
+};
+SignalToNoiseRatios signalToNoiseAt(const NoiseModel& model, long double count, long double singleSeconds);
 
 }  // namespace yux3

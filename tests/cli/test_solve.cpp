@@ -1,0 +1,257 @@
+// --snr and --time: the exposures that reach a S/N, and the S/N reached in a
+// time, checked against hand-worked figures of the worked example, a
+// brute-force search and a direct evaluation of the CCD equation.
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "band.h"
+#include "catalogue.h"
+#include "compute.h"
+#include "form.h"
+#include "numtext.h"
+#include "plan.h"
+#include "questions.h"
+#include "scriptedquestions.h"
+#include "workedexample.h"
+
+namespace yux3 {
+namespace {
+
+const std::string kSample = test::workedSettingsPath();
+
+// The csv output's rows by band label, each a map of column key to text.
+using Rows = std::map<std::string, std::map<std::string, std::string>>;
+
+Rows planCsv(const std::vector<std::string>& options, int& status, std::string& err)
+{
+    std::vector<std::string> args{"--format", "csv", kSample};
+    args.insert(args.end(), options.begin(), options.end());
+    std::istringstream in;
+    std::ostringstream out, errors;
+    status = runPlanner(args, in, out, errors);
+    err = errors.str();
+    std::istringstream lines(out.str());
+    std::string line;
+    std::vector<std::string> keys;
+    Rows rows;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream split(line);
+        for (std::string cell; std::getline(split, cell, ',');)
+            cells.push_back(cell);
+        if (line.size() > 0 && line.back() == ',')
+            cells.emplace_back();
+        if (keys.empty()) {
+            keys = cells;
+            continue;
+        }
+        for (std::size_t i = 0; i < keys.size() && i < cells.size(); ++i)
+            rows[cells[1]][keys[i]] = cells[i];
+    }
+    return rows;
+}
+
+// The worked example after Compute: what the solver starts from.
+Form plannedExample()
+{
+    Form form;
+    test::loadWorkedExample(form);
+    test::ScriptedQuestions questions;
+    runCompute(form, questions);
+    return form;
+}
+
+// Part of the CCD equation worked out here on its own, from the model's
+// quantities: S = q F T, V = (G^2 0.085 + D T + q sky T + N R^2)((p/n + 1) p) + S.
+long double directRatio(const NoiseModel& m, long double count, long double single, double flux)
+{
+    const double integration = static_cast<double>(count * single);
+    const double signal = static_cast<double>(static_cast<long double>(m.efficiency) * flux * integration);
+    const long double perPixel =
+        m.gain * m.gain * 0.085L +
+        ((m.darkCurrent * integration + m.efficiency * static_cast<long double>(m.skyFlux) * integration) +
+         count * (m.readOutNoise * m.readOutNoise));
+    const long double pixels = (static_cast<long double>(m.starPixels) / m.skyPixels + 1.0L) * m.starPixels;
+    return std::nearbyint(signal / std::sqrt(perPixel * pixels + signal));
+}
+
+const std::vector<Band> kBands{Band::B, Band::V, Band::Rc, Band::Ic};
+
+TEST(Solve, HandWorkedFiguresOfTheWorkedExample)
+{
+    int status = 0;
+    std::string err;
+    // The fainter B star shows 260 at 14 x 300 s: 260 needs exactly those 14.
+    Rows rows = planCsv({"--snr", "260"}, status, err);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(rows["B"]["snr_exposures"], "14");
+    EXPECT_EQ(rows["B"]["snr_time_s"], "4200");
+    // and one more ratio needs one more exposure
+    rows = planCsv({"--snr", "261"}, status, err);
+    EXPECT_EQ(rows["B"]["snr_exposures"], "15");
+    EXPECT_EQ(rows["B"]["snr_time_s"], "4500");
+    // the brighter B star shows 1396 at the same 14
+    rows = planCsv({"--snr", "1396", "--star", "bright"}, status, err);
+    EXPECT_EQ(rows["B"]["snr_exposures"], "14");
+    // At the planned integrations --time gives the window's own ratios; Rc's
+    // 236 s exposures need 3 for 708 s.
+    rows = planCsv({"--time", "4200"}, status, err);
+    EXPECT_EQ(rows["B"]["time_exposures"], "14");
+    EXPECT_EQ(rows["B"]["time_integration_s"], "4200");
+    EXPECT_EQ(rows["B"]["time_sn_bright"], "1396");
+    EXPECT_EQ(rows["B"]["time_sn_faint"], "260");
+    rows = planCsv({"--time", "708"}, status, err);
+    EXPECT_EQ(rows["Rc"]["time_exposures"], "3");
+    EXPECT_EQ(rows["Rc"]["time_sn_bright"], "1429");
+    EXPECT_EQ(rows["Rc"]["time_sn_faint"], "307");
+    // one second more takes one exposure more
+    rows = planCsv({"--time", "709"}, status, err);
+    EXPECT_EQ(rows["Rc"]["time_exposures"], "4");
+    EXPECT_EQ(rows["Rc"]["time_integration_s"], "944");
+}
+
+struct SnrCase {
+    const char* name;
+    std::string target;
+    std::string star;  // "bright" or "faint"
+};
+
+class SnrSearch : public ::testing::TestWithParam<SnrCase> {};
+
+// The count reported is the smallest whose S/N reaches the target, and its
+// S/N is the CCD equation's at that integration.
+TEST_P(SnrSearch, SmallestCountThatReachesTheTarget)
+{
+    int status = 0;
+    std::string err;
+    const Rows rows = planCsv({"--snr", GetParam().target, "--star", GetParam().star}, status, err);
+    ASSERT_EQ(status, 0) << err;
+    const Form form = plannedExample();
+    const long double target = textToFloat(GetParam().target);
+    const bool bright = GetParam().star == "bright";
+    for (Band band : kBands) {
+        SCOPED_TRACE(std::string(bandLabel(band)));
+        const auto model = noiseModel(form, band);
+        ASSERT_TRUE(model.has_value());
+        const long double single = textToFloat(form.text(bandResults(band).singleExposure()));
+        const double flux = bright ? model->brighterFlux : model->fainterFlux;
+        long double expected = 0;
+        for (long double count = 1; count <= 10000 && expected == 0; ++count) {
+            const SignalToNoiseRatios ratios = signalToNoiseAt(*model, count, single);
+            if ((bright ? ratios.brighter : ratios.fainter) >= target)
+                expected = count;
+        }
+        const auto& row = rows.at(std::string(bandLabel(band)));
+        if (expected == 0) {
+            EXPECT_EQ(row.at("snr_exposures"), "not reached");
+            continue;
+        }
+        EXPECT_EQ(row.at("snr_exposures"), formatGeneral(expected));
+        EXPECT_EQ(row.at("snr_time_s"), formatGeneral(expected * single));
+        EXPECT_GE(directRatio(*model, expected, single, flux), target);
+        if (expected > 1) {
+            EXPECT_LT(directRatio(*model, expected - 1, single, flux), target);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SnrSearch,
+                         ::testing::Values(SnrCase{"FaintLow", "50", "faint"}, SnrCase{"FaintPlanned", "260", "faint"},
+                                           SnrCase{"FaintHigh", "1000", "faint"},
+                                           SnrCase{"FaintFraction", "99.5", "faint"},
+                                           SnrCase{"BrightLow", "400", "bright"},
+                                           SnrCase{"BrightHigh", "5000", "bright"},
+                                           SnrCase{"BeyondTheBound", "100000", "faint"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+class TimeSearch : public ::testing::TestWithParam<const char*> {};
+
+// The count is the smallest whose integration reaches the time, and both
+// ratios are the CCD equation's at that integration.
+TEST_P(TimeSearch, SmallestCountThatReachesTheTime)
+{
+    int status = 0;
+    std::string err;
+    const Rows rows = planCsv({"--time", GetParam()}, status, err);
+    ASSERT_EQ(status, 0) << err;
+    const Form form = plannedExample();
+    const long double seconds = textToFloat(GetParam());
+    for (Band band : kBands) {
+        SCOPED_TRACE(std::string(bandLabel(band)));
+        const auto model = noiseModel(form, band);
+        ASSERT_TRUE(model.has_value());
+        const long double single = textToFloat(form.text(bandResults(band).singleExposure()));
+        long double count = 1;
+        while (count * single < seconds)
+            ++count;
+        const auto& row = rows.at(std::string(bandLabel(band)));
+        EXPECT_EQ(row.at("time_exposures"), formatGeneral(count));
+        EXPECT_EQ(row.at("time_integration_s"), formatGeneral(count * single));
+        EXPECT_EQ(row.at("time_sn_bright"), formatGeneral(directRatio(*model, count, single, model->brighterFlux)));
+        EXPECT_EQ(row.at("time_sn_faint"), formatGeneral(directRatio(*model, count, single, model->fainterFlux)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeSearch, ::testing::Values("1", "236", "300", "299.5", "3600", "86400"));
+
+TEST(Solve, BandsWithoutAPlanHaveNoSolution)
+{
+    int status = 0;
+    std::string err;
+    const Rows rows = planCsv({"--snr", "100", "--time", "600"}, status, err);
+    ASSERT_EQ(status, 0) << err;
+    // U is never planned and never shown; the four others are
+    EXPECT_EQ(rows.count("U"), 0u);
+    EXPECT_EQ(rows.size(), 4u);
+}
+
+TEST(Solve, FieldsStayTheWindowTexts)
+{
+    std::istringstream in;
+    std::ostringstream plain, solved, err;
+    ASSERT_EQ(runPlanner({"--format", "fields", kSample}, in, plain, err), 0);
+    ASSERT_EQ(runPlanner({"--format", "fields", "--snr", "100", "--time", "600", kSample}, in, solved, err), 0);
+    EXPECT_EQ(solved.str(), plain.str());
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;  // the first line of standard error
+};
+
+class SolveUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(SolveUsage, IsAUsageError)
+{
+    std::vector<std::string> args{kSample};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(runPlanner(args, in, out, err), 2);
+    EXPECT_EQ(err.str().substr(0, err.str().find('\n') + 1), GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolveUsage,
+    ::testing::Values(UsageCase{"Zero", {"--snr", "0"}, "yux3-plan: --snr needs a positive number, not '0'\n"},
+                      UsageCase{"Negative", {"--snr=-5"}, "yux3-plan: --snr needs a positive number, not '-5'\n"},
+                      UsageCase{"Letters", {"--time", "1h"}, "yux3-plan: --time needs a positive number, not '1h'\n"},
+                      UsageCase{
+                          "NotANumber", {"--time", "nan"}, "yux3-plan: --time needs a positive number, not 'nan'\n"},
+                      UsageCase{"Infinite", {"--snr", "inf"}, "yux3-plan: --snr needs a positive number, not 'inf'\n"},
+                      UsageCase{"Blank", {"--snr", " 5"}, "yux3-plan: --snr needs a positive number, not ' 5'\n"},
+                      UsageCase{"Empty", {"--time="}, "yux3-plan: --time needs a positive number, not ''\n"},
+                      UsageCase{"NoValue", {"--snr"}, "yux3-plan: --snr needs a value\n"},
+                      UsageCase{"UnknownStar", {"--snr", "5", "--star", "both"}, "yux3-plan: unknown star 'both'\n"},
+                      UsageCase{"StarWithoutSnr", {"--star", "bright"}, "yux3-plan: --star goes with --snr\n"},
+                      UsageCase{"Abbreviated", {"--sn", "5"}, "yux3-plan: unknown option '--sn'\n"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+}  // namespace
+}  // namespace yux3
