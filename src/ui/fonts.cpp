@@ -1,6 +1,13 @@
 #include "fonts.h"
 
+#include <QFontInfo>
+
 namespace yux3::ui {
+namespace {
+
+constexpr int kStandInStretch = 90;  // percent of the face's own width
+
+}  // namespace
 
 QFont pixelFont(const QStringList& families, QFont::StyleHint hint, int pixelHeight, bool bold,
                 QFont::StyleStrategy strategy)
@@ -19,7 +26,14 @@ QFont sansFont(int pixelHeight, bool bold)
     // Helvetica's widths, the nearest to MS Sans Serif among common faces.
     static const QStringList families = {
         "MS Sans Serif", "Microsoft Sans Serif", "Nimbus Sans", "Liberation Sans", "Arial", "Helvetica", "DejaVu Sans"};
-    return pixelFont(families, QFont::SansSerif, pixelHeight, bold);
+    QFont font = pixelFont(families, QFont::SansSerif, pixelHeight, bold);
+    // The stand-ins run about a tenth wider than MS Sans Serif at the same
+    // height, enough for "Pix size X" to run into its field. Narrowed by that
+    // much, every caption keeps its place and its height.
+    static const bool standIn = !QFontInfo(font).family().contains(QLatin1String("Sans Serif"));
+    if (standIn)
+        font.setStretch(kStandInStretch);
+    return font;
 }
 
 QFont serifFont(int pixelHeight, bool bold)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 
 #include "catalogue.h"
 #include "maskedit.h"
@@ -352,6 +353,46 @@ private slots:
             w = w->nextInFocusChain();
         } while (w->objectName() != QStringLiteral("Button5"));
         QCOMPARE(chain, expected);
+    }
+
+    // Every caption of a static text fits where it stands in the face the
+    // window actually got: its text ends before the next control to its
+    // right on the same line begins (one blank column at least), and inside
+    // its container.
+    void labelsStayClearOfTheirNeighbours()
+    {
+        TForm1 form;
+        QStringList clashes;
+        for (QWidget* w : namedControls(form)) {
+            auto* label = qobject_cast<QLabel*>(w);
+            if (!label || label->text().isEmpty())
+                continue;
+            const QFontMetrics fm(label->font());
+            const int textLeft = label->x() + label->contentsRect().left();
+            // the first pixel column past the text, its ink included
+            const int textRight =
+                textLeft + std::max(fm.horizontalAdvance(label->text()), fm.boundingRect(label->text()).right() + 1);
+            const int top = label->y();
+            const int bottom = label->y() + fm.height();
+            QWidget* container = label->parentWidget();
+            if (textRight > container->width())
+                clashes << QStringLiteral("%1 ends at %2 past its container's width %3")
+                               .arg(label->objectName())
+                               .arg(textRight)
+                               .arg(container->width());
+            for (QWidget* other : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other == label || !other->isVisibleTo(&form) || other->x() <= label->x())
+                    continue;
+                const bool sameLine = other->y() < bottom && top < other->y() + other->height();
+                if (sameLine && textRight >= other->x())
+                    clashes << QStringLiteral("%1 ends at %2, %3 starts at %4")
+                                   .arg(label->objectName())
+                                   .arg(textRight)
+                                   .arg(other->objectName())
+                                   .arg(other->x());
+            }
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
     }
 
     void computeAndExitAreDrawnOverTheOutputsBox()
