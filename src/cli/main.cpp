@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include "plan.h"
+#ifdef YUX3_HAVE_PLOT
+#include "snrplot.h"
+#endif
 
 namespace {
 
@@ -84,6 +87,9 @@ void holdStandardDescriptors()
 int main(int argc, char** argv)
 {
     holdStandardDescriptors();
+#ifdef YUX3_HAVE_PLOT
+    yux3::setPlotWriter(yux3::plot::writeSnrPlot);
+#endif
     DescriptorOutput buffer(STDOUT_FILENO);
     std::ostream out(&buffer);
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -116,7 +116,8 @@ std::string escapeControls(std::string_view text)
 std::string plannerUsage()
 {
     return "Usage: yux3-plan [--format text|csv|json|fields] [--targets LIST.csv ...] SETTINGS\n"
-           "                 [--snr N [--star bright|faint]] [--time SECONDS] [STARFIELD.yux ...]\n"
+           "                 [--snr N [--star bright|faint]] [--time SECONDS] [--plot FILE]\n"
+           "                 [STARFIELD.yux ...]\n"
            "\n"
            "Loads the instrument settings file SETTINGS (the 47-line setting.txt of the\n"
            "window), then for each star field loads its ten magnitudes, computes the\n"
@@ -141,6 +142,10 @@ std::string plannerUsage()
            "  --time SECONDS   per band, the fewest single exposures of the planned length\n"
            "                   whose integration reaches SECONDS, and both stars' S/N\n"
            "                   then (--snr and --time add columns to text, csv and json)\n"
+           "  --plot FILE      per star field, S/N against integration time for every\n"
+           "                   planned band as FILE.svg or FILE.png; with several star\n"
+           "                   fields %n in FILE stands for the name, else -NAME is added\n"
+           "                   before the extension\n"
            "  -h, --help       show this text\n"
            "\n"
            "Every line on standard error names what it is about: 'NAME: message: TEXT'\n"
@@ -151,6 +156,21 @@ std::string plannerUsage()
            "shown as \\n, \\r, \\t or \\xHH. Exit status: 0 when every plan was\n"
            "computed, 1 when an error was reported or the output could not be written,\n"
            "2 on a usage error.\n";
+}
+
+namespace {
+
+PlotWriter& plotWriter()
+{
+    static PlotWriter writer;
+    return writer;
+}
+
+}  // namespace
+
+void setPlotWriter(PlotWriter writer)
+{
+    plotWriter() = std::move(writer);
 }
 
 namespace {
@@ -171,6 +191,7 @@ struct Options {
     Star star = Star::Fainter;       // whose S/N --snr is about
     bool starGiven = false;
     std::optional<long double> time;  // the integration to reach, seconds
+    std::optional<std::string> plot;  // the file of the S/N plots
     std::string settings;
     std::vector<Source> starFields;  // star field files and target lists, in the order given
     bool help = false;
@@ -200,6 +221,7 @@ constexpr int kTargetsOption = 0x101;
 constexpr int kSnrOption = 0x102;
 constexpr int kStarOption = 0x103;
 constexpr int kTimeOption = 0x104;
+constexpr int kPlotOption = 0x105;
 
 std::string optionName(int option)
 {
@@ -212,9 +234,23 @@ std::string optionName(int option)
         return "--star";
     case kTimeOption:
         return "--time";
+    case kPlotOption:
+        return "--plot";
     default:
         return "--format";
     }
+}
+
+bool endsWithNoCase(const std::string& text, std::string_view end)
+{
+    return text.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
+}
+
+bool plotFormatKnown(const std::string& path)
+{
+    return endsWithNoCase(path, ".svg") || endsWithNoCase(path, ".png");
 }
 
 // A positive finite decimal number, the whole word.
@@ -257,6 +293,7 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
                                           {"snr", required_argument, nullptr, kSnrOption},
                                           {"star", required_argument, nullptr, kStarOption},
                                           {"time", required_argument, nullptr, kTimeOption},
+                                          {"plot", required_argument, nullptr, kPlotOption},
                                           {"help", no_argument, nullptr, 'h'},
                                           {nullptr, 0, nullptr, 0}};
     // '-': operands come back in their place, as option 1, so options may
@@ -295,6 +332,10 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
             options.snr = positiveNumber(option, optarg);
         } else if (option == kTimeOption) {
             options.time = positiveNumber(option, optarg);
+        } else if (option == kPlotOption) {
+            options.plot = optarg;
+            if (!plotFormatKnown(*options.plot))
+                throw UsageError{"--plot needs a file name ending in .svg or .png, not '" + *options.plot + "'"};
         } else if (option == kStarOption) {
             const std::string star = optarg;
             if (star != "bright" && star != "faint")
@@ -1138,6 +1179,113 @@ void loadTargetRow(Form& form, const TargetColumns& columns, const std::vector<s
 
 // --- planning ---------------------------------------------------------------
 
+// --- plots ------------------------------------------------------------------
+
+// The curves reach past every integration the plan and the solutions name.
+constexpr long double kPlotReach = 4;
+
+// Counts from 1 to last, all of them when few, else about 300 spread evenly
+// on the logarithmic axis.
+std::vector<long double> plotCounts(long double last)
+{
+    std::vector<long double> counts;
+    if (last <= 300) {
+        for (long double count = 1; count <= last; ++count)
+            counts.push_back(count);
+        return counts;
+    }
+    const long double ratio = std::pow(last, 1.0L / 300);
+    for (long double count = 1; count < last; count = std::max(count + 1, std::round(count * ratio)))
+        counts.push_back(count);
+    counts.push_back(last);
+    return counts;
+}
+
+// One star field's S/N against integration for each planned band, with its
+// planned integration and saturation-limited single exposure.
+SnrPlotData plotData(const Form& form, const std::string& title, const Options& options)
+{
+    SnrPlotData data;
+    data.title = title;
+    if (options.snr)
+        data.target = static_cast<double>(*options.snr);
+    for (Band band : kComputedBands) {
+        const BandResults& results = bandResults(band);
+        long double single = 0, count = 0, saturation = 0;
+        if (form.text(results.totalSeconds()) == kPlaceholder ||
+            !tryTextToFloat(form.text(results.singleExposure()), single) ||
+            !tryTextToFloat(form.text(results.count()), count) ||
+            !tryTextToFloat(form.text(results.saturationTime()), saturation) || single <= 0)
+            continue;
+        const auto model = noiseModel(form, band);
+        if (!model)
+            continue;
+        long double last = std::max<long double>(count, 1);
+        if (options.time)
+            last = std::max(last, std::ceil(*options.time / single));
+        if (options.snr) {
+            for (long double n = 1; n <= kMostExposures; ++n) {
+                const SignalToNoiseRatios ratios = signalToNoiseAt(*model, n, single);
+                if ((options.star == Star::Brighter ? ratios.brighter : ratios.fainter) >= *options.snr) {
+                    last = std::max(last, n);
+                    break;
+                }
+            }
+        }
+        last = std::min(std::ceil(last * kPlotReach), kMostExposures);
+        SnrCurve brighter{band, true, {}}, fainter{band, false, {}};
+        for (long double n : plotCounts(last)) {
+            const SignalToNoiseRatios ratios = signalToNoiseAt(*model, n, single);
+            const double seconds = static_cast<double>(n * single);
+            brighter.points.emplace_back(seconds, ratios.brighter);
+            fainter.points.emplace_back(seconds, ratios.fainter);
+        }
+        data.curves.push_back(std::move(brighter));
+        data.curves.push_back(std::move(fainter));
+        if (count > 0)
+            data.planned.push_back({band, static_cast<double>(count * single)});
+        const long double usable = std::floor(0.9L * saturation);
+        if (usable > 0)
+            data.saturation.push_back({band, static_cast<double>(usable)});
+    }
+    return data;
+}
+
+// The star field's name as a part of a file name: no folders, no controls.
+std::string fileNamePart(std::string name)
+{
+    for (char& c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '_';
+    return name;
+}
+
+// The plot file of one star field: FILE itself for one star field; with
+// several, %n in FILE replaced by the name, else -NAME before the extension.
+std::string plotPath(const std::string& file, const std::string& name, bool several)
+{
+    if (!several)
+        return file;
+    const std::string part = fileNamePart(name);
+    std::string path = file;
+    if (path.find("%n") != std::string::npos) {
+        for (std::size_t at = path.find("%n"); at != std::string::npos; at = path.find("%n", at + part.size()))
+            path.replace(at, 2, part);
+        return path;
+    }
+    return path.insert(path.size() - 4, "-" + part);
+}
+
+// The name a plot takes from a star field file: its last part without the
+// extension.
+std::string stem(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = last.rfind('.');
+    return dot == std::string::npos || dot == 0 ? last : last.substr(0, dot);
+}
+
 // A target list may hold any number of star fields.
 bool severalStarFields(const Options& options)
 {
@@ -1159,7 +1307,7 @@ public:
         m_printer.begin();
         if (m_options.starFields.empty())
             planOne(
-                m_options.settings, std::nullopt, [](Form&) {}, std::nullopt);
+                m_options.settings, std::nullopt, [](Form&) {}, std::nullopt, stem(m_options.settings));
         for (const Source& source : m_options.starFields) {
             if (source.targets)
                 planTargets(source.path);
@@ -1167,11 +1315,11 @@ public:
                 planOne(
                     std::string(kStandardInput), std::string(kStandardInput),
                     [&](Form& form) { loadStarFieldBytes(form, m_input.bytes()); },
-                    [&] { return std::optional<std::string>(m_input.bytes()); });
+                    [&] { return std::optional<std::string>(m_input.bytes()); }, "stdin");
             else
                 planOne(
                     source.path, source.path, [&](Form& form) { loadStarFieldFile(form, source.path); },
-                    [&] { return leadingBytes(source.path); });
+                    [&] { return leadingBytes(source.path); }, stem(source.path));
         }
         m_questions.setSubject("yux3-plan");
         m_printer.end(m_night);
@@ -1225,9 +1373,9 @@ private:
                 ++m_night.failed;
                 continue;
             }
+            const std::string rowName = trim(row.cells[targets.name]);
             planOne(
-                subject, trim(row.cells[targets.name]), [&](Form& form) { loadTargetRow(form, targets, row.cells); },
-                std::nullopt);
+                subject, rowName, [&](Form& form) { loadTargetRow(form, targets, row.cells); }, std::nullopt, rowName);
         }
     }
 
@@ -1237,7 +1385,7 @@ private:
     // no text left by an earlier star field can show in its plan. Its lines
     // on standard error follow its output.
     void planOne(const std::string& subject, const std::optional<std::string>& name, const Load& load,
-                 const Bytes& bytes)
+                 const Bytes& bytes, const std::string& plotName)
     {
         m_questions.setSubject(subject);
         m_questions.hold();
@@ -1264,6 +1412,12 @@ private:
                 for (BandPlan& band : plan->bands)
                     if (isComputed(band.band))
                         band.solved = solveBand(form, band.band, m_options);
+            if (m_options.plot) {
+                const std::string path = plotPath(*m_options.plot, plotName, severalStarFields(m_options));
+                const std::string failure = plotWriter()(plotData(form, plotName, m_options), path);
+                if (!failure.empty())
+                    m_questions.error(failure + ": " + path);
+            }
             plan->lines = m_questions.heldLines();
         });
         if (plan) {
@@ -1310,6 +1464,10 @@ int planAll(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (options.help) {
         out << plannerUsage();
         return 0;
+    }
+    if (options.plot && !plotWriter()) {
+        err << "yux3-plan: this yux3-plan was built without plots (Qt SVG)\n";
+        return 2;
     }
     questions.setSubject(options.settings);
     const std::optional<Form> loaded = loadSettings(questions, options.settings);

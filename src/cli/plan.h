@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "questions.h"
+#include "snrplotdata.h"
 
 // The exposure planner behind yux3-plan: loads a settings file the way the
 // window does at start-up, then for each star field loads its magnitudes the
@@ -65,6 +67,12 @@ private:
 std::string escapeControls(std::string_view text);
 
 std::string plannerUsage();
+
+// Draws one star field's S/N plot into a file; returns "" on success, else
+// why not. The program hands in the drawing library's writer; without one,
+// --plot is refused.
+using PlotWriter = std::function<std::string(const SnrPlotData& data, const std::string& path)>;
+void setPlotWriter(PlotWriter writer);
 
 // args are the command-line arguments without the program name. Returns the
 // exit status: 0 when every run completed, 1 when an error was reported

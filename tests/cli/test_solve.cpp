@@ -2,6 +2,7 @@
 // time, checked against hand-worked figures of the worked example, a
 // brute-force search and a direct evaluation of the CCD equation.
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "plan.h"
 #include "questions.h"
 #include "scriptedquestions.h"
+#include "tempdir.h"
 #include "workedexample.h"
 
 namespace yux3 {
@@ -219,6 +221,105 @@ TEST(Solve, FieldsStayTheWindowTexts)
     EXPECT_EQ(solved.str(), plain.str());
 }
 
+// --plot hands each planned star field's curves to the plot writer.
+class Plots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setPlotWriter([this](const SnrPlotData& data, const std::string& path) {
+            m_written.emplace_back(path, data);
+            return path.find("fail") != std::string::npos ? std::string("cannot write the plot") : std::string();
+        });
+    }
+    void TearDown() override { setPlotWriter(nullptr); }
+
+    int plan(const std::vector<std::string>& args, const std::string& stdin = "")
+    {
+        std::istringstream in(stdin);
+        std::ostringstream out, err;
+        const int status = runPlanner(args, in, out, err);
+        m_err = err.str();
+        return status;
+    }
+
+    std::vector<std::pair<std::string, SnrPlotData>> m_written;
+    std::string m_err;
+};
+
+TEST_F(Plots, CurvesAndMarksOfTheWorkedExample)
+{
+    ASSERT_EQ(plan({"--snr", "300", "--plot", "night.svg", kSample}), 0) << m_err;
+    ASSERT_EQ(m_written.size(), 1u);
+    const auto& [path, data] = m_written[0];
+    EXPECT_EQ(path, "night.svg");
+    EXPECT_EQ(data.title, "setting");
+    EXPECT_EQ(data.target, 300.0);
+    ASSERT_EQ(data.curves.size(), 8u);
+    // B: 14 x 300 s planned, 0.9 x 1067 s the longest single exposure
+    EXPECT_EQ(data.curves[0].band, Band::B);
+    EXPECT_TRUE(data.curves[0].brighter);
+    EXPECT_FALSE(data.curves[1].brighter);
+    ASSERT_EQ(data.planned.size(), 4u);
+    EXPECT_EQ(data.planned[0].seconds, 4200);
+    EXPECT_EQ(data.planned[2].seconds, 708);
+    ASSERT_EQ(data.saturation.size(), 4u);
+    EXPECT_EQ(data.saturation[0].seconds, 960);
+    // the fainter B curve passes through the window's 260 at 4200 s
+    bool found = false;
+    for (const auto& [seconds, ratio] : data.curves[1].points)
+        if (seconds == 4200) {
+            EXPECT_EQ(ratio, 260);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+    // it reaches past the 19 exposures that S/N 300 needs
+    EXPECT_GE(data.curves[1].points.back().first, 19 * 300.0);
+}
+
+struct PlotNameCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> expected;
+};
+
+class PlotNames : public Plots, public ::testing::WithParamInterface<PlotNameCase> {};
+
+TEST_P(PlotNames, OneFilePerStarField)
+{
+    test::TempDir dir{"yux3-plotnames"};
+    const std::string list = dir / "night.csv";
+    std::ofstream(list, std::ios::binary)
+        << "name,bright_u,bright_b,bright_v,bright_r,bright_i,mag_u,mag_b,mag_v,mag_r,mag_i\n"
+           "M 67,,12.0,11.0,10.5,10.0,,15.0,14.0,13.5,13.0\n"
+           "a/b,,12.0,11.0,10.5,10.0,,15.0,14.0,13.5,13.0\n";
+    ASSERT_EQ(plan({"--plot", GetParam().file, kSample, "--targets", list, test::workedStarFieldPath()}), 0) << m_err;
+    std::vector<std::string> paths;
+    for (const auto& written : m_written)
+        paths.push_back(written.first);
+    EXPECT_EQ(paths, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlotNames,
+    ::testing::Values(
+        PlotNameCase{
+            "NameBeforeTheExtension", "out/sn.png", {"out/sn-M 67.png", "out/sn-a_b.png", "out/sn-starfield.png"}},
+        PlotNameCase{"PercentN", "%n/sn-%n.svg", {"M 67/sn-M 67.svg", "a_b/sn-a_b.svg", "starfield/sn-starfield.svg"}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(Plots, FailedPlotIsAnErrorOfItsStarField)
+{
+    EXPECT_EQ(plan({"--plot", "fail.svg", kSample, "-"}, test::workedStarField()), 1);
+    EXPECT_EQ(m_err, "(standard input): error: cannot write the plot: fail.svg\n");
+}
+
+TEST_F(Plots, WithoutAWriterPlotIsRefused)
+{
+    setPlotWriter(nullptr);
+    EXPECT_EQ(plan({"--plot", "x.svg", kSample}), 2);
+    EXPECT_EQ(m_err, "yux3-plan: this yux3-plan was built without plots (Qt SVG)\n");
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -250,7 +351,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"NoValue", {"--snr"}, "yux3-plan: --snr needs a value\n"},
                       UsageCase{"UnknownStar", {"--snr", "5", "--star", "both"}, "yux3-plan: unknown star 'both'\n"},
                       UsageCase{"StarWithoutSnr", {"--star", "bright"}, "yux3-plan: --star goes with --snr\n"},
-                      UsageCase{"Abbreviated", {"--sn", "5"}, "yux3-plan: unknown option '--sn'\n"}),
+                      UsageCase{"Abbreviated", {"--sn", "5"}, "yux3-plan: unknown option '--sn'\n"},
+                      UsageCase{"PlotOfAnotherKind",
+                                {"--plot", "sn.jpg"},
+                                "yux3-plan: --plot needs a file name ending in .svg or .png, not 'sn.jpg'\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -1,0 +1,254 @@
+#include "snrplot.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageLogContext>
+#include <QtGlobal>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+#include <QString>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace yux3::plot {
+
+namespace {
+
+QColor bandColour(Band band)
+{
+    switch (band) {
+    case Band::U:
+        return QColor(128, 0, 128);
+    case Band::B:
+        return QColor(0, 0, 255);
+    case Band::V:
+        return QColor(0, 128, 0);
+    case Band::Rc:
+        return QColor(255, 0, 0);
+    case Band::Ic:
+        return QColor(128, 0, 0);
+    }
+    return QColor(0, 0, 0);
+}
+
+QString label(Band band)
+{
+    return QString::fromLatin1(bandLabel(band).data(), static_cast<qsizetype>(bandLabel(band).size()));
+}
+
+// Fonts need a QGuiApplication; the planner has none, and it must draw
+// without a display, so it gets one on the offscreen platform, kept for the
+// rest of the process.
+void ensureApplication()
+{
+    if (QGuiApplication::instance() != nullptr)
+        return;
+    static int argc = 3;
+    static char name[] = "yux3-plan";
+    static char option[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    // Qt's own notes (a missing runtime folder, font fallbacks) are no news
+    // for the user, and every line on standard error must name its subject.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    new QGuiApplication(argc, argv);  // lives until the process ends
+}
+
+// Round steps (1, 2 or 5 times a power of ten) for about six ticks.
+double tickStep(double range)
+{
+    const double rough = range / 6;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double step : {1.0, 2.0, 5.0, 10.0})
+        if (step * power >= rough)
+            return step * power;
+    return 10 * power;
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+}  // namespace
+
+double PlotFrame::x(double seconds) const
+{
+    const double span = std::log10(maxSeconds) - std::log10(minSeconds);
+    return left + (std::log10(seconds) - std::log10(minSeconds)) / span * (right - left);
+}
+
+double PlotFrame::y(double snr) const
+{
+    return bottom - snr / maxSnr * (bottom - top);
+}
+
+PlotFrame frameFor(const SnrPlotData& data)
+{
+    double lowest = 0;
+    double highest = 0;
+    double snr = data.target.value_or(0);
+    auto take = [&](double seconds) {
+        if (seconds <= 0)
+            return;
+        lowest = lowest == 0 ? seconds : std::min(lowest, seconds);
+        highest = std::max(highest, seconds);
+    };
+    for (const SnrCurve& curve : data.curves)
+        for (const auto& [seconds, ratio] : curve.points) {
+            take(seconds);
+            snr = std::max(snr, ratio);
+        }
+    for (const BandMark& mark : data.planned)
+        take(mark.seconds);
+    for (const BandMark& mark : data.saturation)
+        take(mark.seconds);
+    PlotFrame frame;
+    if (highest > 0) {
+        // Whole decades, so that the ticks fall on the box's sides.
+        frame.minSeconds = std::pow(10.0, std::floor(std::log10(lowest)));
+        frame.maxSeconds = std::pow(10.0, std::ceil(std::log10(highest)));
+        if (frame.maxSeconds <= frame.minSeconds)
+            frame.maxSeconds = frame.minSeconds * 10;
+    }
+    if (snr > 0)
+        frame.maxSnr = std::ceil(snr * 1.05 / tickStep(snr * 1.05)) * tickStep(snr * 1.05);
+    return frame;
+}
+
+void paint(QPainter& p, const SnrPlotData& data)
+{
+    const PlotFrame f = frameFor(data);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(QRectF(0, 0, PlotFrame::width, PlotFrame::height), Qt::white);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    p.setFont(font);
+    const QPen axisPen(Qt::black, 1);
+    const QPen gridPen(QColor(220, 220, 220), 1);
+
+    // Ticks and grid: decades of time, round steps of S/N.
+    for (double seconds = f.minSeconds; seconds <= f.maxSeconds * 1.0001; seconds *= 10) {
+        const double x = f.x(seconds);
+        p.setPen(gridPen);
+        p.drawLine(QPointF(x, PlotFrame::top), QPointF(x, PlotFrame::bottom));
+        p.setPen(axisPen);
+        p.drawText(QRectF(x - 50, PlotFrame::bottom + 6, 100, 20), Qt::AlignHCenter | Qt::AlignTop, number(seconds));
+    }
+    const double step = tickStep(f.maxSnr);
+    for (double snr = 0; snr <= f.maxSnr * 1.0001; snr += step) {
+        const double y = f.y(snr);
+        p.setPen(gridPen);
+        p.drawLine(QPointF(PlotFrame::left, y), QPointF(PlotFrame::right, y));
+        p.setPen(axisPen);
+        p.drawText(QRectF(0, y - 10, PlotFrame::left - 8, 20), Qt::AlignRight | Qt::AlignVCenter, number(snr));
+    }
+    p.setPen(axisPen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(PlotFrame::left, PlotFrame::top, PlotFrame::right - PlotFrame::left,
+                      PlotFrame::bottom - PlotFrame::top));
+
+    // Titles.
+    p.drawText(QRectF(PlotFrame::left, PlotFrame::bottom + 30, PlotFrame::right - PlotFrame::left, 24),
+               Qt::AlignHCenter, QStringLiteral("Integration time (s)"));
+    p.save();
+    p.translate(20, (PlotFrame::top + PlotFrame::bottom) / 2.0);
+    p.rotate(-90);
+    p.drawText(QRectF(-150, -12, 300, 24), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("S/N"));
+    p.restore();
+    QFont titleFont = font;
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    p.setFont(titleFont);
+    p.drawText(QRectF(0, 10, PlotFrame::width, 30), Qt::AlignHCenter | Qt::AlignVCenter,
+               QString::fromStdString(data.title));
+    p.setFont(font);
+
+    p.setClipRect(QRectF(PlotFrame::left, PlotFrame::top, PlotFrame::right - PlotFrame::left,
+                         PlotFrame::bottom - PlotFrame::top));
+    // The marks under the curves: each band's planned integration (dotted)
+    // and saturation-limited single exposure (dash-dot), and the target S/N.
+    for (const BandMark& mark : data.planned) {
+        p.setPen(QPen(bandColour(mark.band), 1, Qt::DotLine));
+        p.drawLine(QPointF(f.x(mark.seconds), PlotFrame::top), QPointF(f.x(mark.seconds), PlotFrame::bottom));
+    }
+    for (const BandMark& mark : data.saturation) {
+        p.setPen(QPen(bandColour(mark.band), 1, Qt::DashDotLine));
+        p.drawLine(QPointF(f.x(mark.seconds), PlotFrame::top), QPointF(f.x(mark.seconds), PlotFrame::bottom));
+    }
+    if (data.target) {
+        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        p.drawLine(QPointF(PlotFrame::left, f.y(*data.target)), QPointF(PlotFrame::right, f.y(*data.target)));
+    }
+    for (const SnrCurve& curve : data.curves) {
+        QPolygonF line;
+        for (const auto& [seconds, ratio] : curve.points)
+            if (seconds > 0)
+                line << QPointF(f.x(seconds), f.y(ratio));
+        p.setPen(QPen(bandColour(curve.band), 2, curve.brighter ? Qt::SolidLine : Qt::DashLine));
+        p.drawPolyline(line);
+    }
+    p.setClipping(false);
+
+    // Legend, right of the box.
+    double y = PlotFrame::top + 10;
+    auto entry = [&](const QPen& pen, const QString& text) {
+        p.setPen(pen);
+        p.drawLine(QPointF(PlotFrame::right + 15, y), QPointF(PlotFrame::right + 45, y));
+        p.setPen(axisPen);
+        p.drawText(QRectF(PlotFrame::right + 52, y - 10, PlotFrame::width - PlotFrame::right - 55, 20),
+                   Qt::AlignLeft | Qt::AlignVCenter, text);
+        y += 22;
+    };
+    for (const SnrCurve& curve : data.curves)
+        entry(QPen(bandColour(curve.band), 2, curve.brighter ? Qt::SolidLine : Qt::DashLine),
+              label(curve.band) + (curve.brighter ? QStringLiteral(" brighter") : QStringLiteral(" fainter")));
+    entry(QPen(Qt::black, 1, Qt::DotLine), QStringLiteral("planned integration"));
+    entry(QPen(Qt::black, 1, Qt::DashDotLine), QStringLiteral("saturation single exp."));
+    if (data.target)
+        entry(QPen(Qt::black, 1, Qt::DashLine), QStringLiteral("target S/N ") + number(*data.target));
+}
+
+std::string writeSnrPlot(const SnrPlotData& data, const std::string& path)
+{
+    ensureApplication();
+    const QString name = QString::fromStdString(path);
+    if (name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setFileName(name);
+        svg.setSize(QSize(PlotFrame::width, PlotFrame::height));
+        svg.setViewBox(QRect(0, 0, PlotFrame::width, PlotFrame::height));
+        svg.setTitle(QString::fromStdString(data.title));
+        svg.setDescription(QStringLiteral("S/N against integration time"));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return "cannot write the plot";
+        paint(painter, data);
+        painter.end();
+        // The generator reports no failure of its own: look at what it left.
+        if (!QFile::exists(name) || QFile(name).size() == 0)
+            return "cannot write the plot";
+        return {};
+    }
+    if (name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        QImage image(PlotFrame::width, PlotFrame::height, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paint(painter, data);
+        }
+        if (!image.save(name, "PNG"))
+            return "cannot write the plot";
+        return {};
+    }
+    return "a plot's file name ends in .svg or .png";
+}
+
+}  // namespace yux3::plot

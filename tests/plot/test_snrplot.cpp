@@ -1,0 +1,165 @@
+// The S/N plot as files: the SVG's curves and marks where the frame puts
+// them, and a PNG drawn without any display.
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "snrplot.h"
+#include "tempdir.h"
+
+namespace yux3::plot {
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Point {
+    double x;
+    double y;
+};
+
+// Every polyline of an SVG, as its points.
+std::vector<std::vector<Point>> polylines(const std::string& svg)
+{
+    std::vector<std::vector<Point>> lines;
+    const std::regex polyline("<polyline[^>]*points=\"([^\"]*)\"");
+    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), polyline); match != std::sregex_iterator();
+         ++match) {
+        std::vector<Point> points;
+        std::istringstream coordinates((*match)[1].str());
+        std::string pair;
+        while (coordinates >> pair) {
+            const std::size_t comma = pair.find(',');
+            points.push_back({std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1))});
+        }
+        lines.push_back(points);
+    }
+    return lines;
+}
+
+// Two bands, each star's S/N rising with the square root of the time.
+SnrPlotData twoBands()
+{
+    SnrPlotData data;
+    data.title = "M 67";
+    for (Band band : {Band::B, Band::V}) {
+        for (bool brighter : {true, false}) {
+            SnrCurve curve{band, brighter, {}};
+            for (int count = 1; count <= 40; ++count)
+                curve.points.emplace_back(count * 300.0, (brighter ? 100.0 : 30.0) * std::sqrt(count));
+            data.curves.push_back(curve);
+        }
+    }
+    data.planned = {{Band::B, 4200}, {Band::V, 1800}};
+    data.saturation = {{Band::B, 960}, {Band::V, 572}};
+    data.target = 150;
+    return data;
+}
+
+bool hasVertical(const std::vector<std::vector<Point>>& lines, double x)
+{
+    for (const auto& line : lines)
+        if (line.size() == 2 && std::abs(line[0].x - x) < 0.01 && std::abs(line[1].x - x) < 0.01 &&
+            std::abs(line[0].y - PlotFrame::top) < 0.01 && std::abs(line[1].y - PlotFrame::bottom) < 0.01)
+            return true;
+    return false;
+}
+
+bool hasHorizontal(const std::vector<std::vector<Point>>& lines, double y)
+{
+    for (const auto& line : lines)
+        if (line.size() == 2 && std::abs(line[0].y - y) < 0.01 && std::abs(line[1].y - y) < 0.01 &&
+            std::abs(line[0].x - PlotFrame::left) < 0.01 && std::abs(line[1].x - PlotFrame::right) < 0.01)
+            return true;
+    return false;
+}
+
+class SnrPlot : public ::testing::Test {
+protected:
+    // No display and no platform chosen by the caller: the plot must draw
+    // all the same.
+    static void SetUpTestSuite()
+    {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+    }
+
+    test::TempDir m_dir{"yux3-plot"};
+};
+
+TEST_F(SnrPlot, SvgHoldsACurvePerBandAndStarAndTheMarks)
+{
+    const SnrPlotData data = twoBands();
+    const std::string path = m_dir / "m67.svg";
+    ASSERT_EQ(writeSnrPlot(data, path), "");
+    const std::string svg = readFile(path);
+    ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_NE(svg.find("<title>M 67</title>"), std::string::npos);
+    const auto lines = polylines(svg);
+
+    // The curves are the lines of many points, each point where the frame
+    // puts its time and S/N.
+    const PlotFrame frame = frameFor(data);
+    std::vector<std::vector<Point>> curves;
+    for (const auto& line : lines)
+        if (line.size() > 2)
+            curves.push_back(line);
+    ASSERT_EQ(curves.size(), data.curves.size());
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        ASSERT_EQ(curves[i].size(), data.curves[i].points.size());
+        for (std::size_t j = 0; j < curves[i].size(); j += 13) {
+            EXPECT_NEAR(curves[i][j].x, frame.x(data.curves[i].points[j].first), 0.01);
+            EXPECT_NEAR(curves[i][j].y, frame.y(data.curves[i].points[j].second), 0.01);
+        }
+    }
+    // Time runs on whole decades, logarithmically.
+    EXPECT_EQ(frame.minSeconds, 100);
+    EXPECT_EQ(frame.maxSeconds, 100000);
+    EXPECT_NEAR(frame.x(1000), PlotFrame::left + (PlotFrame::right - PlotFrame::left) / 3.0, 1e-9);
+    for (const BandMark& mark : data.planned)
+        EXPECT_TRUE(hasVertical(lines, frame.x(mark.seconds))) << mark.seconds;
+    for (const BandMark& mark : data.saturation)
+        EXPECT_TRUE(hasVertical(lines, frame.x(mark.seconds))) << mark.seconds;
+    EXPECT_TRUE(hasHorizontal(lines, frame.y(*data.target)));
+    // The legend and the axis titles.
+    for (const char* text : {"B brighter", "B fainter", "V brighter", "V fainter", "Integration time (s)", "S/N",
+                             "planned integration", "target S/N 150"})
+        EXPECT_NE(svg.find(std::string(">") + text + "<"), std::string::npos) << text;
+}
+
+TEST_F(SnrPlot, PngIsDrawnWithoutADisplay)
+{
+    const std::string path = m_dir / "m67.PNG";
+    ASSERT_EQ(writeSnrPlot(twoBands(), path), "");
+    const std::string png = readFile(path);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    auto big = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(big(16), static_cast<unsigned>(PlotFrame::width));
+    EXPECT_EQ(big(20), static_cast<unsigned>(PlotFrame::height));
+}
+
+TEST_F(SnrPlot, OtherExtensionsAndUnwritableFilesAreRefused)
+{
+    EXPECT_EQ(writeSnrPlot(twoBands(), m_dir / "m67.jpg"), "a plot's file name ends in .svg or .png");
+    EXPECT_EQ(writeSnrPlot(twoBands(), m_dir / "no/m67.png"), "cannot write the plot");
+    EXPECT_EQ(writeSnrPlot(twoBands(), m_dir / "no/m67.svg"), "cannot write the plot");
+}
+
+}  // namespace
+}  // namespace yux3::plot
