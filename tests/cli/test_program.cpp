@@ -171,6 +171,33 @@ TEST_F(Program, MemoryStaysFlatOverALongNight)
     EXPECT_LT(finished.peakKib, 20 * 1024);
 }
 
+#ifdef YUX3_HAVE_PLOT
+// The program draws its plots with no display and no platform chosen by
+// whoever started it.
+TEST_F(Program, PlotsWithoutADisplay)
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        ::unsetenv(name);
+    const Finished finished =
+        run({"--snr", "300", "--plot", path("sn.svg"), kSample, "--plot=" + path("sn.png")}, Stdout::File, false);
+    EXPECT_TRUE(finished.exited);
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_EQ(m_err, "");
+    // The last --plot counts, as every option given twice.
+    EXPECT_FALSE(std::ifstream(path("sn.svg")).good());
+    EXPECT_EQ(readFile(path("sn.png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    // One star field: FILE itself; several: -NAME before the extension.
+    ASSERT_EQ(run({"--plot", path("sn.svg"), kSample, path("worked.yux")}, Stdout::File, false).status, 0) << m_err;
+    const std::string svg = readFile(path("sn.svg"));
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<title>worked</title>"), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    ASSERT_EQ(run({"--plot", path("sn.svg"), kSample, path("worked.yux"), "-"}, Stdout::File, false).status, 1);
+    EXPECT_NE(readFile(path("sn-worked.svg")).find("</svg>"), std::string::npos);
+}
+#endif
+
 struct FailedWriteCase {
     const char* name;
     std::vector<std::string> args;  // "@x": the file x of the test folder, "@sample": the worked example
