@@ -127,8 +127,9 @@ std::string plannerUsage()
            "\n"
            "  --format text    a table per star field and the night's total (default)\n"
            "  --format csv     one row per star field and band\n"
-           "  --format json    an object: the star fields planned, with their messages,\n"
-           "                   and the night's total\n"
+           "  --format json    an object: the star fields planned (with their messages),\n"
+           "                   the failures (with their errors and warnings) and the\n"
+           "                   night's total\n"
            "  --format fields  the window's result texts as name=text lines\n"
            "  --targets LIST   a CSV list of star fields (RFC 4180, '#' comment lines):\n"
            "                   a header with the columns name, bright_u, bright_b,\n"
@@ -774,12 +775,34 @@ public:
             printFields(m_out, plan, m_several);
     }
 
+    // What json tells of a star field or list that gave no plan: where it
+    // is, and what was said about it on standard error. Kept for the end,
+    // after the plans; they are few and small.
+    void failure(const std::string& source, const std::optional<std::string>& name,
+                 const std::vector<TerminalQuestions::Line>& lines)
+    {
+        if (m_options.format != Format::Json)
+            return;
+        Json object = Json::object();
+        object["source"] = source;
+        object["starfield"] = name ? Json(*name) : Json(nullptr);
+        for (const char* kind : {"error", "warning", "message"}) {
+            Json texts = Json::array();
+            for (const TerminalQuestions::Line& line : lines)
+                if (line.kind == kind)
+                    texts.push_back(line.text);
+            object[std::string(kind) + "s"] = std::move(texts);
+        }
+        m_failures.push_back(std::move(object));
+    }
+
     void end(const Night& night)
     {
         if (m_options.format == Format::Text && m_several)
             printNightTotal(m_out, night);
         else if (m_options.format == Format::Json)
             m_out << (m_count > 0 ? "\n  ],\n" : "],\n")
+                  << "  \"failures\": " << indented(jsonText(m_failures), 2).substr(2) << ",\n"
                   << "  \"night\": " << indented(jsonText(jsonNight(night)), 2).substr(2) << "\n}\n";
     }
 
@@ -801,6 +824,7 @@ private:
     bool m_several;
     std::vector<SolvedColumn> m_solved;
     std::size_t m_count = 0;
+    Json m_failures = Json::array();
 };
 
 void reportOutOfMemory(Questions& questions)
@@ -1328,6 +1352,21 @@ public:
 private:
     using Load = std::function<void(Form&)>;
 
+    // What failed outside a star field's run: a target list, or a row of
+    // one. error is reported under subject; without it, the held lines say
+    // what happened.
+    void failed(const std::string& subject, const std::optional<std::string>& error)
+    {
+        m_questions.setSubject(subject);
+        m_questions.hold();
+        if (error)
+            m_questions.error(*error);
+        ++m_night.failed;
+        m_printer.failure(subject, std::nullopt, m_questions.heldLines());
+        m_out.flush();
+        m_questions.release();
+    }
+
     std::string shownName(const std::string& path) const { return path == "-" ? std::string(kStandardInput) : path; }
 
     // Each row is planned as a star field of its own; a row that cannot be
@@ -1337,24 +1376,23 @@ private:
         const std::string name = shownName(path);
         std::string bytes;
         m_questions.setSubject(name);
+        m_questions.hold();
         const Outcome read = runStep(m_questions, [&] { bytes = path == "-" ? m_input.bytes() : readWholeFile(path); });
         if (read != Outcome::Done) {
-            ++m_night.failed;
+            failed(name, std::nullopt);
             return;
         }
+        m_questions.release();
         CsvReader reader(bytes);
         CsvRecord header;
         if (!reader.next(header)) {
-            m_questions.error("the list has no header");
-            ++m_night.failed;
+            failed(name, "the list has no header");
             return;
         }
         auto columns =
             header.error ? std::variant<TargetColumns, std::string>(*header.error) : targetColumns(header.cells);
         if (const auto* error = std::get_if<std::string>(&columns)) {
-            m_questions.setSubject(name + ":" + std::to_string(header.line));
-            m_questions.error(*error);
-            ++m_night.failed;
+            failed(name + ":" + std::to_string(header.line), *error);
             return;
         }
         const TargetColumns& targets = std::get<TargetColumns>(columns);
@@ -1368,9 +1406,7 @@ private:
             if (!error && trim(row.cells[targets.name]).empty())
                 error = "the row has no name";
             if (error) {
-                m_questions.setSubject(subject);
-                m_questions.error(*error);
-                ++m_night.failed;
+                failed(subject, *error);
                 continue;
             }
             const std::string rowName = trim(row.cells[targets.name]);
@@ -1426,6 +1462,7 @@ private:
             m_printer.planned(*plan);
         } else {
             ++m_night.failed;
+            m_printer.failure(subject, name, m_questions.heldLines());
         }
         // The output stands before the lines that speak of it.
         if (!m_questions.heldLines().empty())

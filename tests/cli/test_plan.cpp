@@ -585,6 +585,7 @@ TEST_F(Planner, JsonStarFieldsAndNightTotal)
                   "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334}],\n"
                   "  \"total_s\": 7874, \"total_min\": 131.2, \"messages\": [], \"warnings\": []}\n"
                   "],\n"
+                  "\"failures\": [],\n"
                   "\"night\": {\"total_s\": 7874, \"total_min\": 131.2, \"starfields\": 1, \"failed\": 0}}\n"))
         << m_out;
 }
@@ -612,24 +613,40 @@ TEST_F(Planner, JsonEscapesNamesAndNullsMissingResults)
 TEST_F(Planner, EmptyJsonArrayWhenNothingWasPlanned)
 {
     EXPECT_EQ(plan({"--format", "json", kSample, path("none.yux")}), 1);
-    EXPECT_EQ(parseJson(m_out), parseJson("{\"starfields\": [], \"night\": {\"total_s\": 0, \"total_min\": 0.0, "
-                                          "\"starfields\": 0, \"failed\": 1}}"))
-        << m_out;
+    Json expected =
+        parseJson("{\"starfields\": [], \"failures\": [{\"source\": \"\", \"starfield\": \"\", \"errors\": "
+                  "[\"File not found.\"], \"warnings\": [], \"messages\": []}], \"night\": {\"total_s\": 0, "
+                  "\"total_min\": 0.0, \"starfields\": 0, \"failed\": 1}}");
+    expected["failures"][0]["source"] = path("none.yux");
+    expected["failures"][0]["starfield"] = path("none.yux");
+    EXPECT_EQ(parseJson(m_out), expected) << m_out;
 }
 
 // Each star field's messages travel with it; the night counts what it adds
 // and what failed.
 TEST_F(Planner, JsonMessagesAndNightTotal)
 {
-    EXPECT_EQ(plan({"--format", "json", kSample, path("bright.yux"), path("none.yux"), path("worked.yux")}), 1);
+    const std::string empty = write("empty.yux", oneBand(0, "  . ", "  . "));
+    const std::string list = write("night.csv", "name,bright_u\n");
+    EXPECT_EQ(plan({"--format", "json", kSample, path("bright.yux"), path("none.yux"), empty, path("worked.yux"),
+                    "--targets", list}),
+              1);
     const Json night = parseJson(m_out);
+    // What gave no plan is told with its errors and warnings.
+    ASSERT_EQ(night["failures"].size(), 3u) << m_out;
+    EXPECT_EQ(night["failures"][1]["source"], empty);
+    EXPECT_EQ(night["failures"][1]["errors"], Json::array({"no band planned"}));
+    EXPECT_EQ(night["failures"][1]["warnings"], Json::array({"every band's magnitudes are empty"}));
+    EXPECT_EQ(night["failures"][2]["source"], list + ":1");
+    EXPECT_EQ(night["failures"][2]["starfield"], nullptr);
+    EXPECT_EQ(night["failures"][2]["errors"], Json::array({"the header has no column 'bright_b'"}));
     ASSERT_EQ(night["starfields"].size(), 2u) << m_out;
     EXPECT_EQ(night["starfields"][0]["messages"], Json::array({"B saturation time too short!"}));
     EXPECT_EQ(night["starfields"][0]["warnings"], Json::array());
     EXPECT_EQ(night["starfields"][1]["messages"], Json::array());
     // 3634 s of the saturated field (B withdrawn) and 7874 s
     EXPECT_EQ(night["night"],
-              parseJson("{\"total_s\": 11508, \"total_min\": 191.8, \"starfields\": 2, \"failed\": 1}"));
+              parseJson("{\"total_s\": 11508, \"total_min\": 191.8, \"starfields\": 2, \"failed\": 3}"));
 }
 
 TEST_F(Planner, CsvCellsWithoutResultAreEmpty)
