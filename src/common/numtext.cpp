@@ -122,9 +122,14 @@ std::string quotedText(std::string_view text)
         return std::string(text);
     // Step back over UTF-8 continuation bytes so that the cut never falls
     // inside a character: the box and the terminal still get valid text.
+    // A character has at most three continuation bytes; more in a row are
+    // stray bytes, and the cut stays where it is.
+    const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
     std::size_t cut = kMaxQuotedBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    while (cut > kMaxQuotedBytes - 3 && continues(cut))
         --cut;
+    if (continues(cut))
+        cut = kMaxQuotedBytes;
     return std::string(text.substr(0, cut)) + "...";
 }
 

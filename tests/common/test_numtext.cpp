@@ -180,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumTextQuote,
                                            QuoteCase{"overCap", kAtCap + "z", kAtCap + "..."},
                                            QuoteCase{"megabyte", std::string(1 << 20, '7') + "x",
                                                      std::string(256, '7') + "..."},
-                                           QuoteCase{"charAcrossCap", kCharAcrossCap, std::string(255, 'x') + "..."}),
+                                           QuoteCase{"charAcrossCap", kCharAcrossCap, std::string(255, 'x') + "..."},
+                                           // Stray continuation bytes are cut like any byte.
+                                           QuoteCase{"strayContinuationBytes", "x" + std::string(300, '\x80'),
+                                                     "x" + std::string(255, '\x80') + "..."}),
                          [](const ::testing::TestParamInfo<QuoteCase>& testInfo) { return testInfo.param.name; });
 
 // ---------------------------------------------------------------- general format
