@@ -123,18 +123,18 @@ void checkRun(const Form& form, const std::vector<std::string>& before, const Ou
         const std::string& text = outcome.texts[i];
         if (catalogue[i].kind == FieldKind::Result)
             YUX3_REQUIRE(text == kPlaceholder || isNumber(text),
-                    "result " + std::string(catalogue[i].name) + " shows " + shown(text) + ";" + inputs);
+                         "result " + std::string(catalogue[i].name) + " shows " + shown(text) + ";" + inputs);
         else
             YUX3_REQUIRE(text == before[i], "Compute changed the input " + std::string(catalogue[i].name) + " from " +
-                                           shown(before[i]) + " to " + shown(text) + ";" + inputs);
+                                                shown(before[i]) + " to " + shown(text) + ";" + inputs);
     }
 
     if (outcome.succeeded)
         YUX3_REQUIRE(outcome.errors.empty(), "a successful run showed an error;" + inputs);
     else
         YUX3_REQUIRE(outcome.errors.size() == 1 && knownError(form, outcome.errors[0]),
-                "the run failed with " + (outcome.errors.empty() ? std::string("no error") : shown(outcome.errors[0])) +
-                    ";" + inputs);
+                     "the run failed with " +
+                         (outcome.errors.empty() ? std::string("no error") : shown(outcome.errors[0])) + ";" + inputs);
 
     std::size_t next = 0;  // the first warning that may still come
     for (const std::string& message : outcome.messages) {
@@ -163,8 +163,7 @@ void checkRun(const Form& form, const std::vector<std::string>& before, const Ou
             continue;
         for (std::string_view name : {out.totalSeconds(), out.totalMinutes(), out.count(), out.snFainter(),
                                       out.singleExposure(), out.snBrighter()})
-            YUX3_REQUIRE(form.text(name) == kPlaceholder,
-                         "the skipped band shows " + std::string(name) + ";" + inputs);
+            YUX3_REQUIRE(form.text(name) == kPlaceholder, "the skipped band shows " + std::string(name) + ";" + inputs);
     }
 
     // Totals from 1e15 on are shown with 15 significant digits, each band's
@@ -180,7 +179,7 @@ void checkRun(const Form& form, const std::vector<std::string>& before, const Ou
     }
     const long double shownTotal = textToFloat(form.text(kTotalSeconds));
     YUX3_REQUIRE(std::fabs(shownTotal - sum) <= 2e-14L * magnitude,
-            "the total " + form.text(kTotalSeconds) + " is not the sum of the band totals;" + inputs);
+                 "the total " + form.text(kTotalSeconds) + " is not the sum of the band totals;" + inputs);
     YUX3_REQUIRE(isNumber(form.text(kTotalMinutes)), "the total minutes show " + shown(form.text(kTotalMinutes)));
 }
 
@@ -199,8 +198,8 @@ void setField(Form& form, std::string_view line)
         // Only the focal-ratio rule converts while a field is set.
         const std::string& f = failure.text();
         YUX3_REQUIRE(quotes(f, form.text("ComboBox1"), kNotFloat) || quotes(f, form.text("focalecm"), kNotFloat) ||
-                    f == kOverflow,
-                "setting " + std::string(name) + " to " + shown(text) + " failed with " + shown(f));
+                         f == kOverflow,
+                     "setting " + std::string(name) + " to " + shown(text) + " failed with " + shown(f));
     }
 }
 
@@ -229,8 +228,8 @@ void run(const std::uint8_t* data, std::size_t size)
 
     const Outcome second = compute(form);
     YUX3_REQUIRE(second.succeeded == first.succeeded && second.texts == first.texts &&
-                second.messages == first.messages && second.errors == first.errors,
-            "a second run on the same texts differs from the first;" + describeInputs(form));
+                     second.messages == first.messages && second.errors == first.errors,
+                 "a second run on the same texts differs from the first;" + describeInputs(form));
 }
 
 }  // namespace

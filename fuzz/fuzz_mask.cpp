@@ -67,7 +67,8 @@ void checkFit(const MaskPattern& pattern, const std::string& definition, const s
 
     for (const std::string& source : {fitted, text}) {
         const std::string display = pattern.display(source);
-        YUX3_REQUIRE(display.size() == pattern.length(), what + ": the screen form " + shown(display) + " has the wrong length");
+        YUX3_REQUIRE(display.size() == pattern.length(),
+                     what + ": the screen form " + shown(display) + " has the wrong length");
         for (std::size_t pos = 0; pos < pattern.length(); ++pos) {
             if (!pattern.isDigitPosition(pos)) {
                 if (source == fitted)
@@ -76,8 +77,8 @@ void checkFit(const MaskPattern& pattern, const std::string& definition, const s
             }
             const char held = pos < source.size() ? source[pos] : ' ';
             YUX3_REQUIRE(display[pos] == (held == ' ' ? pattern.blankChar() : held),
-                    what + ": the screen form " + shown(display) + " shows position " + std::to_string(pos) +
-                        " wrongly");
+                         what + ": the screen form " + shown(display) + " shows position " + std::to_string(pos) +
+                             " wrongly");
         }
     }
 
@@ -100,7 +101,7 @@ void requireUsable(const MaskPattern& pattern, const MaskEditState& state, Where
     YUX3_REQUIRE(hasShape(pattern, state.text), what() + ": the text " + shown(state.text) + " lost its shape");
     YUX3_REQUIRE(state.caret <= pattern.length(), what() + ": the caret is past the end");
     YUX3_REQUIRE(state.selStart <= pattern.length() && state.selLength <= pattern.length() - state.selStart,
-            what() + ": the selection reaches past the end");
+                 what() + ": the selection reaches past the end");
 }
 
 char keyCharacter(FuzzedDataProvider& input, const MaskPattern& pattern)
@@ -129,21 +130,21 @@ void edit(FuzzedDataProvider& input, const MaskPattern& pattern, const std::stri
         if (op == 0) {
             maskedit::focusByTab(pattern, state);
             history += " tab";
-            YUX3_REQUIRE(state.selStart == 0 && state.selLength == pattern.length() && state.restoreText == state.text &&
-                        !state.typed,
-                    where() + ": Tab does not select the whole text");
+            YUX3_REQUIRE(state.selStart == 0 && state.selLength == pattern.length() &&
+                             state.restoreText == state.text && !state.typed,
+                         where() + ": Tab does not select the whole text");
         } else if (op == 1) {
             const std::size_t pos = input.ConsumeIntegralInRange<std::size_t>(0, pattern.length() + 2);
             maskedit::focusByClick(pattern, state, pos);
             history += " click" + std::to_string(pos);
             YUX3_REQUIRE(state.selLength == 0 && state.restoreText == state.text && !state.typed,
-                    where() + ": a click left a selection or a typed mark");
+                         where() + ": a click left a selection or a typed mark");
         } else if (op == 2) {
             const std::string text = input.ConsumeRandomLengthString(16);
             maskedit::assigned(pattern, state, text);
             history += " assign" + shown(text);
             YUX3_REQUIRE(state.text == pattern.fit(text) && state.restoreText == state.text && !state.typed,
-                    where() + ": the assigned text is not the fitted one");
+                         where() + ": the assigned text is not the fitted one");
         } else if (op == 3) {
             // A state handed in from outside, caret and selection anywhere.
             state.caret = input.ConsumeIntegral<std::size_t>();
@@ -182,21 +183,21 @@ void edit(FuzzedDataProvider& input, const MaskPattern& pattern, const std::stri
                 if (ch >= '0' && ch <= '9' && !outcome.beep) {
                     const std::size_t pos = firstDigitAtOrAfter(pattern, start);
                     YUX3_REQUIRE(pos < len && state.text[pos] == ch,
-                            what() + ": the digit did not land on the first digit position at or after the caret");
+                                 what() + ": the digit did not land on the first digit position at or after the caret");
                     YUX3_REQUIRE(state.caret == firstDigitAtOrAfter(pattern, pos + 1),
-                            what() + ": the caret did not move to the next digit position");
+                                 what() + ": the caret did not move to the next digit position");
                 }
                 break;
             case MaskKey::Backspace:
             case MaskKey::Delete:
                 for (std::size_t pos = 0; pos < len; ++pos)
                     YUX3_REQUIRE(state.text[pos] == before.text[pos] || state.text[pos] == ' ',
-                            what() + ": Backspace or Delete put something into a position");
+                                 what() + ": Backspace or Delete put something into a position");
                 break;
             case MaskKey::Escape:
                 if (before.typed)
                     YUX3_REQUIRE(state.text == before.restoreText && !state.typed,
-                            what() + ": Escape did not bring back " + shown(before.restoreText));
+                                 what() + ": Escape did not bring back " + shown(before.restoreText));
                 else
                     YUX3_REQUIRE(state.text == before.text, what() + ": Escape without typing changed the text");
                 break;
@@ -204,7 +205,8 @@ void edit(FuzzedDataProvider& input, const MaskPattern& pattern, const std::stri
             case MaskKey::Right:
             case MaskKey::Home:
             case MaskKey::End:
-                YUX3_REQUIRE(outcome.changes.empty() && state.selLength == 0, what() + ": moving the caret changed something");
+                YUX3_REQUIRE(outcome.changes.empty() && state.selLength == 0,
+                             what() + ": moving the caret changed something");
                 break;
             }
         }

@@ -111,16 +111,16 @@ bool integerReference(std::string_view text, std::int32_t& value)
         if (hex ? !isHexDigit(text[i]) : !isDigit(text[i]))
             return false;
         const char c = text[i];
-        const unsigned digit = isDigit(c) ? static_cast<unsigned>(c - '0')
-                                          : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+        const unsigned digit =
+            isDigit(c) ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
         magnitude = magnitude * (hex ? 16 : 10) + digit;
         if (magnitude > 0x80000000ULL)
             magnitude = 0x80000001ULL;  // stays out of range whatever follows
     }
     if (magnitude > (negative ? 0x80000000ULL : 0x7fffffffULL))
         return false;
-    value = static_cast<std::int32_t>(negative ? -static_cast<long long>(magnitude)
-                                               : static_cast<long long>(magnitude));
+    value =
+        static_cast<std::int32_t>(negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude));
     return true;
 }
 
@@ -144,10 +144,11 @@ void checkFloatConversion(std::string_view text)
     }
     YUX3_REQUIRE(failed != accepted, "tryTextToFloat and textToFloat disagree on " + shown(text));
     if (failed)
-        YUX3_REQUIRE(quotes(failure, text, kNotFloat), "textToFloat(" + shown(text) + ") failed with " + shown(failure));
+        YUX3_REQUIRE(quotes(failure, text, kNotFloat),
+                     "textToFloat(" + shown(text) + ") failed with " + shown(failure));
     else
         YUX3_REQUIRE(std::memcmp(&converted, &tried, 10) == 0 || converted == tried,
-                "tryTextToFloat and textToFloat give different values for " + shown(text));
+                     "tryTextToFloat and textToFloat give different values for " + shown(text));
 
     if (!grammatical) {
         YUX3_REQUIRE(!accepted, shown(text) + " is no number, yet it converts");
@@ -175,11 +176,12 @@ void checkIntegerConversion(std::string_view text)
     try {
         const std::int32_t value = textToInt(text);
         YUX3_REQUIRE(valid, shown(text) + " is no 32-bit integer, yet converts to " + std::to_string(value));
-        YUX3_REQUIRE(value == expected, shown(text) + " converts to " + std::to_string(value) + " instead of " +
-                                       std::to_string(expected));
+        YUX3_REQUIRE(value == expected,
+                     shown(text) + " converts to " + std::to_string(value) + " instead of " + std::to_string(expected));
     } catch (const Failure& f) {
         YUX3_REQUIRE(!valid, shown(text) + " is an integer, yet fails with " + shown(f.text()));
-        YUX3_REQUIRE(quotes(f.text(), text, kNotInteger), "textToInt(" + shown(text) + ") failed with " + shown(f.text()));
+        YUX3_REQUIRE(quotes(f.text(), text, kNotInteger),
+                     "textToInt(" + shown(text) + ") failed with " + shown(f.text()));
     }
 }
 
@@ -244,7 +246,7 @@ void checkGeneral(long double value)
         while (i < text.size() && isDigit(text[i]))
             ++i;
         YUX3_REQUIRE(i == text.size() && i > exponentBegin && text[exponentBegin] != '0',
-                what() + " has a bad exponent: " + shown(text));
+                     what() + " has a bad exponent: " + shown(text));
         const int exponent = std::atoi(text.c_str() + exponentBegin - (text[exponentBegin - 1] == '-'));
         YUX3_REQUIRE(integerDigits == 1 && mantissa[0] != '0', what() + " is not normalised: " + shown(text));
         YUX3_REQUIRE(exponent < -4 || exponent > 14, what() + " should be plain: " + shown(text));
@@ -254,7 +256,7 @@ void checkGeneral(long double value)
             YUX3_REQUIRE(integerDigits == 1, what() + " has a leading zero: " + shown(text));
             const std::size_t firstSignificant = mantissa.find_first_not_of("0.");
             YUX3_REQUIRE(firstSignificant != std::string::npos && firstSignificant - 2 <= 3,
-                    what() + " should be scientific: " + shown(text));
+                         what() + " should be scientific: " + shown(text));
         }
     }
     std::string significant;
@@ -268,7 +270,8 @@ void checkGeneral(long double value)
     // Below the normal range the long double itself has fewer digits than
     // the text: one step of the smallest subnormal is the honest tolerance.
     const long double tolerance = 1e-14L * std::fabs(value) + (std::fabs(value) < LDBL_MIN ? LDBL_TRUE_MIN : 0);
-    YUX3_REQUIRE(std::fabs(back - value) <= tolerance, what() + " = " + shown(text) + " converts back to " + describe(back));
+    YUX3_REQUIRE(std::fabs(back - value) <= tolerance,
+                 what() + " = " + shown(text) + " converts back to " + describe(back));
 }
 
 void checkFixed(long double value, int decimals)
@@ -276,19 +279,23 @@ void checkFixed(long double value, int decimals)
     const std::string text = formatFixed(value, decimals);
     const auto what = [&] { return "formatFixed(" + describe(value) + ", " + std::to_string(decimals) + ")"; };
     if (!std::isfinite(value)) {
-        YUX3_REQUIRE(text == (std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF"), what() + " gives " + shown(text));
+        YUX3_REQUIRE(text == (std::isnan(value) ? "NAN"
+                              : value < 0       ? "-INF"
+                                                : "INF"),
+                     what() + " gives " + shown(text));
         return;
     }
     const std::size_t point = text.find('.');
     YUX3_REQUIRE(point != std::string::npos && text.size() - point - 1 == static_cast<std::size_t>(decimals),
-            what() + " does not have " + std::to_string(decimals) + " decimals: " + shown(text));
+                 what() + " does not have " + std::to_string(decimals) + " decimals: " + shown(text));
     const std::size_t first = text[0] == '-' ? 1 : 0;
     YUX3_REQUIRE(point > first, what() + " has no integer digit: " + shown(text));
     for (std::size_t i = first; i < text.size(); ++i)
         YUX3_REQUIRE(i == point || isDigit(text[i]), what() + " has a stray character: " + shown(text));
     YUX3_REQUIRE(point == first + 1 || text[first] != '0', what() + " has a leading zero: " + shown(text));
     if (text[0] == '-')
-        YUX3_REQUIRE(text.find_first_of("123456789") != std::string::npos, what() + " shows a signed zero: " + shown(text));
+        YUX3_REQUIRE(text.find_first_of("123456789") != std::string::npos,
+                     what() + " shows a signed zero: " + shown(text));
 
     long double back = 0;
     if (!tryTextToFloat(text, back)) {
@@ -299,7 +306,8 @@ void checkFixed(long double value, int decimals)
     }
     const long double halfPlace = decimals == 1 ? 0.05L : 0.005L;
     const long double tolerance = halfPlace * (1 + 1e-12L) + 1e-17L * std::fabs(value);
-    YUX3_REQUIRE(std::fabs(back - value) <= tolerance, what() + " = " + shown(text) + " converts back to " + describe(back));
+    YUX3_REQUIRE(std::fabs(back - value) <= tolerance,
+                 what() + " = " + shown(text) + " converts back to " + describe(back));
 }
 
 void checkRounding(long double value)
@@ -309,10 +317,11 @@ void checkRounding(long double value)
     try {
         const std::int32_t rounded = roundToInt(value);
         YUX3_REQUIRE(fits && rounded == nearest,
-                "roundToInt(" + describe(value) + ") gives " + std::to_string(rounded));
+                     "roundToInt(" + describe(value) + ") gives " + std::to_string(rounded));
     } catch (const Failure& f) {
         YUX3_REQUIRE(!fits, "roundToInt(" + describe(value) + ") fails with " + shown(f.text()));
-        YUX3_REQUIRE(f.text() == kInvalidOperation, "roundToInt(" + describe(value) + ") fails with " + shown(f.text()));
+        YUX3_REQUIRE(f.text() == kInvalidOperation,
+                     "roundToInt(" + describe(value) + ") fails with " + shown(f.text()));
     }
 }
 
@@ -323,7 +332,7 @@ void checkValue(long double value)
     checkFixed(value, 2);
     checkRounding(value);
     YUX3_REQUIRE(wholePart(value) == std::trunc(value) || std::isnan(value),
-            "wholePart(" + describe(value) + ") is not the truncation");
+                 "wholePart(" + describe(value) + ") is not the truncation");
 }
 
 // Every finite long double with a normal encoding, and the infinities, from

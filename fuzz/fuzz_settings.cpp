@@ -43,7 +43,8 @@ const std::string& settingsPath()
 std::optional<std::string> load(Form& form)
 {
     try {
-        loadSettingsFile(form, settingsPath());
+        Session session;
+        loadSettingsFile(form, session, settingsPath());
     } catch (const Failure& failure) {
         return failure.text();
     }
@@ -67,31 +68,31 @@ void requireLoadedState(const Form& form, const std::string& when)
     for (const FieldInfo& field : fieldCatalogue()) {
         if (field.kind == FieldKind::Result)
             YUX3_REQUIRE(form.text(field.name) == kPlaceholder,
-                    when + ": result " + std::string(field.name) + " shows " + shown(form.text(field.name)));
+                         when + ": result " + std::string(field.name) + " shows " + shown(form.text(field.name)));
     }
     const std::string& ratio = form.text("focalratio");
     long double value = 0;
     YUX3_REQUIRE(ratio == kPlaceholder || tryTextToFloat(ratio, value),
-            when + ": the focal ratio shows " + shown(ratio));
+                 when + ": the focal ratio shows " + shown(ratio));
 }
 
 // "Save instrumental values" into the private folder; the bytes it wrote.
 std::string save(Form& form, const std::string& when)
 {
-    form.program_path = PrivateFolder::get().path() + "/";
+    Session session;
+    session.startFolder = PrivateFolder::get().path() + "/";
     RecordingQuestions questions;
-    Button2Click(form, questions);
+    saveSettings(form, session, questions);
     YUX3_REQUIRE(questions.asked == 0 && questions.messages.empty() && questions.errors.empty(),
-            when + ": saving the settings asked or told the user something");
+                 when + ": saving the settings asked or told the user something");
 
     const std::vector<std::string> lines = settingsLines(form);
     YUX3_REQUIRE(lines.size() == settingsOrder().size(), when + ": not one settings line per field");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         YUX3_REQUIRE(line.find('\r') == std::string::npos && line.find('\x1a') == std::string::npos &&
-                    (line.empty() || line.front() != '\n'),
-                when + ": line " + std::to_string(i + 1) + " " + shown(line) +
-                    " would not read back as one line");
+                         (line.empty() || line.front() != '\n'),
+                     when + ": line " + std::to_string(i + 1) + " " + shown(line) + " would not read back as one line");
     }
     const std::string content = PrivateFolder::read(settingsPath());
     YUX3_REQUIRE(content == joinLines(lines), when + ": the file holds something else than the settings lines");
@@ -101,11 +102,11 @@ std::string save(Form& form, const std::string& when)
 void requireSameTexts(const Form& a, const Form& b, const std::string& what)
 {
     for (std::string_view name : settingsOrder())
-        YUX3_REQUIRE(a.text(name) == b.text(name), what + ": " + std::string(name) + " was " + shown(a.text(name)) +
-                                                  ", then " + shown(b.text(name)));
-    YUX3_REQUIRE(a.text("focalratio") == b.text("focalratio"),
-            what + ": the focal ratio was " + shown(a.text("focalratio")) + ", then " +
-                shown(b.text("focalratio")));
+        YUX3_REQUIRE(a.text(name) == b.text(name),
+                     what + ": " + std::string(name) + " was " + shown(a.text(name)) + ", then " + shown(b.text(name)));
+    YUX3_REQUIRE(a.text("focalratio") == b.text("focalratio"), what + ": the focal ratio was " +
+                                                                   shown(a.text("focalratio")) + ", then " +
+                                                                   shown(b.text("focalratio")));
 }
 
 void run(const std::uint8_t* data, std::size_t size)
@@ -125,25 +126,23 @@ void run(const std::uint8_t* data, std::size_t size)
 
     Form second;
     if (const auto failure = load(second))
-        violated("a saved settings file does not load again: " + shown(*failure) + "; it held " +
-                 shown(firstSave));
+        violated("a saved settings file does not load again: " + shown(*failure) + "; it held " + shown(firstSave));
     requireLoadedState(second, "second load");
     for (std::string_view name : settingsOrder()) {
         if (!trimDropsControl(first.text(name)))
-            YUX3_REQUIRE(first.text(name) == second.text(name),
-                    "save and load changed " + std::string(name) + " from " + shown(first.text(name)) +
-                        " to " + shown(second.text(name)));
+            YUX3_REQUIRE(first.text(name) == second.text(name), "save and load changed " + std::string(name) +
+                                                                    " from " + shown(first.text(name)) + " to " +
+                                                                    shown(second.text(name)));
     }
     const std::string secondSave = save(second, "second save");
 
     Form third;
     if (const auto failure = load(third))
-        violated("a saved settings file does not load again: " + shown(*failure) + "; it held " +
-                 shown(secondSave));
+        violated("a saved settings file does not load again: " + shown(*failure) + "; it held " + shown(secondSave));
     requireSameTexts(second, third, "second and third load differ");
     const std::string thirdSave = save(third, "third save");
-    YUX3_REQUIRE(secondSave == thirdSave, "the second and third save differ: " + shown(secondSave) + " then " +
-                                         shown(thirdSave));
+    YUX3_REQUIRE(secondSave == thirdSave,
+                 "the second and third save differ: " + shown(secondSave) + " then " + shown(thirdSave));
 }
 
 }  // namespace

@@ -55,32 +55,33 @@ void loadFrom(Form& form, const std::string& path, const std::string& when)
     for (std::string_view name : starFieldOrder()) {
         const std::string& text = form.text(name);
         YUX3_REQUIRE(text.size() == 4 && text[2] == '.',
-                when + ": " + std::string(name) + " holds " + shown(text) + ", which does not fit 99.9");
+                     when + ": " + std::string(name) + " holds " + shown(text) + ", which does not fit 99.9");
     }
     requireShapes(form, when);
     for (const FieldInfo& field : fieldCatalogue()) {
         if (field.kind == FieldKind::Result)
             YUX3_REQUIRE(form.text(field.name) == kPlaceholder,
-                    when + ": result " + std::string(field.name) + " shows " + shown(form.text(field.name)));
+                         when + ": result " + std::string(field.name) + " shows " + shown(form.text(field.name)));
     }
 }
 
 std::string save(Form& form, const std::string& when)
 {
     ::unlink(savedPath().c_str());
-    form.program_path = PrivateFolder::get().path() + "/";
+    Session session;
+    session.startFolder = PrivateFolder::get().path() + "/";
     RecordingQuestions questions;
     questions.answers = {"saved"};
-    Button7Click(form, questions);
+    saveStarField(form, session, questions);
     YUX3_REQUIRE(questions.asked == 1 && questions.messages.empty() && questions.errors.empty(),
-            when + ": saving the star field asked or told the user more than the name");
+                 when + ": saving the star field asked or told the user more than the name");
 
     std::vector<std::string> lines;
     for (std::string_view name : starFieldOrder())
         lines.push_back(form.text(name));
     const std::string content = PrivateFolder::read(savedPath());
-    YUX3_REQUIRE(content == joinLines(lines), when + ": the file holds " + shown(content) +
-                                             " instead of the ten magnitude texts");
+    YUX3_REQUIRE(content == joinLines(lines),
+                 when + ": the file holds " + shown(content) + " instead of the ten magnitude texts");
     return content;
 }
 
@@ -105,17 +106,17 @@ void run(const std::uint8_t* data, std::size_t size)
     loadFrom(second, savedPath(), "second load");
     for (std::string_view name : starFieldOrder()) {
         if (!trimDropsControl(first.text(name)))
-            YUX3_REQUIRE(first.text(name) == second.text(name),
-                    "save and load changed " + std::string(name) + " from " + shown(first.text(name)) +
-                        " to " + shown(second.text(name)));
+            YUX3_REQUIRE(first.text(name) == second.text(name), "save and load changed " + std::string(name) +
+                                                                    " from " + shown(first.text(name)) + " to " +
+                                                                    shown(second.text(name)));
     }
     const std::string secondSave = save(second, "second save");
 
     Form third;
     loadFrom(third, savedPath(), "third load");
     const std::string thirdSave = save(third, "third save");
-    YUX3_REQUIRE(secondSave == thirdSave, "the second and third save differ: " + shown(secondSave) + " then " +
-                                         shown(thirdSave));
+    YUX3_REQUIRE(secondSave == thirdSave,
+                 "the second and third save differ: " + shown(secondSave) + " then " + shown(thirdSave));
 }
 
 }  // namespace

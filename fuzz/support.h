@@ -55,10 +55,10 @@ inline std::string shown(std::string_view bytes)
 // The report is only put together when the property is broken: harnesses
 // check long texts byte by byte, and building every message up front would
 // cost more than the code under test.
-#define YUX3_REQUIRE(holds, ...)                   \
-    do {                                           \
-        if (!(holds))                              \
-            ::yux3::fuzz::violated(__VA_ARGS__);   \
+#define YUX3_REQUIRE(holds, ...)                                                                                       \
+    do {                                                                                                               \
+        if (!(holds))                                                                                                  \
+            ::yux3::fuzz::violated(__VA_ARGS__);                                                                       \
     } while (false)
 
 // A failure message that quotes text: "'" + text + "'" + tail. A text over
@@ -267,8 +267,8 @@ inline void requireShapes(const Form& form, const std::string& when)
             continue;
         const int field = static_cast<int>(i);
         YUX3_REQUIRE(hasShape(form.pattern(field), form.text(field)),
-                when + ": " + std::string(catalogue[i].name) + " holds " + shown(form.text(field)) +
-                    ", which does not fit " + std::string(catalogue[i].pattern));
+                     when + ": " + std::string(catalogue[i].name) + " holds " + shown(form.text(field)) +
+                         ", which does not fit " + std::string(catalogue[i].pattern));
     }
 }
 
