@@ -33,10 +33,6 @@ public:
 
     QSize sizeHint() const override;
 
-    // The selection as the model holds it (empty: selectionLength() == 0).
-    std::size_t selectionStart() const { return m_state.selStart; }
-    std::size_t selectionLength() const { return m_state.selLength; }
-    std::size_t caret() const { return m_state.caret; }
     // What a copy puts on the clipboard: the selected part as shown, without
     // the blank character of empty positions.
     QString selectedText() const;
