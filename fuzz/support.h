@@ -79,8 +79,19 @@ inline bool quotes(const std::string& message, std::string_view text, std::strin
     const std::size_t cut = message.size() - 1 - ending.size();
     if (cut > kQuoted || message.compare(1, cut, text.substr(0, cut)) != 0)
         return false;
+    // The cut falls in front of the byte after the cap, or steps back over at
+    // most three continuation bytes onto the lead byte of their character; a
+    // longer run of continuation bytes is stray and cut at the cap.
     const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-    if (cut > 0 && continuation(text[cut]))
+    const auto strayRun = [&] {
+        for (std::size_t i = kQuoted - 3; i <= kQuoted; ++i)
+            if (!continuation(text[i]))
+                return false;
+        return true;
+    };
+    if (cut == kQuoted)
+        return !continuation(text[kQuoted]) || strayRun();
+    if (kQuoted - cut > 3 || continuation(text[cut]))
         return false;
     for (std::size_t i = cut + 1; i <= kQuoted; ++i)
         if (!continuation(text[i]))
