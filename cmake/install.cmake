@@ -10,6 +10,30 @@ endforeach()
 
 set(_packaging "${PROJECT_SOURCE_DIR}/packaging")
 
+# --version names the build as well as the version: the commit the tree was
+# configured from, or "unknown" outside a git checkout, so that a bug report says what was run.
+# YUX3_BUILD_ID overrides it, e.g. for a distribution's own build.
+set(YUX3_BUILD_ID "" CACHE STRING "Build identifier printed by --version (empty: from git)")
+set(_build_id "${YUX3_BUILD_ID}")
+if(_build_id STREQUAL "")
+  set(_build_id unknown)
+  find_program(YUX3_GIT git)
+  if(YUX3_GIT)
+    execute_process(COMMAND "${YUX3_GIT}" -C "${PROJECT_SOURCE_DIR}" rev-parse --short=12 HEAD
+                    OUTPUT_VARIABLE _described OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE _git_result ERROR_QUIET)
+    if(_git_result EQUAL 0 AND NOT _described STREQUAL "")
+      set(_build_id "${_described}")
+    endif()
+  endif()
+endif()
+foreach(_program yux3 yux3-plan)
+  if(TARGET ${_program})
+    target_compile_definitions(${_program} PRIVATE YUX3_VERSION="${PROJECT_VERSION}"
+                                                   YUX3_BUILD_ID="${_build_id}")
+  endif()
+endforeach()
+
 install(FILES "${_packaging}/yux3.desktop"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${_packaging}/io.github.yux3.yux3.metainfo.xml"

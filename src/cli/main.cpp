@@ -87,6 +87,11 @@ void holdStandardDescriptors()
 int main(int argc, char** argv)
 {
     holdStandardDescriptors();
+    // Asked for its version the program plans nothing, whatever else is given.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "yux3-plan " YUX3_VERSION " (build " YUX3_BUILD_ID ")\n" << std::flush;
+        return std::cout ? 0 : 1;
+    }
 #ifdef YUX3_HAVE_PLOT
     yux3::setPlotWriter(yux3::plot::writeSnrPlot);
 #endif

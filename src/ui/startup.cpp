@@ -1,11 +1,114 @@
 #include "startup.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include "tform1.h"
 #include "tform3.h"
 
 namespace yux3::ui {
+
+std::string usageText()
+{
+    return "Usage: yux3 [--desktop | --help | --version]\n"
+           "\n"
+           "Opens the window that plans CCD photometry exposures in the UBVRcIc bands.\n"
+           "\n"
+           "yux3 works in its start folder, which holds:\n"
+           "  setting.txt   the instrument, loaded at start and written by\n"
+           "                \"Save instrumental values\"\n"
+           "  expphot.ini   one line naming the working folder, where \"Save values\"\n"
+           "                writes star fields (NAME.yux) and \"Write to file\" writes\n"
+           "                results (NAME.txt); the folder buttons choose it\n"
+           "Started from a terminal, the start folder is the current folder, and\n"
+           "yux3 creates neither file there: to use another folder, start yux3 in it.\n"
+           "\n"
+           "  --desktop   start in ~/yux3 instead (yux3 in the documents folder when\n"
+           "              XDG_DOCUMENTS_DIR names one), as the desktop menu does;\n"
+           "              what is missing there is made: the folder, the sample\n"
+           "              setting.txt, and expphot.ini naming the working folder\n"
+           "              work inside it; nothing that exists is changed\n"
+           "  --help      print this text and exit\n"
+           "  --version   print the version and build and exit\n"
+           "\n"
+           "See yux3(1); yux3-plan(1) plans from the same files on the command line.\n";
+}
+
+namespace {
+
+// XDG_DOCUMENTS_DIR as xdg-user-dirs writes it: "$HOME/NAME" or an absolute
+// path, in double quotes, on a line of its own.
+QString userDirsDocuments(const QString& home)
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = home + QStringLiteral("/.config");
+    QFile file(config + QStringLiteral("/user-dirs.dirs"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    static const QRegularExpression line(QStringLiteral("^\\s*XDG_DOCUMENTS_DIR\\s*=\\s*\"([^\"]*)\"\\s*$"));
+    QString found;
+    while (!file.atEnd()) {
+        const auto match = line.match(QString::fromUtf8(file.readLine()).trimmed());
+        if (match.hasMatch())
+            found = match.captured(1);  // the last one counts, as in a shell
+    }
+    if (found == QStringLiteral("$HOME"))
+        return home;
+    if (found.startsWith(QStringLiteral("$HOME/")))
+        return home + found.mid(5);
+    return QDir::isAbsolutePath(found) ? found : QString();
+}
+
+bool writeNew(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    // NewOnly: a file that turned up meanwhile is not replaced either.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    if (file.write(content) != content.size()) {
+        file.close();
+        file.remove();  // half a file would look like the user's own
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString desktopStartFolder()
+{
+    const QString home = QDir::homePath();
+    QString documents = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
+    if (documents.isEmpty() || !QDir::isAbsolutePath(documents))
+        documents = userDirsDocuments(home);
+    if (documents.isEmpty() || QDir(documents) == QDir(home))
+        documents = home;
+    return QDir::cleanPath(documents + QStringLiteral("/yux3"));
+}
+
+bool prepareStartFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QDir start(folder);
+    if (!QFileInfo::exists(start.filePath(QStringLiteral("setting.txt")))) {
+        QFile sample(QStringLiteral(":/yux3/sample/setting.txt"));
+        if (sample.open(QIODevice::ReadOnly))
+            writeNew(start.filePath(QStringLiteral("setting.txt")), sample.readAll());
+    }
+    if (!QFileInfo::exists(start.filePath(QStringLiteral("expphot.ini")))) {
+        // Written as the folder buttons write it: the path, one separator, CR LF.
+        const QString work = start.filePath(QStringLiteral("work"));
+        if (start.mkpath(QStringLiteral("work")))
+            writeNew(start.filePath(QStringLiteral("expphot.ini")),
+                     QFile::encodeName(work + QLatin1Char('/')) + "\r\n");
+    }
+    return true;
+}
 
 MainProgram::MainProgram(Questions* questions) : m_quit([] { QCoreApplication::quit(); })
 {

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+
+#include <QString>
 
 #include "questions.h"
 
@@ -9,6 +12,29 @@ namespace yux3::ui {
 
 class TForm1;
 class TForm3;
+
+// What "yux3 --help" prints: how to start the program, which folder it works
+// in and what its files are.
+std::string usageText();
+
+// The option the desktop entry passes: start in the user's own start folder
+// instead of the current folder (which, from a menu, is usually the home
+// folder, holding none of the program's files).
+inline constexpr const char* kDesktopOption = "--desktop";
+
+// The start folder of a desktop start: "yux3" in the documents folder that
+// XDG_DOCUMENTS_DIR names (the environment variable, or the user's
+// user-dirs.dirs under XDG_CONFIG_HOME), or in the home folder when none is
+// named or it names the home folder itself.
+QString desktopStartFolder();
+
+// Makes `folder` a start folder in which every command works at once: the
+// folder, the sample instrument as setting.txt, and an expphot.ini naming the
+// working folder "work" inside it (created with it). Only what is missing is
+// made; nothing that exists is ever rewritten. False when the folder could
+// not be made; a file that could not be written is left for the program's
+// own messages to report.
+bool prepareStartFolder(const QString& folder);
 
 // The program's two windows from start-up to shutdown. Construction builds
 // the main window with its initial texts, runs its creation handler (the
