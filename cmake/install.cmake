@@ -5,10 +5,23 @@ include(GNUInstallDirs)
 foreach(_program yux3 yux3-plan)
   if(TARGET ${_program})
     install(TARGETS ${_program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # A stripped install (the package, cmake --install --strip) also drops
+    # the compiler's ident notes, as Debian's own packaging tools do.
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${_program}\"
+                        RESULT_VARIABLE _strip_result)
+        if(NOT _strip_result EQUAL 0)
+          message(FATAL_ERROR \"strip failed on ${_program}\")
+        endif()
+      endif()")
   endif()
 endforeach()
 
 set(_packaging "${PROJECT_SOURCE_DIR}/packaging")
+set(YUX3_PACKAGE_MAINTAINER "yux3 developers <yux3@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
 
 # --version names the build as well as the version: the commit the tree was
 # configured from, or "unknown" outside a git checkout, so that a bug report says what was run.
@@ -56,6 +69,17 @@ endif()
 find_program(YUX3_GZIP gzip)
 set(_mandir "${PROJECT_BINARY_DIR}/man")
 file(MAKE_DIRECTORY "${_mandir}")
+# The Debian changelog, signed by the package's maintainer.
+set(_docdir "${PROJECT_BINARY_DIR}/doc")
+configure_file("${_packaging}/changelog.in" "${_docdir}/changelog" @ONLY)
+if(YUX3_GZIP)
+  execute_process(COMMAND "${YUX3_GZIP}" -9 -n -c "${_docdir}/changelog"
+                  OUTPUT_FILE "${_docdir}/changelog.gz" RESULT_VARIABLE _gzip_result)
+  if(NOT _gzip_result EQUAL 0)
+    message(FATAL_ERROR "gzip failed on the changelog")
+  endif()
+  install(FILES "${_docdir}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 foreach(_page yux3.1 yux3-plan.1)
   set(_source "${_packaging}/${_page}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_source}")
@@ -79,8 +103,6 @@ install(FILES "${_packaging}/copyright"
 
 # Debian package: cpack -G DEB in a tree configured with
 # -DCMAKE_INSTALL_PREFIX=/usr (scripts/package does both).
-set(YUX3_PACKAGE_MAINTAINER "yux3 developers <yux3@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME yux3)
 set(CPACK_PACKAGE_VENDOR "yux3 developers")
