@@ -19,4 +19,10 @@ int bandIndex(Band band)
     return static_cast<int>(band);
 }
 
+Rgb bandColour(Band band)
+{
+    static constexpr Rgb colours[] = {{128, 0, 128}, {0, 0, 255}, {0, 128, 0}, {255, 0, 0}, {128, 0, 0}};
+    return colours[bandIndex(band)];
+}
+
 }  // namespace yux3

@@ -18,4 +18,12 @@ char bandLetter(Band band);
 std::string_view bandLabel(Band band);
 int bandIndex(Band band);
 
+// The colour a band's letters, results and curves are drawn in.
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+Rgb bandColour(Band band);
+
 }  // namespace yux3

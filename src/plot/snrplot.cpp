@@ -20,21 +20,10 @@ namespace yux3::plot {
 
 namespace {
 
-QColor bandColour(Band band)
+QColor bandQColor(Band band)
 {
-    switch (band) {
-    case Band::U:
-        return QColor(128, 0, 128);
-    case Band::B:
-        return QColor(0, 0, 255);
-    case Band::V:
-        return QColor(0, 128, 0);
-    case Band::Rc:
-        return QColor(255, 0, 0);
-    case Band::Ic:
-        return QColor(128, 0, 0);
-    }
-    return QColor(0, 0, 0);
+    const Rgb rgb = yux3::bandColour(band);
+    return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
 QString label(Band band)
@@ -176,11 +165,11 @@ void paint(QPainter& p, const SnrPlotData& data)
     // The marks under the curves: each band's planned integration (dotted)
     // and saturation-limited single exposure (dash-dot), and the target S/N.
     for (const BandMark& mark : data.planned) {
-        p.setPen(QPen(bandColour(mark.band), 1, Qt::DotLine));
+        p.setPen(QPen(bandQColor(mark.band), 1, Qt::DotLine));
         p.drawLine(QPointF(f.x(mark.seconds), PlotFrame::top), QPointF(f.x(mark.seconds), PlotFrame::bottom));
     }
     for (const BandMark& mark : data.saturation) {
-        p.setPen(QPen(bandColour(mark.band), 1, Qt::DashDotLine));
+        p.setPen(QPen(bandQColor(mark.band), 1, Qt::DashDotLine));
         p.drawLine(QPointF(f.x(mark.seconds), PlotFrame::top), QPointF(f.x(mark.seconds), PlotFrame::bottom));
     }
     if (data.target) {
@@ -192,7 +181,7 @@ void paint(QPainter& p, const SnrPlotData& data)
         for (const auto& [seconds, ratio] : curve.points)
             if (seconds > 0)
                 line << QPointF(f.x(seconds), f.y(ratio));
-        p.setPen(QPen(bandColour(curve.band), 2, curve.brighter ? Qt::SolidLine : Qt::DashLine));
+        p.setPen(QPen(bandQColor(curve.band), 2, curve.brighter ? Qt::SolidLine : Qt::DashLine));
         p.drawPolyline(line);
     }
     p.setClipping(false);
@@ -208,7 +197,7 @@ void paint(QPainter& p, const SnrPlotData& data)
         y += 22;
     };
     for (const SnrCurve& curve : data.curves)
-        entry(QPen(bandColour(curve.band), 2, curve.brighter ? Qt::SolidLine : Qt::DashLine),
+        entry(QPen(bandQColor(curve.band), 2, curve.brighter ? Qt::SolidLine : Qt::DashLine),
               label(curve.band) + (curve.brighter ? QStringLiteral(" brighter") : QStringLiteral(" fainter")));
     entry(QPen(Qt::black, 1, Qt::DotLine), QStringLiteral("planned integration"));
     entry(QPen(Qt::black, 1, Qt::DashDotLine), QStringLiteral("saturation single exp."));

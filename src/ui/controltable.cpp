@@ -278,21 +278,10 @@ const std::vector<ControlEntry>& controlTable()
     return table;
 }
 
-QColor bandColour(Band band)
+QColor bandQColor(Band band)
 {
-    switch (band) {
-    case Band::U:
-        return QColor(128, 0, 128);
-    case Band::B:
-        return QColor(0, 0, 255);
-    case Band::V:
-        return QColor(0, 128, 0);
-    case Band::Rc:
-        return QColor(255, 0, 0);
-    case Band::Ic:
-        return QColor(128, 0, 0);
-    }
-    return QColor(0, 0, 0);
+    const Rgb rgb = yux3::bandColour(band);
+    return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
 QFont roleFont(FontRole role)

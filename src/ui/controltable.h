@@ -62,7 +62,7 @@ inline constexpr int kClientHeight = 730;
 inline constexpr int kFirstLeft = 297;
 inline constexpr int kFirstTop = 103;
 
-QColor bandColour(Band band);
+QColor bandQColor(Band band);
 QFont roleFont(FontRole role);
 
 }  // namespace yux3::ui

@@ -66,7 +66,7 @@ void setLook(QWidget* widget, const ControlEntry& entry)
     if (entry.font != FontRole::Default)
         widget->setFont(roleFont(entry.font));
     if (entry.colour)
-        setTextColour(widget, bandColour(*entry.colour));
+        setTextColour(widget, bandQColor(*entry.colour));
     else if (entry.font == FontRole::CoefficientK)
         setTextColour(widget, QColor(0, 0, 0));
     if (entry.width > 0) {
