@@ -1,11 +1,15 @@
 #include "startup.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <clocale>
+#include <cstring>
 
+#include "pictures.h"
+#include "qtquestions.h"
 #include "tform1.h"
 #include "tform3.h"
 
@@ -61,6 +65,20 @@ QString userDirsDocuments(const QString& home)
     if (found.startsWith(QStringLiteral("$HOME/")))
         return home + found.mid(5);
     return QDir::isAbsolutePath(found) ? found : QString();
+}
+
+QtMessageHandler g_toolkitHandler = nullptr;
+
+// Run as root without a desktop session (a container, a remote shell), the
+// toolkit announces on every start that it falls back to a runtime folder of
+// its own. That is no news to the user, and the fallback itself is what we
+// want, so only this one line is dropped; everything else goes on as before.
+void quietRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (g_toolkitHandler)
+        g_toolkitHandler(type, context, message);
 }
 
 bool writeNew(const QString& path, const QByteArray& content)
@@ -129,6 +147,33 @@ MainProgram::~MainProgram() = default;
 void MainProgram::show()
 {
     m_form1->show();
+}
+
+int runWindowProgram(int argc, char** argv, const std::function<void(MainProgram&)>& shown)
+{
+    g_toolkitHandler = qInstallMessageHandler(quietRuntimeFolder);
+    // Every position is in pixels at 96 dpi; the window is laid out unscaled.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    // The toolkit takes over the user's locale; numbers keep '.' regardless.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(applicationTitle(QString::fromLocal8Bit(argc > 0 && argv[0] ? argv[0] : "yux3")));
+    QApplication::setWindowIcon(applicationIcon());
+
+    // From the desktop menu the current folder is whatever the session had,
+    // usually the home folder; the program's files belong in a folder of
+    // their own, which has to work on the very first start.
+    if (argc > 1 && std::strcmp(argv[1], kDesktopOption) == 0) {
+        const QString folder = desktopStartFolder();
+        if (prepareStartFolder(folder))
+            QDir::setCurrent(folder);
+    }
+
+    MainProgram program;
+    program.show();
+    if (shown)
+        shown(program);
+    return QApplication::exec();
 }
 
 }  // namespace yux3::ui

@@ -63,4 +63,12 @@ private:
     std::function<void()> m_quit;
 };
 
+// The window program from its toolkit set-up to its end, as yux3 runs it
+// (yux3's main() answers --version and --help itself, before this): the
+// application, the start folder, both windows, the main window shown, the
+// event loop. shown, when given, gets the program just after the main window
+// is shown and before the event loop runs, so that a measuring program
+// can watch the very same start as the user gets.
+int runWindowProgram(int argc, char** argv, const std::function<void(MainProgram&)>& shown = {});
+
 }  // namespace yux3::ui
