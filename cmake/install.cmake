@@ -20,6 +20,9 @@ foreach(_program yux3 yux3-plan)
 endforeach()
 
 set(_packaging "${PROJECT_SOURCE_DIR}/packaging")
+# The package's maintainer, who also signs its changelog. scripts/package
+# names the one building it, from DEBFULLNAME and DEBEMAIL; the placeholder
+# stands when they are not set.
 set(YUX3_PACKAGE_MAINTAINER "yux3 developers <yux3@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
