@@ -2,12 +2,14 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPolygonF>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "fonts.h"
 
@@ -86,6 +88,52 @@ double curveMiddle(const PassbandCurve& c)
         }
     }
     return (rise + fall) / 2;
+}
+
+// Nearly every pixel of the drawing is exactly one of the palette's colours,
+// and neighbours mostly share one, so the index of the pixel before is tried
+// first and a colour is searched only where it changes. The toolkit's own
+// conversion looks for the nearest colour of every pixel, which cost as much
+// as all the drawing. A colour not in the palette (none is drawn) still gets
+// the nearest entry, as it would there.
+QImage toPaletteIndices(const QImage& rgb, const QVector<QRgb>& palette)
+{
+    QImage indexed(rgb.size(), QImage::Format_Indexed8);
+    indexed.setColorTable(palette);
+    const auto nearest = [&palette](QRgb colour) {
+        int best = 0;
+        int bestDistance = std::numeric_limits<int>::max();
+        for (int i = 0; i < palette.size(); ++i) {
+            const QRgb entry = palette[i];
+            const int dr = qRed(colour) - qRed(entry);
+            const int dg = qGreen(colour) - qGreen(entry);
+            const int db = qBlue(colour) - qBlue(entry);
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+                if (distance == 0)
+                    break;
+            }
+        }
+        return static_cast<uchar>(best);
+    };
+    const int width = rgb.width();
+    QRgb lastColour = palette.value(0) ^ 0xffffffu;  // no colour of the picture
+    uchar lastIndex = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* to = indexed.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = from[x] | 0xff000000u;  // opaque: RGB32 keeps no alpha
+            if (colour != lastColour) {
+                lastColour = colour;
+                lastIndex = nearest(colour);
+            }
+            to[x] = lastIndex;
+        }
+    }
+    return indexed;
 }
 
 QImage folderImage()
@@ -251,7 +299,7 @@ QImage passbandPicture()
         for (const auto& c : curves)
             drawCentred(p, c.band, A::column(curveMiddle(c)), A::row(0.25));
     }
-    return canvas.convertToFormat(QImage::Format_Indexed8, vgaPalette(), Qt::ThresholdDither | Qt::AvoidDither);
+    return toPaletteIndices(canvas, vgaPalette());
 }
 
 QImage iconPicture(int size)
@@ -263,22 +311,63 @@ QImage iconPicture(int size)
     };
     size = std::max(size, 1);
     QImage image(size, size, QImage::Format_ARGB32);
+    // Every row is the same: the first is drawn, the others copy it.
+    auto* first = reinterpret_cast<QRgb*>(image.scanLine(0));
     for (std::size_t s = 0; s < colours.size(); ++s) {
         const int from = (edges[s] * size + 32) / 64;
         const int to = (edges[s + 1] * size + 32) / 64;
-        for (int y = 0; y < size; ++y)
-            for (int x = from; x < to; ++x)
-                image.setPixel(x, y, colours[s]);
+        std::fill(first + from, first + to, colours[s]);
     }
+    for (int y = 1; y < size; ++y)
+        std::copy(first, first + size, reinterpret_cast<QRgb*>(image.scanLine(y)));
     return image;
 }
 
+namespace {
+
+// The stripes at any size, drawn when a size is asked for: the window system
+// wants one or two of them, most never, so nothing is drawn ahead.
+class StripesIconEngine : public QIconEngine {
+public:
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0)
+            return {};
+        return QPixmap::fromImage(iconPicture(side));
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(rect.width(), rect.height());
+        if (side > 0)
+            painter->drawImage(QRect(rect.topLeft(), QSize(side, side)), iconPicture(side));
+    }
+
+    // The sizes the desktop's icon files come in.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : kApplicationIconSizes)
+            sizes.push_back({side, side});
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new StripesIconEngine; }
+    QString key() const override { return QStringLiteral("yux3stripes"); }
+};
+
+}  // namespace
+
 QIcon applicationIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(iconPicture(size)));
-    return icon;
+    return QIcon(new StripesIconEngine);
 }
 
 QPixmap folderPicture()

@@ -51,7 +51,10 @@ QImage passbandPicture();
 // size x size, opaque. At 64 pixels they are 13, 12, 13, 13 and 13 pixels
 // wide; other sizes scale those edges, so every size shows the same picture.
 QImage iconPicture(int size = 64);
-// The same picture at 16, 32, 48, 64, 128 and 256 pixels.
+// The sizes the desktop's icon files come in.
+inline constexpr int kApplicationIconSizes[] = {16, 32, 48, 64, 128, 256};
+// The same picture at any size, drawn only when that size is asked for; it
+// names kApplicationIconSizes as its sizes.
 QIcon applicationIcon();
 
 // 16 x 12 yellow open folder on a transparent background.

@@ -57,9 +57,16 @@ QString applicationTitle(const QString& programFile)
     return name;
 }
 
-QtQuestions::QtQuestions(QWidget* window) : m_window(window)
+QtQuestions::QtQuestions(QWidget* window) : m_window(window) {}
+
+QFileDialog* QtQuestions::openDialog()
 {
-    m_openDialog = new QFileDialog(window);
+    if (m_openDialog)
+        return m_openDialog;
+    // Made at the first file choice: a file dialog builds a whole browser of
+    // widgets, a third of the main window's start, for a question many
+    // sessions never ask.
+    m_openDialog = new QFileDialog(m_window);
     m_openDialog->setObjectName(QStringLiteral("OpenDialog1"));
     // The widget-based dialog behaves the same everywhere: it accepts a typed
     // name that does not exist yet, as the load command expects.
@@ -70,6 +77,7 @@ QtQuestions::QtQuestions(QWidget* window) : m_window(window)
     m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_openDialog->setWindowModality(Qt::ApplicationModal);
     closePopupsWith(m_openDialog);
+    return m_openDialog;
 }
 
 QtQuestions::~QtQuestions()
@@ -119,7 +127,7 @@ std::optional<std::string> QtQuestions::chooseFolder(const std::string& startFol
 std::optional<std::string> QtQuestions::chooseOpenFile(const std::string& initialFolder, const std::string& title,
                                                        const std::string& filterName, const std::string& filterPattern)
 {
-    QFileDialog* dialog = m_openDialog;
+    QFileDialog* dialog = openDialog();
     dialog->setWindowTitle(toQString(title));
     dialog->setNameFilter(QStringLiteral("%1 (%2)").arg(toQString(filterName), toQString(filterPattern)));
     dialog->setDirectory(toQString(initialFolder));

@@ -19,7 +19,7 @@ QString applicationTitle(const QString& programFile);
 class QtQuestions : public Questions {
 public:
     // Dialogs are centred on (and owned by) window. The file-open dialog is
-    // made once here and kept as long as the window lives.
+    // made at the first file choice and kept as long as the window lives.
     explicit QtQuestions(QWidget* window);
     ~QtQuestions() override;
 
@@ -31,6 +31,9 @@ public:
                                               const std::string& filterName, const std::string& filterPattern) override;
 
 private:
+    // "OpenDialog1", made when first asked for.
+    QFileDialog* openDialog();
+
     QPointer<QWidget> m_window;
     // "OpenDialog1". Set up anew before every use; remembers the last choice.
     QPointer<QFileDialog> m_openDialog;

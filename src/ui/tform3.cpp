@@ -45,11 +45,12 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     title->move(155, 8);
     title->adjustSize();
 
-    auto* image = new UnsmoothedPicture(this);
-    image->setObjectName(QStringLiteral("Image2"));
-    image->setScaledContents(true);
-    image->setPixmap(QPixmap::fromImage(passbandPicture()));
-    image->setGeometry(13, 40, 668, 489);
+    // The picture itself is drawn when the window is first shown: most
+    // sessions never open the window, and a start should not wait for it.
+    m_image = new UnsmoothedPicture(this);
+    m_image->setObjectName(QStringLiteral("Image2"));
+    m_image->setScaledContents(true);
+    m_image->setGeometry(13, 40, 668, 489);
 
     auto* source = new QLabel(QStringLiteral("Stardarization of the optical band profiles of the  UBVRI(JHKLMN) "
                                              "-Johnson- 1965 and RI -Cousine- 1976 systems."),
@@ -80,6 +81,9 @@ void TForm3::showInFront()
 
 void TForm3::showEvent(QShowEvent* event)
 {
+    // Before the window's first paint, so that it never shows without it.
+    if (m_image->pixmap().isNull())
+        m_image->setPixmap(QPixmap::fromImage(passbandPicture()));
     QWidget::showEvent(event);
     if (!m_outerSizeFitted) {
         // Window managers report the frame a little after mapping.

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace yux3::ui {
 
 // The passband diagram window. It is created hidden once and lives as long as
@@ -34,6 +36,8 @@ private:
     void fitOuterSize();
 
     bool m_outerSizeFitted = false;
+    // "Image2": the passband picture, from the first show on.
+    QLabel* m_image = nullptr;
 };
 
 }  // namespace yux3::ui

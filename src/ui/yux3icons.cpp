@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     }
     const QDir assets(QString::fromLocal8Bit(argv[1]));
     bool ok = yux3::ui::iconPicture(64).save(assets.filePath(QStringLiteral("yux3.png")), "PNG");
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : yux3::ui::kApplicationIconSizes) {
         const QString dir = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
         ok = assets.mkpath(dir) && ok;
         ok = yux3::ui::iconPicture(size).save(assets.filePath(dir + QStringLiteral("/yux3.png")), "PNG") && ok;

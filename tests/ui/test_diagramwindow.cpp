@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 
+#include "pictures.h"
 #include "tform3.h"
 #include "uitestsupport.h"
 
@@ -83,7 +84,32 @@ private slots:
         QVERIFY(image);
         QCOMPARE(image->geometry(), QRect(13, 40, 668, 489));
         QVERIFY(image->hasScaledContents());
+        m_form->showInFront();
         QCOMPARE(image->pixmap().size(), QSize(768, 574));
+    }
+
+    // The picture is drawn for the window's first showing, not while the
+    // program starts; it is the passband picture from the first frame on,
+    // and later showings keep it instead of drawing it again.
+    void pictureIsMadeWhenFirstShown()
+    {
+        auto* image = m_form->findChild<QLabel*>(QStringLiteral("Image2"));
+        QVERIFY(image);
+        QCoreApplication::processEvents();
+        QVERIFY(image->pixmap().isNull());
+
+        m_form->showInFront();
+        // Before any event is handled, so before the first paint.
+        QVERIFY(!image->pixmap().isNull());
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        const QImage expected = yux3::ui::passbandPicture().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
+
+        const qint64 drawn = image->pixmap().cacheKey();
+        QVERIFY(m_form->close());
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QCOMPARE(image->pixmap().cacheKey(), drawn);
     }
 
     // The picture is scaled to its place without smoothing: the screen shows
@@ -92,6 +118,8 @@ private slots:
     {
         auto* image = m_form->findChild<QLabel*>(QStringLiteral("Image2"));
         QVERIFY(image);
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         const QImage source = image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
         QSet<QRgb> own;
         for (int y = 0; y < source.height(); ++y)

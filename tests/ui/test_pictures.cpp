@@ -357,13 +357,16 @@ private slots:
         QCOMPARE(covered, 64);
     }
 
+    void applicationIconHasEverySize_data() { addIconSizeRows(); }
+
+    // Drawn when a size is asked for, each size is the picture of that size.
     void applicationIconHasEverySize()
     {
+        QFETCH(int, size);
         const QIcon icon = yux3::ui::applicationIcon();
-        const auto sizes = icon.availableSizes();
-        for (int size : {16, 32, 48, 64, 128, 256})
-            QVERIFY(sizes.contains(QSize(size, size)));
-        QCOMPARE(icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32), yux3::ui::iconPicture(64));
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        QCOMPARE(icon.actualSize(QSize(size, size)), QSize(size, size));
+        QCOMPARE(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), yux3::ui::iconPicture(size));
     }
 
     void folderPictureHasTransparentBackground()

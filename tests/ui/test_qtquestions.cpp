@@ -176,16 +176,21 @@ private slots:
         yux3::test::StartFolder folder;
         QWidget window;
         QtQuestions questions(&window);
-        // One file-open dialog, made with the questions and kept for every choice.
-        QCOMPARE(window.findChildren<QFileDialog*>().size(), 1);
-        QFileDialog* dialog = window.findChild<QFileDialog*>("OpenDialog1");
-        QVERIFY(dialog);
+        // No file-open dialog until a file is asked for; then one, kept for
+        // every later choice.
+        QVERIFY(window.findChildren<QFileDialog*>().isEmpty());
+        QFileDialog* dialog = nullptr;
 
         QString title, directory, shownFilter;
         QStringList filters;
         QWidget* answered = nullptr;
         DialogAnswer first([&](QWidget* w) {
             answered = w;
+            dialog = window.findChild<QFileDialog*>("OpenDialog1");
+            if (!dialog) {
+                static_cast<QDialog*>(w)->reject();
+                return;
+            }
             title = dialog->windowTitle();
             filters = dialog->nameFilters();
             if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
@@ -200,7 +205,9 @@ private slots:
         auto chosen =
             questions.chooseOpenFile(initial, "Search your  *.YUX  starfield file", "YUX3 starfield files", "*.yux");
         QVERIFY(first.seen());
+        QVERIFY(dialog);
         QCOMPARE(answered, static_cast<QWidget*>(dialog));
+        QCOMPARE(window.findChildren<QFileDialog*>().size(), 1);
         QVERIFY(chosen);
         QCOMPARE(QString::fromStdString(*chosen), folder.file("m13.yux"));
         QCOMPARE(title, QStringLiteral("Search your  *.YUX  starfield file"));
@@ -217,6 +224,7 @@ private slots:
         QVERIFY(!questions.chooseOpenFile(initial, "t", "YUX3 starfield files", "*.yux"));
         QVERIFY(second.seen());
         QCOMPARE(offered, QStringList{folder.file("m13.yux")});
+        QCOMPARE(window.findChildren<QFileDialog*>(), QList<QFileDialog*>{dialog});
     }
 
     // A name typed into the open dialog pops up the completion list; Enter
@@ -233,10 +241,10 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QtQuestions questions(&window);
-        QFileDialog* dialog = window.findChild<QFileDialog*>("OpenDialog1");
-        QVERIFY(dialog);
         bool popupShown = false;
-        DialogAnswer answer([&](QWidget*) {
+        DialogAnswer answer([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
             QVERIFY(name->completer());

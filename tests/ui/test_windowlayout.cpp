@@ -76,7 +76,8 @@ private slots:
         QVERIFY(form.findChildren<QMenuBar*>().isEmpty());
         QCOMPARE(form.font().families().value(0), kSans);
         QCOMPARE(form.font().pixelSize(), 11);
-        QCOMPARE(form.findChild<QWidget*>("OpenDialog1")->metaObject()->className(), "QFileDialog");
+        // The file-open dialog comes with the first file choice, not with the window.
+        QCOMPARE(form.findChild<QWidget*>("OpenDialog1"), nullptr);
     }
 
     // Place, size, text and face of representative controls of every kind
