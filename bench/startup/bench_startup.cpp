@@ -6,9 +6,11 @@
 // the offscreen platform and, when a display is at hand (DISPLAY, or an Xvfb
 // this program starts), for X.
 //
-//   bench_startup [PAIRS] [--offscreen-only]
+//   bench_startup [PAIRS] [--offscreen-only] [--yux3 PROGRAM]
 //
 // PAIRS is the number of runs of each program per platform (20 by default).
+// --yux3 measures another build's startup_yux3 (an older commit's, say)
+// against the same minimal program.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -256,18 +258,25 @@ int main(int argc, char** argv)
 {
     int pairs = 20;
     bool offscreenOnly = false;
+    std::string yux3 = YUX3_STARTUP_YUX3;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--offscreen-only") == 0) {
             offscreenOnly = true;
+        } else if (std::strcmp(argv[i], "--yux3") == 0 && i + 1 < argc) {
+            yux3 = argv[++i];
         } else if (std::atoi(argv[i]) > 0) {
             pairs = std::atoi(argv[i]);
         } else {
-            std::fprintf(stderr, "usage: %s [PAIRS] [--offscreen-only]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [PAIRS] [--offscreen-only] [--yux3 PROGRAM]\n", argv[0]);
             return 2;
         }
     }
+    if (access(yux3.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "%s: not a program\n", yux3.c_str());
+        return 2;
+    }
 
-    const std::vector<Program> programs = {{"minimal", YUX3_STARTUP_MINIMAL}, {"yux3", YUX3_STARTUP_YUX3}};
+    const std::vector<Program> programs = {{"minimal", YUX3_STARTUP_MINIMAL}, {"yux3", yux3}};
 
     // The start folder holds the sample instrument, as a new user's would.
     char folderTemplate[] = "/tmp/yux3-startup-XXXXXX";
@@ -285,6 +294,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("Start to first paint of the window, %d runs of each, medians\n", pairs);
+    std::printf("yux3: %s\n", yux3.c_str());
     std::printf("%-10s %-14s %13s %13s\n", "platform", "program", "time", "peak RSS");
     bool ok = measure("offscreen", programs, pairs, folder, childEnvironment("offscreen", ""));
 

@@ -26,13 +26,17 @@ QFont sansFont(int pixelHeight, bool bold)
     // Helvetica's widths, the nearest to MS Sans Serif among common faces.
     static const QStringList families = {
         "MS Sans Serif", "Microsoft Sans Serif", "Nimbus Sans", "Liberation Sans", "Arial", "Helvetica", "DejaVu Sans"};
-    QFont font = pixelFont(families, QFont::SansSerif, pixelHeight, bold);
     // The stand-ins run about a tenth wider than MS Sans Serif at the same
     // height, enough for "Pix size X" to run into its field. Narrowed by that
     // much, every caption keeps its place and its height.
+    QFont font = pixelFont(families, QFont::SansSerif, pixelHeight, bold);
+    font.setStretch(kStandInStretch);
+    // Which face answers does not depend on the width. Asked of the narrowed
+    // font, the question loads the face the window shows anyway wherever a
+    // stand-in answers, instead of one more at full width nothing shows.
     static const bool standIn = !QFontInfo(font).family().contains(QLatin1String("Sans Serif"));
-    if (standIn)
-        font.setStretch(kStandInStretch);
+    if (!standIn)
+        font = pixelFont(families, QFont::SansSerif, pixelHeight, bold);
     return font;
 }
 
