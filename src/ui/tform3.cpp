@@ -39,26 +39,25 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     // is still open.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    auto* title = new QLabel(QStringLiteral("The UBVRcIc Photometric system: Bessell 1990"), this);
-    title->setObjectName(QStringLiteral("Label17"));
-    title->setFont(sansFont(16, true));
-    title->move(155, 8);
-    title->adjustSize();
-
-    // The picture itself is drawn when the window is first shown: most
+    // What only the shown window needs, its picture and the captions' sizes
+    // (which load their faces), is made when it is first shown: most
     // sessions never open the window, and a start should not wait for it.
+    m_title = new QLabel(QStringLiteral("The UBVRcIc Photometric system: Bessell 1990"), this);
+    m_title->setObjectName(QStringLiteral("Label17"));
+    m_title->setFont(sansFont(16, true));
+    m_title->move(155, 8);
+
     m_image = new UnsmoothedPicture(this);
     m_image->setObjectName(QStringLiteral("Image2"));
     m_image->setScaledContents(true);
     m_image->setGeometry(13, 40, 668, 489);
 
-    auto* source = new QLabel(QStringLiteral("Stardarization of the optical band profiles of the  UBVRI(JHKLMN) "
-                                             "-Johnson- 1965 and RI -Cousine- 1976 systems."),
-                              this);
-    source->setObjectName(QStringLiteral("Label18"));
-    source->setFont(sansFont(13));
-    source->move(15, 536);
-    source->adjustSize();
+    m_source = new QLabel(QStringLiteral("Stardarization of the optical band profiles of the  UBVRI(JHKLMN) "
+                                         "-Johnson- 1965 and RI -Cousine- 1976 systems."),
+                          this);
+    m_source->setObjectName(QStringLiteral("Label18"));
+    m_source->setFont(sansFont(13));
+    m_source->move(15, 536);
 
     // No layout: the controls keep their places when the window is resized.
     move(kFirstLeft, kFirstTop);
@@ -81,9 +80,13 @@ void TForm3::showInFront()
 
 void TForm3::showEvent(QShowEvent* event)
 {
-    // Before the window's first paint, so that it never shows without it.
-    if (m_image->pixmap().isNull())
+    // Before the window's first paint, so that it never shows without them.
+    if (!m_contentsMade) {
+        m_contentsMade = true;
+        m_title->adjustSize();
+        m_source->adjustSize();
         m_image->setPixmap(QPixmap::fromImage(passbandPicture()));
+    }
     QWidget::showEvent(event);
     if (!m_outerSizeFitted) {
         // Window managers report the frame a little after mapping.

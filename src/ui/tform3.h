@@ -36,8 +36,12 @@ private:
     void fitOuterSize();
 
     bool m_outerSizeFitted = false;
+    // "Label17" and "Label18", sized to their texts from the first show on.
+    QLabel* m_title = nullptr;
+    QLabel* m_source = nullptr;
     // "Image2": the passband picture, from the first show on.
     QLabel* m_image = nullptr;
+    bool m_contentsMade = false;
 };
 
 }  // namespace yux3::ui

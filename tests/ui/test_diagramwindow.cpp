@@ -73,7 +73,9 @@ private slots:
         QCOMPARE(label->pos(), place);
         QCOMPARE(label->font().pixelSize(), pixels);
         QCOMPARE(label->font().bold(), bold);
-        // Sized to its text.
+        // Sized to its text by the time the window shows.
+        m_form->showInFront();
+        QCOMPARE(label->pos(), place);
         QCOMPARE(label->size(), label->sizeHint());
         QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(text));
     }
