@@ -1,11 +1,34 @@
 #include "fonts.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 
 namespace yux3::ui {
 namespace {
 
 constexpr int kStandInStretch = 90;  // percent of the face's own width
+
+// The list from its first installed family on, or the whole list when none
+// is installed. Every face is resolved by walking its family list, and each
+// name that is not installed costs a search of the font configuration, for
+// every size and weight the windows use; the names before the first
+// installed one can never answer, so they are dropped once here. The names
+// after it stay: they still stand in for a character the face lacks.
+QStringList fromFirstInstalled(const QStringList& preference)
+{
+    QStringList installed = QFontDatabase::families();
+    // A family offered by several foundries is listed once for each, as
+    // "Family [foundry]".
+    for (QString& family : installed) {
+        const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+        if (foundry > 0 && family.endsWith(QLatin1Char(']')))
+            family.truncate(foundry);
+    }
+    for (qsizetype i = 0; i < preference.size(); ++i)
+        if (installed.contains(preference[i], Qt::CaseInsensitive))
+            return preference.mid(i);
+    return preference;
+}
 
 }  // namespace
 
@@ -24,8 +47,8 @@ QFont sansFont(int pixelHeight, bool bold)
 {
     // Nimbus Sans (fonts-urw-base35), Liberation Sans and Arial share
     // Helvetica's widths, the nearest to MS Sans Serif among common faces.
-    static const QStringList families = {
-        "MS Sans Serif", "Microsoft Sans Serif", "Nimbus Sans", "Liberation Sans", "Arial", "Helvetica", "DejaVu Sans"};
+    static const QStringList families = fromFirstInstalled({"MS Sans Serif", "Microsoft Sans Serif", "Nimbus Sans",
+                                                            "Liberation Sans", "Arial", "Helvetica", "DejaVu Sans"});
     // The stand-ins run about a tenth wider than MS Sans Serif at the same
     // height, enough for "Pix size X" to run into its field. Narrowed by that
     // much, every caption keeps its place and its height.
@@ -42,8 +65,8 @@ QFont sansFont(int pixelHeight, bool bold)
 
 QFont serifFont(int pixelHeight, bool bold)
 {
-    static const QStringList families = {"Palatino Linotype", "Palatino",         "P052",
-                                         "URW Palladio L",    "TeX Gyre Pagella", "DejaVu Serif"};
+    static const QStringList families = fromFirstInstalled(
+        {"Palatino Linotype", "Palatino", "P052", "URW Palladio L", "TeX Gyre Pagella", "DejaVu Serif"});
     return pixelFont(families, QFont::Serif, pixelHeight, bold);
 }
 

@@ -58,6 +58,17 @@ void setTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(pal);
 }
 
+// A caption's size is what its text takes in its face, as QLabel's size hint
+// has it for a plain, unwrapped text without frame, margin or indent. The
+// hint lays the text out three times (twice more for the minimum width and
+// height); one layout gives the same size.
+void fitToText(QLabel* label)
+{
+    constexpr int kRoom = 2000;  // the room QLabel lays an unwrapped text out in
+    label->resize(
+        label->fontMetrics().boundingRect(0, 0, kRoom, kRoom, Qt::AlignLeft | Qt::AlignTop, label->text()).size());
+}
+
 // Name, face, colour and place as the table gives them. A control without a
 // size in the table fits itself to its text and keeps its left and top edges.
 void setLook(QWidget* widget, const ControlEntry& entry)
@@ -73,7 +84,10 @@ void setLook(QWidget* widget, const ControlEntry& entry)
         widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
     } else {
         widget->move(entry.left, entry.top);
-        widget->adjustSize();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            fitToText(label);
+        else
+            widget->adjustSize();
     }
 }
 
@@ -336,8 +350,13 @@ void TForm1::showField(int field, const std::string& text)
     case FieldKind::Result:
     case FieldKind::FocalRatio: {
         auto* label = static_cast<QLabel*>(widget);
-        label->setText(toQString(text));
-        label->adjustSize();
+        const QString shown = toQString(text);
+        // A settings load clears every result again for each input it sets;
+        // a text that stays the same keeps its size.
+        if (label->text() == shown)
+            break;
+        label->setText(shown);
+        fitToText(label);
         break;
     }
     }

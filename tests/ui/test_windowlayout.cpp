@@ -1,6 +1,7 @@
 // The main window as built: its frame, where representative controls stand
 // and how they look, the texts every field starts with, and the tab order.
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +22,62 @@ using yux3::ui::TForm1;
 
 namespace {
 
-const QString kSans = QStringLiteral("MS Sans Serif");
-const QString kSerif = QStringLiteral("Palatino Linotype");
+// The faces the window asks for, in order of preference: MS Sans Serif and
+// Palatino Linotype, then faces of their widths.
+const QStringList& sansPreference()
+{
+    static const QStringList families = {
+        "MS Sans Serif", "Microsoft Sans Serif", "Nimbus Sans", "Liberation Sans", "Arial", "Helvetica", "DejaVu Sans"};
+    return families;
+}
+
+const QStringList& serifPreference()
+{
+    static const QStringList families = {"Palatino Linotype", "Palatino",         "P052",
+                                         "URW Palladio L",    "TeX Gyre Pagella", "DejaVu Serif"};
+    return families;
+}
+
+// The face a font shows. A family several foundries offer is named with the
+// foundry that answers, "Family [foundry]", which can differ by weight.
+QString shownFace(const QFont& font)
+{
+    return QFontInfo(font).family();
+}
+
+// The family a list of preferences resolves to on this machine. The window's
+// fonts name it first: the names before it, not installed, would only be
+// searched for in vain at every size and weight.
+QString answeringFamily(const QStringList& preference, QFont::StyleHint hint)
+{
+    QFont font;
+    font.setFamilies(preference);
+    font.setStyleHint(hint);
+    font.setPixelSize(11);
+    const QString face = shownFace(font);
+    const qsizetype foundry = face.indexOf(QLatin1String(" ["));
+    return foundry > 0 ? face.left(foundry) : face;
+}
+
+QString sansFace()
+{
+    static const QString family = answeringFamily(sansPreference(), QFont::SansSerif);
+    return family;
+}
+
+QString serifFace()
+{
+    static const QString family = answeringFamily(serifPreference(), QFont::Serif);
+    return family;
+}
+
+// A font as the whole list of preferences would ask for it, the same otherwise.
+QFont askedByPreference(QFont font, const QString& family)
+{
+    font.setFamilies(family == serifFace() ? serifPreference() : sansPreference());
+    return font;
+}
+
 const QColor kWindowText;  // invalid: the window's own text colour
 const QColor kBlack(0, 0, 0);
 const QColor kPurple(128, 0, 128);
@@ -74,7 +129,8 @@ private slots:
         QCOMPARE(form.pos(), QPoint(297, 103));
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form.findChildren<QMenuBar*>().isEmpty());
-        QCOMPARE(form.font().families().value(0), kSans);
+        QCOMPARE(form.font().families().value(0), sansFace());
+        QCOMPARE(shownFace(form.font()), shownFace(askedByPreference(form.font(), sansFace())));
         QCOMPARE(form.font().pixelSize(), 11);
         // The file-open dialog comes with the first file choice, not with the window.
         QCOMPARE(form.findChild<QWidget*>("OpenDialog1"), nullptr);
@@ -101,108 +157,108 @@ private slots:
 
         // the window's own controls
         QTest::newRow("Button5") << "Form1" << button << QRect(192, 344, 185, 49)
-                                 << "Diagram of JCB  Photometric System" << 11 << false << kSans << kWindowText;
+                                 << "Diagram of JCB  Photometric System" << 11 << false << sansFace() << kWindowText;
         QTest::newRow("GroupBox2") << "Form1" << box << QRect(8, 8, 177, 393) << "Telescope and mount" << 11 << false
-                                   << kSans << kWindowText;
-        QTest::newRow("Button3") << "Form1" << button << QRect(208, 656, 521, 49) << "Compute" << 16 << false << kSans
-                                 << kWindowText;
+                                   << sansFace() << kWindowText;
+        QTest::newRow("Button3") << "Form1" << button << QRect(208, 656, 521, 49) << "Compute" << 16 << false
+                                 << sansFace() << kWindowText;
         QTest::newRow("GroupBox3") << "Form1" << box << QRect(192, 408, 633, 313) << "Exposure outputs" << 11 << false
-                                   << kSans << kWindowText;
-        QTest::newRow("Button4") << "Form1" << button << QRect(744, 624, 73, 81) << "Exit" << 11 << false << kSans
+                                   << sansFace() << kWindowText;
+        QTest::newRow("Button4") << "Form1" << button << QRect(744, 624, 73, 81) << "Exit" << 11 << false << sansFace()
                                  << kWindowText;
         QTest::newRow("StaticText29") << "Form1" << label << QRect(272, 16, 0, 0) << "UBVRcIc Photometric CCD" << 16
-                                      << true << kSans << kWindowText;
-        QTest::newRow("StaticText55") << "Form1" << label << QRect(480, 48, 0, 0) << "Ver. 2.50" << 11 << false << kSans
-                                      << kWindowText;
+                                      << true << sansFace() << kWindowText;
+        QTest::newRow("StaticText55") << "Form1" << label << QRect(480, 48, 0, 0) << "Ver. 2.50" << 11 << false
+                                      << sansFace() << kWindowText;
         // group boxes inside group boxes
         QTest::newRow("GroupBox12") << "GroupBox2" << box << QRect(16, 160, 145, 217) << "Max exposure  time" << 11
-                                    << false << kSans << kWindowText;
+                                    << false << sansFace() << kWindowText;
         QTest::newRow("GroupBox11") << "GroupBox6" << box << QRect(304, 16, 65, 217) << "Filter's tsm." << 11 << false
-                                    << kSans << kWindowText;
+                                    << sansFace() << kWindowText;
         QTest::newRow("GroupBox9") << "GroupBox7" << box << QRect(80, 88, 81, 49) << "FWHM (pixel)" << 11 << false
-                                   << kSans << kWindowText;
+                                   << sansFace() << kWindowText;
         // Telescope
         QTest::newRow("labelAperture") << "GroupBox13" << label << QRect(16, 28, 0, 0) << "Aperture" << 11 << false
-                                       << kSans << kWindowText;
-        QTest::newRow("ComboBox1") << "GroupBox13" << list << QRect(64, 24, 41, 21) << "20" << 11 << false << kSans
+                                       << sansFace() << kWindowText;
+        QTest::newRow("ComboBox1") << "GroupBox13" << list << QRect(64, 24, 41, 21) << "20" << 11 << false << sansFace()
                                    << kWindowText;
-        QTest::newRow("focalecm") << "GroupBox13" << edit << QRect(64, 56, 41, 21) << "200" << 11 << false << kSans
+        QTest::newRow("focalecm") << "GroupBox13" << edit << QRect(64, 56, 41, 21) << "200" << 11 << false << sansFace()
                                   << kWindowText;
-        QTest::newRow("focalratio") << "GroupBox13" << label << QRect(80, 88, 0, 0) << "-" << 11 << false << kSans
+        QTest::newRow("focalratio") << "GroupBox13" << label << QRect(80, 88, 0, 0) << "-" << 11 << false << sansFace()
                                     << kWindowText;
         // Max exposure time
-        QTest::newRow("letterMaxR") << "GroupBox12" << label << QRect(24, 136, 0, 0) << "Rc" << 16 << true << kSerif
-                                    << kRed;
-        QTest::newRow("maskediti") << "GroupBox12" << edit << QRect(56, 184, 33, 21) << "    " << 11 << false << kSans
-                                   << kWindowText;
+        QTest::newRow("letterMaxR") << "GroupBox12" << label << QRect(24, 136, 0, 0) << "Rc" << 16 << true
+                                    << serifFace() << kRed;
+        QTest::newRow("maskediti") << "GroupBox12" << edit << QRect(56, 184, 33, 21) << "    " << 11 << false
+                                   << sansFace() << kWindowText;
         // Exposure data inputs
         QTest::newRow("labelFainter") << "GroupBox1" << label << QRect(104, 40, 0, 0) << "Fainter" << 11 << true
-                                      << kSans << kWindowText;
-        QTest::newRow("letterStarV") << "GroupBox1" << label << QRect(16, 112, 0, 0) << "V" << 16 << true << kSerif
+                                      << sansFace() << kWindowText;
+        QTest::newRow("letterStarV") << "GroupBox1" << label << QRect(16, 112, 0, 0) << "V" << 16 << true << serifFace()
                                      << kGreen;
-        QTest::newRow("bright_v") << "GroupBox1" << edit << QRect(48, 112, 33, 21) << "  . " << 11 << false << kSans
-                                  << kWindowText;
-        QTest::newRow("magi") << "GroupBox1" << edit << QRect(104, 160, 33, 21) << "  . " << 11 << false << kSans
+        QTest::newRow("bright_v") << "GroupBox1" << edit << QRect(48, 112, 33, 21) << "  . " << 11 << false
+                                  << sansFace() << kWindowText;
+        QTest::newRow("magi") << "GroupBox1" << edit << QRect(104, 160, 33, 21) << "  . " << 11 << false << sansFace()
                               << kWindowText;
-        QTest::newRow("Button6") << "GroupBox1" << button << QRect(48, 192, 89, 17) << "Clear" << 11 << false << kSans
-                                 << kWindowText;
+        QTest::newRow("Button6") << "GroupBox1" << button << QRect(48, 192, 89, 17) << "Clear" << 11 << false
+                                 << sansFace() << kWindowText;
         QTest::newRow("StaticText54") << "GroupBox1" << label << QRect(40, 224, 0, 0) << "Star field data handling"
-                                      << 11 << false << kSans << kWindowText;
-        QTest::newRow("BitBtn2") << "GroupBox1" << button << QRect(16, 240, 33, 25) << "" << 11 << false << kSans
+                                      << 11 << false << sansFace() << kWindowText;
+        QTest::newRow("BitBtn2") << "GroupBox1" << button << QRect(16, 240, 33, 25) << "" << 11 << false << sansFace()
                                  << kWindowText;
         QTest::newRow("Button8") << "GroupBox1" << button << QRect(56, 240, 97, 25) << "Save values" << 11 << false
-                                 << kSans << kWindowText;
+                                 << sansFace() << kWindowText;
         QTest::newRow("Button9") << "GroupBox1" << button << QRect(56, 272, 97, 25) << "Load values" << 11 << false
-                                 << kSans << kWindowText;
+                                 << sansFace() << kWindowText;
         // CCD And Filters Features
-        QTest::newRow("labelDarkCurrent")
-            << "GroupBox6" << label << QRect(32, 88, 0, 0) << "Dark current" << 11 << false << kSans << kWindowText;
-        QTest::newRow("saturation") << "GroupBox6" << edit << QRect(96, 128, 41, 21) << "65000" << 11 << false << kSans
-                                    << kWindowText;
-        QTest::newRow("ComboBox3") << "GroupBox6" << list << QRect(96, 200, 49, 21) << "1" << 11 << false << kSans
+        QTest::newRow("labelDarkCurrent") << "GroupBox6" << label << QRect(32, 88, 0, 0) << "Dark current" << 11
+                                          << false << sansFace() << kWindowText;
+        QTest::newRow("saturation") << "GroupBox6" << edit << QRect(96, 128, 41, 21) << "65000" << 11 << false
+                                    << sansFace() << kWindowText;
+        QTest::newRow("ComboBox3") << "GroupBox6" << list << QRect(96, 200, 49, 21) << "1" << 11 << false << sansFace()
                                    << kWindowText;
-        QTest::newRow("letterCcdB") << "GroupBox6" << label << QRect(208, 80, 0, 0) << "B" << 13 << true << kSerif
+        QTest::newRow("letterCcdB") << "GroupBox6" << label << QRect(208, 80, 0, 0) << "B" << 13 << true << serifFace()
                                     << kBlue;
-        QTest::newRow("q_u") << "GroupBox10" << edit << QRect(16, 24, 33, 21) << "37.00" << 11 << false << kSans
+        QTest::newRow("q_u") << "GroupBox10" << edit << QRect(16, 24, 33, 21) << "37.00" << 11 << false << sansFace()
                              << kWindowText;
-        QTest::newRow("percentQU") << "GroupBox10" << label << QRect(49, 28, 0, 0) << "%" << 11 << false << kSans
+        QTest::newRow("percentQU") << "GroupBox10" << label << QRect(49, 28, 0, 0) << "%" << 11 << false << sansFace()
                                    << kWindowText;
-        QTest::newRow("i_trasmit") << "GroupBox11" << edit << QRect(16, 184, 33, 21) << "80.00" << 11 << false << kSans
-                                   << kWindowText;
+        QTest::newRow("i_trasmit") << "GroupBox11" << edit << QRect(16, 184, 33, 21) << "80.00" << 11 << false
+                                   << sansFace() << kWindowText;
         // Sky parameters
-        QTest::newRow("ComboBox2") << "GroupBox4" << list << QRect(16, 16, 49, 21) << "1" << 11 << false << kSans
+        QTest::newRow("ComboBox2") << "GroupBox4" << list << QRect(16, 16, 49, 21) << "1" << 11 << false << sansFace()
                                    << kWindowText;
-        QTest::newRow("fwhm") << "GroupBox9" << edit << QRect(24, 16, 33, 21) << "  .  " << 11 << false << kSans
+        QTest::newRow("fwhm") << "GroupBox9" << edit << QRect(24, 16, 33, 21) << "  .  " << 11 << false << sansFace()
                               << kWindowText;
-        QTest::newRow("letterKI") << "GroupBox5" << label << QRect(8, 176, 0, 0) << "K" << 16 << true << kSerif
+        QTest::newRow("letterKI") << "GroupBox5" << label << QRect(8, 176, 0, 0) << "K" << 16 << true << serifFace()
                                   << kBlack;
-        QTest::newRow("letterExtI") << "GroupBox5" << label << QRect(24, 186, 0, 0) << "Ic" << 11 << true << kSerif
+        QTest::newRow("letterExtI") << "GroupBox5" << label << QRect(24, 186, 0, 0) << "Ic" << 11 << true << serifFace()
                                     << kMaroon;
-        QTest::newRow("kr") << "GroupBox5" << edit << QRect(40, 144, 33, 21) << "0.084" << 11 << false << kSans
+        QTest::newRow("kr") << "GroupBox5" << edit << QRect(40, 144, 33, 21) << "0.084" << 11 << false << sansFace()
                             << kWindowText;
-        QTest::newRow("letterSkyU") << "GroupBox8" << label << QRect(8, 24, 0, 0) << "U" << 13 << true << kSerif
+        QTest::newRow("letterSkyU") << "GroupBox8" << label << QRect(8, 24, 0, 0) << "U" << 13 << true << serifFace()
                                     << kPurple;
-        QTest::newRow("b_skymag") << "GroupBox8" << edit << QRect(32, 64, 33, 21) << "  .  " << 11 << false << kSans
-                                  << kWindowText;
+        QTest::newRow("b_skymag") << "GroupBox8" << edit << QRect(32, 64, 33, 21) << "  .  " << 11 << false
+                                  << sansFace() << kWindowText;
         // Exposure outputs
         QTest::newRow("headSnBright") << "GroupBox3" << label << QRect(328, 24, 0, 0) << " Estimated S/N:" << 11 << true
-                                      << kSans << kWindowText;
-        QTest::newRow("headBrighterStar")
-            << "GroupBox3" << label << QRect(336, 40, 0, 0) << "brighter  star" << 11 << true << kSans << kWindowText;
-        QTest::newRow("totexp_b") << "GroupBox3" << label << QRect(16, 88, 0, 0) << "----" << 16 << false << kSans
+                                      << sansFace() << kWindowText;
+        QTest::newRow("headBrighterStar") << "GroupBox3" << label << QRect(336, 40, 0, 0) << "brighter  star" << 11
+                                          << true << sansFace() << kWindowText;
+        QTest::newRow("totexp_b") << "GroupBox3" << label << QRect(16, 88, 0, 0) << "----" << 16 << false << sansFace()
                                   << kBlue;
-        QTest::newRow("totexp_i") << "GroupBox3" << label << QRect(15, 159, 0, 0) << "----" << 16 << false << kSans
+        QTest::newRow("totexp_i") << "GroupBox3" << label << QRect(15, 159, 0, 0) << "----" << 16 << false << sansFace()
                                   << kMaroon;
-        QTest::newRow("sn_r_ratio") << "GroupBox3" << label << QRect(464, 136, 0, 0) << "----" << 16 << false << kSans
-                                    << kRed;
-        QTest::newRow("u_saturation") << "GroupBox3" << label << QRect(560, 64, 0, 0) << "----" << 16 << false << kSans
-                                      << kPurple;
-        QTest::newRow("totexp_minglob") << "GroupBox3" << label << QRect(88, 184, 0, 0) << "----" << 16 << true << kSans
-                                        << kWindowText;
-        QTest::newRow("BitBtn1") << "GroupBox3" << button << QRect(16, 216, 33, 25) << "" << 11 << false << kSans
+        QTest::newRow("sn_r_ratio") << "GroupBox3" << label << QRect(464, 136, 0, 0) << "----" << 16 << false
+                                    << sansFace() << kRed;
+        QTest::newRow("u_saturation") << "GroupBox3" << label << QRect(560, 64, 0, 0) << "----" << 16 << false
+                                      << sansFace() << kPurple;
+        QTest::newRow("totexp_minglob") << "GroupBox3" << label << QRect(88, 184, 0, 0) << "----" << 16 << true
+                                        << sansFace() << kWindowText;
+        QTest::newRow("BitBtn1") << "GroupBox3" << button << QRect(16, 216, 33, 25) << "" << 11 << false << sansFace()
                                  << kWindowText;
         QTest::newRow("Button1") << "GroupBox3" << button << QRect(56, 216, 481, 25) << "Write to file" << 11 << false
-                                 << kSans << kWindowText;
+                                 << sansFace() << kWindowText;
     }
 
     void controls()
@@ -229,6 +285,7 @@ private slots:
         QCOMPARE(w->font().pixelSize(), pixels);
         QCOMPARE(w->font().bold(), bold);
         QCOMPARE(w->font().families().value(0), face);
+        QCOMPARE(shownFace(w->font()), shownFace(askedByPreference(w->font(), face)));
         QCOMPARE(w->palette().color(QPalette::WindowText),
                  colour.isValid() ? colour : form.palette().color(QPalette::WindowText));
     }
@@ -332,6 +389,46 @@ private slots:
             QVERIFY2(stored != qs(info.initialText), qPrintable(name));
             QCOMPARE(shownText(w), stored);
         }
+    }
+
+    // A caption that sizes itself is exactly as large as its text asks, in
+    // the window as built and after a result changes to a longer, a shorter
+    // or the same text.
+    void captionsFitTheirTexts_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("as built") << QString() << QString();
+        QTest::newRow("longer") << "7"
+                                << "123456.7";
+        QTest::newRow("shorter") << "123456.7"
+                                 << "7";
+        QTest::newRow("same") << "1396"
+                              << "1396";
+    }
+
+    void captionsFitTheirTexts()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        TForm1 form;
+        for (const QString& text : {first, then}) {
+            if (text.isNull())
+                continue;
+            for (const auto& info : yux3::fieldCatalogue())
+                if (info.kind == yux3::FieldKind::Result || info.kind == yux3::FieldKind::FocalRatio)
+                    form.form().set(info.name, text.toStdString());
+        }
+        int captions = 0;
+        for (QLabel* label : form.findChildren<QLabel*>()) {
+            if (label->window() != &form)
+                continue;
+            ++captions;
+            QCOMPARE(label->size(), label->sizeHint());
+            if (yux3::fieldIndex(label->objectName().toStdString()) >= 0 && !then.isNull())
+                QCOMPARE(label->text(), then);
+        }
+        QVERIFY(captions > 0);
     }
 
     void tabOrder()
