@@ -146,7 +146,6 @@ TForm1::TForm1(Form* form, Questions* questions, QWidget* parent) : QWidget(pare
     move(kFirstLeft, kFirstTop);
 
     build();
-    buildTabOrder();
     m_observer = m_form->addObserver([this](int field, const std::string& text) { showField(field, text); });
 }
 
@@ -172,6 +171,7 @@ void TForm1::build()
     QHash<QString, QWidget*> containers;
     containers.insert(QString::fromLatin1(kWindowName), this);
     std::vector<QGroupBox*> boxes;
+    ControlsByName controls;
 
     for (const ControlEntry& entry : controlTable()) {
         QWidget* parent = containers.value(QString::fromLatin1(entry.parent), nullptr);
@@ -185,6 +185,7 @@ void TForm1::build()
         }
         if (field >= 0)
             m_fields[static_cast<std::size_t>(field)] = widget;
+        controls.emplace(entry.name, widget);
     }
 
     // Group boxes lie under the controls beside them ("Compute" and "Exit"
@@ -192,6 +193,7 @@ void TForm1::build()
     for (QGroupBox* box : boxes)
         box->lower();
 
+    buildTabOrder(controls);
     connectCommands();
 }
 
@@ -278,7 +280,7 @@ void TForm1::followText(QComboBox* box)
     line->setCursorPosition(caret);
 }
 
-void TForm1::buildTabOrder()
+void TForm1::buildTabOrder(const ControlsByName& controls)
 {
     // Tab moves container by container: through a container's controls in
     // the order of their tab indices, into a group box's controls when the
@@ -300,7 +302,7 @@ void TForm1::buildTabOrder()
             if (entry->kind == ControlKind::GroupBox)
                 walk(std::string(entry->name));
             else if (takesFocus(entry->kind))
-                chain.push_back(findChild<QWidget*>(toQString(entry->name)));
+                chain.push_back(controls.at(entry->name));
         }
     };
     walk(kWindowName);

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "form.h"
@@ -62,7 +64,10 @@ private:
     QWidget* createControl(const ControlEntry& entry, QWidget* parent, int field);
     QComboBox* createDropDown(QWidget* parent, int field);
     void connectCommands();
-    void buildTabOrder();
+    // The controls by their names in the control table; looking each one up
+    // among the window's children would search them all every time.
+    using ControlsByName = std::unordered_map<std::string_view, QWidget*>;
+    void buildTabOrder(const ControlsByName& controls);
     void connectDropDown(QComboBox* box, int field);
     // Shows a text the Form holds in a drop-down list, without reporting it.
     void showListText(QComboBox* box, const QString& text);
