@@ -133,7 +133,7 @@ std::string quotedText(std::string_view text)
     return std::string(text.substr(0, cut)) + "...";
 }
 
-std::string trim(std::string_view text)
+std::string_view trimmedView(std::string_view text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -141,7 +141,12 @@ std::string trim(std::string_view text)
         ++begin;
     while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32)
         --end;
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
+}
+
+std::string trim(std::string_view text)
+{
+    return std::string(trimmedView(text));
 }
 
 bool tryTextToFloat(std::string_view text, long double& value)

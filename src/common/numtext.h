@@ -20,6 +20,9 @@ std::string quotedText(std::string_view text);
 
 // Removes every character of code 32 or less from both ends.
 std::string trim(std::string_view text);
+// The same, as a view into text, for a caller that only compares or copies
+// the result once.
+std::string_view trimmedView(std::string_view text);
 
 // Number conversion of a field text. Blanks (code 32 only) at both ends are
 // ignored; then optional sign, digits with an optional '.', optional

@@ -124,19 +124,6 @@ const Fields& fields()
     return resolved;
 }
 
-// Blanks and control characters at both ends do not count, as in trim(),
-// without a copy of the text.
-std::string_view trimmed(std::string_view text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32)
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 core::Reading<long double> readFloat(std::string_view text)
 {
     long double value = 0.0L;
@@ -163,10 +150,10 @@ core::Reading<std::int32_t> readInt(const Form& form, int field)
 core::BandReadings readBand(const Form& form, const BandFields& b)
 {
     core::BandReadings r;
-    const std::string_view maximum = trimmed(form.text(b.maxExposure));
+    const std::string_view maximum = trimmedView(form.text(b.maxExposure));
     // An untouched magnitude field holds only its decimal point, which the
     // number conversion would take for magnitude 0.
-    r.open = !maximum.empty() && trimmed(form.text(b.fainter)) != "." && trimmed(form.text(b.brighter)) != ".";
+    r.open = !maximum.empty() && trimmedView(form.text(b.fainter)) != "." && trimmedView(form.text(b.brighter)) != ".";
     r.brighter = readFloat(form, b.brighter);
     r.fainter = readFloat(form, b.fainter);
     r.extinction = readFloat(form, b.extinction);
@@ -219,7 +206,7 @@ void writeBand(Form& form, Questions& questions, const BandFields& b, const core
         form.set(b.count, wholeText(n.count));
         // The user's maximum is shown as typed, only without its blanks.
         if (n.singleIsMaximum)
-            form.set(b.singleExposure, trimmed(form.text(b.maxExposure)));
+            form.set(b.singleExposure, trimmedView(form.text(b.maxExposure)));
         else
             form.set(b.singleExposure, wholeText(n.singleExposure));
     }
