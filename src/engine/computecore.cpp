@@ -286,13 +286,19 @@ void signalToNoiseRatios(const BandRun& run, const Magnitudes& mags, const Share
     out.reached = Reached::FainterRatio;
 }
 
+// The band's steps up to its saturation time; returns the usable part of
+// that time, which at 0 or below ends the band with the warning.
+long double throughSaturation(BandRun& run, const Magnitudes& mags, const Shared& s, BandNumbers& out)
+{
+    modelTotal(run, mags, s, out);
+    saturationTime(run, mags, s, out);
+    return wholePart(mul(kUsableSaturation, run.saturationTime));
+}
+
 void computeBand(const RunReadings& in, std::size_t position, const Magnitudes& mags, const Shared& s, BandNumbers& out)
 {
     BandRun run(in, position);
-    modelTotal(run, mags, s, out);
-    saturationTime(run, mags, s, out);
-
-    const long double usable = wholePart(mul(kUsableSaturation, run.saturationTime));
+    const long double usable = throughSaturation(run, mags, s, out);
     if (usable <= 0.0L) {
         out.reached = Reached::Warning;
         return;
@@ -346,9 +352,7 @@ std::optional<NoiseModel> noiseModelAt(const RunReadings& in, std::size_t positi
         return std::nullopt;
     BandRun run(in, position);
     BandNumbers unshown;
-    modelTotal(run, *mags, s, unshown);
-    saturationTime(run, *mags, s, unshown);
-    if (wholePart(mul(kUsableSaturation, run.saturationTime)) <= 0.0L)
+    if (throughSaturation(run, *mags, s, unshown) <= 0.0L)
         return std::nullopt;
     NoiseModel m = noiseOf(run, s);
     m.fainterFlux = fainterWholeFlux(run, *mags, s);
