@@ -16,7 +16,10 @@
 //   a refused key changes nothing; a digit lands on the first digit position
 //   at or after the caret (the selection's start); Backspace and Delete only
 //   empty positions; moving the caret changes no text; Escape brings back
-//   the text taken when the field got its focus or value.
+//   the text taken when the field got its focus or value;
+// - selecting changes no text and keeps the caret at one end of the
+//   selection, Select All taking the whole text; Undo swaps the text with
+//   the one before the last change, and changes nothing without one.
 
 #include <cstddef>
 #include <cstdint>
@@ -125,7 +128,7 @@ void edit(FuzzedDataProvider& input, const MaskPattern& pattern, const std::stri
     requireUsable(pattern, state, where);
 
     while (input.remaining_bytes() > 0) {
-        const int op = input.ConsumeIntegralInRange<int>(0, 11);
+        const int op = input.ConsumeIntegralInRange<int>(0, 4 + static_cast<int>(MaskKey::Undo));
         const MaskEditState before = state;
         if (op == 0) {
             maskedit::focusByTab(pattern, state);
@@ -207,6 +210,26 @@ void edit(FuzzedDataProvider& input, const MaskPattern& pattern, const std::stri
             case MaskKey::End:
                 YUX3_REQUIRE(outcome.changes.empty() && state.selLength == 0,
                              what() + ": moving the caret changed something");
+                break;
+            case MaskKey::SelectLeft:
+            case MaskKey::SelectRight:
+            case MaskKey::SelectHome:
+            case MaskKey::SelectEnd:
+            case MaskKey::SelectAll:
+                YUX3_REQUIRE(outcome.changes.empty(), what() + ": selecting changed the text");
+                YUX3_REQUIRE(state.selLength == 0 || state.caret == state.selStart ||
+                                 state.caret == state.selStart + state.selLength,
+                             what() + ": the caret is not at an end of the selection");
+                if (key == MaskKey::SelectAll)
+                    YUX3_REQUIRE(state.selStart == 0 && state.selLength == len,
+                                 what() + ": Select All does not select the whole text");
+                break;
+            case MaskKey::Undo:
+                if (before.canUndo)
+                    YUX3_REQUIRE(state.text == before.undoText && state.undoText == before.text,
+                                 what() + ": Undo did not swap the text with " + shown(before.undoText));
+                else
+                    YUX3_REQUIRE(outcome.changes.empty(), what() + ": Undo with nothing to undo changed the text");
                 break;
             }
         }
