@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace yux3 {
@@ -122,6 +123,17 @@ const Key kEnd{MaskKey::End};
 
 constexpr std::size_t kTab = static_cast<std::size_t>(-1);  // focus by Tab, else click position
 
+// A field holding start that got the focus by Tab or by a click on focus.
+MaskEditState focused(const MaskPattern& pattern, std::string_view start, std::size_t focus)
+{
+    MaskEditState state = maskedit::initial(pattern, start);
+    if (focus == kTab)
+        maskedit::focusByTab(pattern, state);
+    else
+        maskedit::focusByClick(pattern, state, focus);
+    return state;
+}
+
 struct KeyCase {
     const char* name;
     const char* definition;
@@ -145,11 +157,7 @@ TEST_P(MaskKeys, TextChangesCaretAndBeeps)
 {
     const KeyCase& c = GetParam();
     const MaskPattern pattern(c.definition);
-    MaskEditState state = maskedit::initial(pattern, c.start);
-    if (c.focus == kTab)
-        maskedit::focusByTab(pattern, state);
-    else
-        maskedit::focusByClick(pattern, state, c.focus);
+    MaskEditState state = focused(pattern, c.start, c.focus);
 
     std::vector<std::string> changes;
     int beeps = 0;
@@ -445,11 +453,7 @@ TEST_P(MaskSelect, SelectionCaretCopyAndText)
 {
     const SelectCase& c = GetParam();
     const MaskPattern pattern(c.definition);
-    MaskEditState state = maskedit::initial(pattern, c.start);
-    if (c.focus == kTab)
-        maskedit::focusByTab(pattern, state);
-    else
-        maskedit::focusByClick(pattern, state, c.focus);
+    MaskEditState state = focused(pattern, c.start, c.focus);
     for (const Key& k : c.keys)
         maskedit::key(pattern, state, k.key, k.ch);
     EXPECT_EQ(state.selStart, c.selStart);
