@@ -14,23 +14,13 @@
 #include "uitestsupport.h"
 #include "workfolder.h"
 
+using yux3::test::readAll;
 using yux3::test::ScriptedQuestions;
+using yux3::test::writeFile;
 
 namespace {
 
 const QString kSampleSettings = QStringLiteral(YUX3_ASSETS_DIR "/sample/setting.txt");
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 // Every file and folder under `root` with its content (folders as "/"), and
 // the modification times, so that "nothing changed" is one comparison.

@@ -14,24 +14,14 @@
 #include "uitestsupport.h"
 #include "workedexample.h"
 
+using yux3::test::readAll;
 using yux3::test::ScriptedQuestions;
 using yux3::test::StartFolder;
+using yux3::test::writeFile;
 
 namespace {
 
 const QString kSample = QString::fromStdString(yux3::test::workedSettingsPath());
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 // A start folder with the worked example's settings and a working folder
 // "work" named in expphot.ini, and the program started in it.

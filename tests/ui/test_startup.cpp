@@ -17,6 +17,7 @@
 
 using yux3::test::ScriptedQuestions;
 using yux3::test::StartFolder;
+using yux3::test::writeFile;
 
 namespace {
 
@@ -26,12 +27,6 @@ const QString kSample = QString::fromStdString(yux3::test::workedSettingsPath())
 QByteArray sampleWith(int line, const std::string& text)
 {
     return QByteArray::fromStdString(yux3::test::replaceLine(yux3::test::workedSettings(), line, text));
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 QString label(yux3::ui::TForm1& form, std::string_view name)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -48,6 +49,18 @@ void WatchedTest::cleanup()
     const QStringList failures = m_watchdog->failures();
     m_watchdog.reset();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 StartFolder::StartFolder() : m_previous(QDir::currentPath())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,12 @@ private slots:
 private:
     std::unique_ptr<ModalWatchdog> m_watchdog;
 };
+
+// A file's whole content; "(unreadable)" when it cannot be read, so that a
+// missing file never passes for an empty one.
+QByteArray readAll(const QString& path);
+// Replaces a file's content; false when it could not be written whole.
+bool writeFile(const QString& path, const QByteArray& content);
 
 // A fresh, empty start folder that is the current folder while it lives.
 class StartFolder {
