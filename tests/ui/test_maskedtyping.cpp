@@ -433,12 +433,8 @@ private slots:
         QApplication::sendEvent(edit, &event);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
+        // the menu owns its actions
         QAction* action = menu->findChild<QAction*>(command);
-        if (!action) {
-            for (QAction* candidate : menu->actions())
-                if (candidate->objectName() == command)
-                    action = candidate;
-        }
         QVERIFY(action);
         QVERIFY(action->isEnabled());
         action->trigger();
