@@ -433,6 +433,18 @@ std::string wholeNumberText(long double value)
     return formatGeneral(value);
 }
 
+// The fewest single exposures of length single at which the star --star
+// names reaches the S/N of --snr; none within kMostExposures.
+std::optional<long double> exposuresToSnr(const NoiseModel& model, long double single, const Options& options)
+{
+    for (long double exposures = 1; exposures <= kMostExposures; ++exposures) {
+        const SignalToNoiseRatios ratios = signalToNoiseAt(model, exposures, single);
+        if ((options.star == Star::Brighter ? ratios.brighter : ratios.fainter) >= *options.snr)
+            return exposures;
+    }
+    return std::nullopt;
+}
+
 // The texts of the solved columns of one band of a planned form: per
 // direction, the exposures of the planned single-exposure length and their
 // integration, with the S/N the window's rounding gives.
@@ -450,17 +462,10 @@ std::vector<std::string> solveBand(const Form& form, Band band, const Options& o
 
     std::vector<std::string> texts;
     if (options.snr) {
-        bool reached = false;
-        for (long double exposures = 1; exposures <= kMostExposures && !reached; ++exposures) {
-            const SignalToNoiseRatios ratios = signalToNoiseAt(*model, exposures, single);
-            const double ratio = options.star == Star::Brighter ? ratios.brighter : ratios.fainter;
-            if (ratio >= *options.snr) {
-                texts.push_back(wholeNumberText(exposures));
-                texts.push_back(formatGeneral(static_cast<double>(exposures * single)));
-                reached = true;
-            }
-        }
-        if (!reached) {
+        if (const auto exposures = exposuresToSnr(*model, single, options)) {
+            texts.push_back(wholeNumberText(*exposures));
+            texts.push_back(formatGeneral(static_cast<double>(*exposures * single)));
+        } else {
             texts.emplace_back(kNotReached);
             texts.emplace_back(kNotReached);
         }
@@ -1248,13 +1253,8 @@ SnrPlotData plotData(const Form& form, const std::string& title, const Options& 
         if (options.time)
             last = std::max(last, std::ceil(*options.time / single));
         if (options.snr) {
-            for (long double n = 1; n <= kMostExposures; ++n) {
-                const SignalToNoiseRatios ratios = signalToNoiseAt(*model, n, single);
-                if ((options.star == Star::Brighter ? ratios.brighter : ratios.fainter) >= *options.snr) {
-                    last = std::max(last, n);
-                    break;
-                }
-            }
+            if (const auto exposures = exposuresToSnr(*model, single, options))
+                last = std::max(last, *exposures);
         }
         last = std::min(std::ceil(last * kPlotReach), kMostExposures);
         SnrCurve brighter{band, true, {}}, fainter{band, false, {}};
