@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <new>
@@ -664,6 +665,20 @@ Json jsonValue(const std::string& text)
     return text;
 }
 
+// For each of kinds, the texts of lines of that kind, in the order they were
+// said, as the array KINDs of object (empty when none was said).
+void addLines(Json& object, const std::vector<TerminalQuestions::Line>& lines,
+              std::initializer_list<std::string_view> kinds)
+{
+    for (std::string_view kind : kinds) {
+        Json texts = Json::array();
+        for (const TerminalQuestions::Line& line : lines)
+            if (line.kind == kind)
+                texts.push_back(line.text);
+        object[std::string(kind) + "s"] = std::move(texts);
+    }
+}
+
 Json jsonPlan(const Plan& plan, const std::vector<SolvedColumn>& solved)
 {
     Json bands = Json::array();
@@ -680,13 +695,7 @@ Json jsonPlan(const Plan& plan, const std::vector<SolvedColumn>& solved)
     object["bands"] = std::move(bands);
     object["total_s"] = jsonValue(plan.totalSeconds);
     object["total_min"] = jsonValue(plan.totalMinutes);
-    for (const char* kind : {"message", "warning"}) {
-        Json texts = Json::array();
-        for (const TerminalQuestions::Line& line : plan.lines)
-            if (line.kind == kind)
-                texts.push_back(line.text);
-        object[std::string(kind) + "s"] = std::move(texts);
-    }
+    addLines(object, plan.lines, {"message", "warning"});
     return object;
 }
 
@@ -791,13 +800,7 @@ public:
         Json object = Json::object();
         object["source"] = source;
         object["starfield"] = name ? Json(*name) : Json(nullptr);
-        for (const char* kind : {"error", "warning", "message"}) {
-            Json texts = Json::array();
-            for (const TerminalQuestions::Line& line : lines)
-                if (line.kind == kind)
-                    texts.push_back(line.text);
-            object[std::string(kind) + "s"] = std::move(texts);
-        }
+        addLines(object, lines, {"error", "warning", "message"});
         m_failures.push_back(std::move(object));
     }
 
