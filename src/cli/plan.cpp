@@ -446,24 +446,42 @@ std::optional<long double> exposuresToSnr(const NoiseModel& model, long double s
     return std::nullopt;
 }
 
+// A planned band's noise model and single-exposure length, what the solved
+// columns and the plots work from; none when the band has no plan or a
+// Compute run would not reach its S/N.
+struct PlannedBand {
+    NoiseModel model;
+    long double single;
+};
+
+std::optional<PlannedBand> plannedBand(const Form& form, Band band)
+{
+    const BandResults& results = bandResults(band);
+    long double single = 0;
+    if (form.text(results.totalSeconds()) == kPlaceholder ||
+        !tryTextToFloat(form.text(results.singleExposure()), single) || single <= 0)
+        return std::nullopt;
+    const std::optional<NoiseModel> model = noiseModel(form, band);
+    if (!model)
+        return std::nullopt;
+    return PlannedBand{*model, single};
+}
+
 // The texts of the solved columns of one band of a planned form: per
 // direction, the exposures of the planned single-exposure length and their
 // integration, with the S/N the window's rounding gives.
 std::vector<std::string> solveBand(const Form& form, Band band, const Options& options)
 {
     const std::size_t count = solvedColumns(options).size();
-    const BandResults& results = bandResults(band);
-    long double single = 0;
-    std::optional<NoiseModel> model;
-    if (form.text(results.totalSeconds()) != kPlaceholder &&
-        tryTextToFloat(form.text(results.singleExposure()), single) && single > 0)
-        model = noiseModel(form, band);
-    if (!model)
+    const std::optional<PlannedBand> planned = plannedBand(form, band);
+    if (!planned)
         return std::vector<std::string>(count, std::string(kPlaceholder));
+    const NoiseModel& model = planned->model;
+    const long double single = planned->single;
 
     std::vector<std::string> texts;
     if (options.snr) {
-        if (const auto exposures = exposuresToSnr(*model, single, options)) {
+        if (const auto exposures = exposuresToSnr(model, single, options)) {
             texts.push_back(wholeNumberText(*exposures));
             texts.push_back(formatGeneral(static_cast<double>(*exposures * single)));
         } else {
@@ -479,7 +497,7 @@ std::vector<std::string> solveBand(const Form& form, Band band, const Options& o
             --exposures;
         while (exposures * single < *options.time)
             ++exposures;
-        const SignalToNoiseRatios ratios = signalToNoiseAt(*model, exposures, single);
+        const SignalToNoiseRatios ratios = signalToNoiseAt(model, exposures, single);
         texts.push_back(wholeNumberText(exposures));
         texts.push_back(formatGeneral(static_cast<double>(exposures * single)));
         texts.push_back(wholeNumberText(ratios.brighter));
@@ -1243,26 +1261,26 @@ SnrPlotData plotData(const Form& form, const std::string& title, const Options& 
         data.target = static_cast<double>(*options.snr);
     for (Band band : kComputedBands) {
         const BandResults& results = bandResults(band);
-        long double single = 0, count = 0, saturation = 0;
-        if (form.text(results.totalSeconds()) == kPlaceholder ||
-            !tryTextToFloat(form.text(results.singleExposure()), single) ||
-            !tryTextToFloat(form.text(results.count()), count) ||
-            !tryTextToFloat(form.text(results.saturationTime()), saturation) || single <= 0)
+        long double count = 0, saturation = 0;
+        if (!tryTextToFloat(form.text(results.count()), count) ||
+            !tryTextToFloat(form.text(results.saturationTime()), saturation))
             continue;
-        const auto model = noiseModel(form, band);
-        if (!model)
+        const std::optional<PlannedBand> planned = plannedBand(form, band);
+        if (!planned)
             continue;
+        const NoiseModel& model = planned->model;
+        const long double single = planned->single;
         long double last = std::max<long double>(count, 1);
         if (options.time)
             last = std::max(last, std::ceil(*options.time / single));
         if (options.snr) {
-            if (const auto exposures = exposuresToSnr(*model, single, options))
+            if (const auto exposures = exposuresToSnr(model, single, options))
                 last = std::max(last, *exposures);
         }
         last = std::min(std::ceil(last * kPlotReach), kMostExposures);
         SnrCurve brighter{band, true, {}}, fainter{band, false, {}};
         for (long double n : plotCounts(last)) {
-            const SignalToNoiseRatios ratios = signalToNoiseAt(*model, n, single);
+            const SignalToNoiseRatios ratios = signalToNoiseAt(model, n, single);
             const double seconds = static_cast<double>(n * single);
             brighter.points.emplace_back(seconds, ratios.brighter);
             fainter.points.emplace_back(seconds, ratios.fainter);
