@@ -66,33 +66,34 @@ if(EXISTS "${PROJECT_SOURCE_DIR}/assets/yux3.svg")
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 
-# Debian wants manual pages compressed, reproducibly (-n: no name or time
-# stamp in the header). gzip runs at configure time, and an edited page
-# re-runs the configure step.
+# Debian wants manual pages and the changelog compressed, reproducibly (-n:
+# no name or time stamp in the header). gzip runs at configure time, and an
+# edited source re-runs the configure step.
 find_program(YUX3_GZIP gzip)
-set(_mandir "${PROJECT_BINARY_DIR}/man")
-file(MAKE_DIRECTORY "${_mandir}")
+function(yux3_gzip source output)
+  execute_process(COMMAND "${YUX3_GZIP}" -9 -n -c "${source}"
+                  OUTPUT_FILE "${output}"
+                  RESULT_VARIABLE _gzip_result)
+  if(NOT _gzip_result EQUAL 0)
+    message(FATAL_ERROR "gzip failed on ${source}")
+  endif()
+endfunction()
+
 # The Debian changelog, signed by the package's maintainer.
 set(_docdir "${PROJECT_BINARY_DIR}/doc")
 configure_file("${_packaging}/changelog.in" "${_docdir}/changelog" @ONLY)
 if(YUX3_GZIP)
-  execute_process(COMMAND "${YUX3_GZIP}" -9 -n -c "${_docdir}/changelog"
-                  OUTPUT_FILE "${_docdir}/changelog.gz" RESULT_VARIABLE _gzip_result)
-  if(NOT _gzip_result EQUAL 0)
-    message(FATAL_ERROR "gzip failed on the changelog")
-  endif()
+  yux3_gzip("${_docdir}/changelog" "${_docdir}/changelog.gz")
   install(FILES "${_docdir}/changelog.gz" DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
+
+set(_mandir "${PROJECT_BINARY_DIR}/man")
+file(MAKE_DIRECTORY "${_mandir}")
 foreach(_page yux3.1 yux3-plan.1)
   set(_source "${_packaging}/${_page}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_source}")
   if(YUX3_GZIP)
-    execute_process(COMMAND "${YUX3_GZIP}" -9 -n -c "${_source}"
-                    OUTPUT_FILE "${_mandir}/${_page}.gz"
-                    RESULT_VARIABLE _gzip_result)
-    if(NOT _gzip_result EQUAL 0)
-      message(FATAL_ERROR "gzip failed on ${_source}")
-    endif()
+    yux3_gzip("${_source}" "${_mandir}/${_page}.gz")
     install(FILES "${_mandir}/${_page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   else()
     install(FILES "${_source}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
