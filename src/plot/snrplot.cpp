@@ -106,8 +106,11 @@ PlotFrame frameFor(const SnrPlotData& data)
         if (frame.maxSeconds <= frame.minSeconds)
             frame.maxSeconds = frame.minSeconds * 10;
     }
-    if (snr > 0)
-        frame.maxSnr = std::ceil(snr * 1.05 / tickStep(snr * 1.05)) * tickStep(snr * 1.05);
+    if (snr > 0) {
+        const double room = snr * 1.05;
+        const double step = tickStep(room);
+        frame.maxSnr = std::ceil(room / step) * step;
+    }
     return frame;
 }
 
