@@ -15,7 +15,7 @@
 
 #include <sys/resource.h>
 
-#include "plan.h"
+#include "program.h"
 #include "tempdir.h"
 #include "workedexample.h"
 

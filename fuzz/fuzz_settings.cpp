@@ -25,6 +25,7 @@
 #include "form.h"
 #include "numtext.h"
 #include "settings.h"
+#include "lines.h"
 #include "support.h"
 #include "textfile.h"
 

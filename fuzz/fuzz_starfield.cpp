@@ -23,6 +23,7 @@
 #include "catalogue.h"
 #include "form.h"
 #include "starfield.h"
+#include "lines.h"
 #include "support.h"
 #include "textfile.h"
 

@@ -128,25 +128,6 @@ inline std::string expandRuns(const std::uint8_t* data, std::size_t size)
     return out;
 }
 
-// The length of the longest of the first `lines` lines of a file, read the
-// way every command reads: a line ends at CR (an LF right behind it belongs
-// to the end), a bare LF stays inside the line, Ctrl-Z ends the data.
-inline std::size_t longestLine(std::string_view bytes, std::size_t lines)
-{
-    std::size_t longest = 0;
-    std::size_t pos = 0;
-    for (std::size_t line = 0; line < lines && pos < bytes.size(); ++line) {
-        const std::size_t end = std::min(bytes.find_first_of("\r\x1a", pos), bytes.size());
-        longest = std::max(longest, end - pos);
-        if (end == bytes.size() || bytes[end] == '\x1a')
-            break;
-        pos = end + 1;
-        if (pos < bytes.size() && bytes[pos] == '\n')
-            ++pos;
-    }
-    return longest;
-}
-
 // One folder per process, under /dev/shm when it can be used (the storage
 // commands sync every file they write, which costs nothing there), removed
 // when the process ends normally. A crash leaves it for inspection.

@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "plan.h"
+#include "program.h"
 #ifdef YUX3_HAVE_PLOT
 #include "snrplot.h"
 #endif
@@ -87,18 +87,20 @@ void holdStandardDescriptors()
 int main(int argc, char** argv)
 {
     holdStandardDescriptors();
-    // Asked for its version the program plans nothing, whatever else is given.
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "yux3-plan " YUX3_VERSION " (build " YUX3_BUILD_ID ")\n" << std::flush;
-        return std::cout ? 0 : 1;
-    }
-#ifdef YUX3_HAVE_PLOT
-    yux3::setPlotWriter(yux3::plot::writeSnrPlot);
-#endif
     DescriptorOutput buffer(STDOUT_FILENO);
     std::ostream out(&buffer);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = yux3::runPlanner(args, out, std::cerr);
+    int status = 0;
+    // Asked for its version the program plans nothing, whatever else is given.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        out << "yux3-plan " YUX3_VERSION " (build " YUX3_BUILD_ID ")\n";
+    } else {
+        yux3::PlannerIo io{std::cin, out, std::cerr};
+#ifdef YUX3_HAVE_PLOT
+        io.plot = yux3::plot::writeSnrPlot;
+#endif
+        std::vector<std::string> args(argv + 1, argv + argc);
+        status = yux3::runPlanner(args, io);
+    }
     out.flush();
     if (const int failure = buffer.failure()) {
         // A reader that has gone (yux3-plan ... | head -1) wanted no more;

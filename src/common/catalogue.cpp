@@ -11,96 +11,38 @@ constexpr std::string_view kDigits2_2 = "99.99;1;_";
 constexpr std::string_view kMagnitude = "99.9;1;_";
 constexpr std::string_view kMaxExposure = "9999;1;_";
 
-FieldInfo masked(std::string_view name, std::string_view pattern, std::string_view initial, std::string_view handler,
-                 ChangeRule rule, std::optional<Band> band = std::nullopt, std::optional<Band> resetBand = std::nullopt)
+FieldInfo masked(std::string_view name, std::string_view pattern, std::string_view initial, ChangeRule rule,
+                 std::optional<Band> band = std::nullopt, std::optional<Band> resetBand = std::nullopt)
 {
-    return FieldInfo{name, FieldKind::Masked, pattern, initial, band, handler, rule, resetBand, {}};
+    return FieldInfo{name, FieldKind::Masked, pattern, initial, band, rule, resetBand, {}};
 }
 
-FieldInfo dropDown(std::string_view name, std::string_view initial, std::string_view handler, ChangeRule rule,
+FieldInfo dropDown(std::string_view name, std::string_view initial, ChangeRule rule,
                    std::vector<std::string_view> items)
 {
-    return FieldInfo{name,         FieldKind::DropDown, {}, initial, std::nullopt, handler, rule,
-                     std::nullopt, std::move(items)};
+    return FieldInfo{name, FieldKind::DropDown, {}, initial, std::nullopt, rule, std::nullopt, std::move(items)};
 }
 
 FieldInfo result(std::string_view name, std::optional<Band> band)
 {
-    return FieldInfo{name, FieldKind::Result, {}, kPlaceholder, band, {}, ChangeRule::None, std::nullopt, {}};
+    return FieldInfo{name, FieldKind::Result, {}, kPlaceholder, band, ChangeRule::None, std::nullopt, {}};
 }
 
 // What the catalogue knows of a band's inputs beyond their names.
 struct BandInputDetails {
     Band band;
     BandInputs names;
-    std::string_view maxExposureHandler, brighterHandler, fainterHandler;
-    std::string_view efficiencyHandler, efficiencyInitial;
-    std::string_view transmissionHandler, transmissionInitial;
-    std::string_view extinctionHandler, extinctionInitial;
-    std::string_view skyHandler;
+    std::string_view efficiencyInitial;
+    std::string_view transmissionInitial;
+    std::string_view extinctionInitial;
 };
 
 constexpr BandInputDetails kBandInputs[] = {
-    {Band::U,
-     {"MaskEditu", "bright_u", "magu", "q_u", "u_trasmit", "ku", "u_skymag"},
-     "MaskEdituChange",
-     "bright_uChange",
-     "maguChange",
-     "q_uChange",
-     "37.00",
-     "u_trasmitChange",
-     "40.00",
-     "kuChange",
-     "0.404",
-     "u_skymagChange"},
-    {Band::B,
-     {"MaskEditb", "bright_b", "magb", "q_b", "b_trasmit", "kb", "b_skymag"},
-     "MaskEditbChange",
-     "bright_bChange",
-     "magbChange",
-     "q_bChange",
-     "40.00",
-     "b_trasmitChange",
-     "50.00",
-     "kbChange",
-     "0.265",
-     "b_skymagChange"},
-    {Band::V,
-     {"maskeditv", "bright_v", "magv", "q_v", "v_trasmit", "kv", "v_skymag"},
-     "maskeditvChange",
-     "bright_vChange",
-     "magvChange",
-     "q_vChange",
-     "45.50",
-     "v_trasmitChange",
-     "55.00",
-     "kvChange",
-     "0.138",
-     "v_skymagChange"},
-    {Band::Rc,
-     {"maskeditr", "bright_r", "magr", "q_r", "r_trasmit", "kr", "r_skymag"},
-     "maskeditrChange",
-     "bright_rChange",
-     "magrChange",
-     "q_rChange",
-     "50.00",
-     "r_trasmitChange",
-     "70.00",
-     "krChange",
-     "0.084",
-     "r_skymagChange"},
-    {Band::Ic,
-     {"maskediti", "bright_i", "magi", "q_i", "i_trasmit", "ki", "i_skymag"},
-     "maskeditiChange",
-     "bright_iChange",
-     "magiChange",
-     "q_iChange",
-     "55.00",
-     "i_trasmitChange",
-     "80.00",
-     "kiChange",
-     "0.053",
-     "i_skymagChange"},
+    {Band::U, {"MaskEditu", "bright_u", "magu", "q_u", "u_trasmit", "ku", "u_skymag"}, "37.00", "40.00", "0.404"},
+    {Band::B, {"MaskEditb", "bright_b", "magb", "q_b", "b_trasmit", "kb", "b_skymag"}, "40.00", "50.00", "0.265"},
+    {Band::V, {"maskeditv", "bright_v", "magv", "q_v", "v_trasmit", "kv", "v_skymag"}, "45.50", "55.00", "0.138"},
+    {Band::Rc, {"maskeditr", "bright_r", "magr", "q_r", "r_trasmit", "kr", "r_skymag"}, "50.00", "70.00", "0.084"},
+    {Band::Ic, {"maskediti", "bright_i", "magi", "q_i", "i_trasmit", "ki", "i_skymag"}, "55.00", "80.00", "0.053"},
 };
 
 constexpr BandResults kBandResults[] = {
@@ -115,38 +57,34 @@ std::vector<FieldInfo> buildCatalogue()
 {
     std::vector<FieldInfo> c;
     // Telescope
-    c.push_back(dropDown(kAperture, "20", "ComboBox1Change", ChangeRule::FullResetAndFocalRatio,
-                         {"20", "25", "30", "35", "40", "50"}));
-    c.push_back(masked(kFocalLength, "999;1;_", "200", "MaskEdituChange", ChangeRule::FullResetAndFocalRatio));
+    c.push_back(dropDown(kAperture, "20", ChangeRule::FullResetAndFocalRatio, {"20", "25", "30", "35", "40", "50"}));
+    c.push_back(masked(kFocalLength, "999;1;_", "200", ChangeRule::FullResetAndFocalRatio));
     // CCD
-    c.push_back(masked(kGain, kDigits2_2, "  .  ", "gainChange", ChangeRule::FullReset));
-    c.push_back(masked(kReadOutNoise, kDigits2_2, "  .  ", "ronChange", ChangeRule::FullReset));
-    c.push_back(masked(kDarkCurrent, kDigits2_2, "  .  ", "fdarkChange", ChangeRule::FullReset));
-    c.push_back(masked(kBiasLevel, "99999;1;_", "9999 ", "fdarkChange", ChangeRule::FullReset));
-    c.push_back(masked(kSaturationLevel, "99999;1;_", "65000", "fdarkChange", ChangeRule::FullReset));
-    c.push_back(masked(kPixelWidth, kDigits2_2, "20.  ", "gainChange", ChangeRule::FullReset));
-    c.push_back(masked(kPixelHeight, kDigits2_2, "20.  ", "gainChange", ChangeRule::FullReset));
-    c.push_back(dropDown(kBinning, "1", "ComboBox1Change", ChangeRule::FullResetAndFocalRatio, {"1", "2", "3", "4"}));
+    c.push_back(masked(kGain, kDigits2_2, "  .  ", ChangeRule::FullReset));
+    c.push_back(masked(kReadOutNoise, kDigits2_2, "  .  ", ChangeRule::FullReset));
+    c.push_back(masked(kDarkCurrent, kDigits2_2, "  .  ", ChangeRule::FullReset));
+    c.push_back(masked(kBiasLevel, "99999;1;_", "9999 ", ChangeRule::FullReset));
+    c.push_back(masked(kSaturationLevel, "99999;1;_", "65000", ChangeRule::FullReset));
+    c.push_back(masked(kPixelWidth, kDigits2_2, "20.  ", ChangeRule::FullReset));
+    c.push_back(masked(kPixelHeight, kDigits2_2, "20.  ", ChangeRule::FullReset));
+    c.push_back(dropDown(kBinning, "1", ChangeRule::FullResetAndFocalRatio, {"1", "2", "3", "4"}));
     // Sky
-    c.push_back(dropDown(kAirmass, "1", "ComboBox2Change", ChangeRule::FullReset,
-                         {"0", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"}));
-    c.push_back(masked(kFwhm, kDigits2_2, "  .  ", "fwhmChange", ChangeRule::FullReset));
-    // Per band. The U maximum exposure shares its handler with the focal length.
+    c.push_back(
+        dropDown(kAirmass, "1", ChangeRule::FullReset, {"0", "1", "1.5", "2", "2.5", "3", "3.5", "4", "4.5", "5"}));
+    c.push_back(masked(kFwhm, kDigits2_2, "  .  ", ChangeRule::FullReset));
+    // Per band.
     for (const auto& b : kBandInputs) {
         const bool isU = b.band == Band::U;
         const BandInputs& n = b.names;
-        c.push_back(masked(n.maxExposure, kMaxExposure, "    ", b.maxExposureHandler,
+        c.push_back(masked(n.maxExposure, kMaxExposure, "    ",
                            isU ? ChangeRule::FullResetAndFocalRatio : ChangeRule::BandReset, b.band,
                            isU ? std::nullopt : std::optional<Band>(b.band)));
-        c.push_back(masked(n.brighter, kMagnitude, "  . ", b.brighterHandler, ChangeRule::BandReset, b.band, b.band));
-        c.push_back(masked(n.fainter, kMagnitude, "  . ", b.fainterHandler, ChangeRule::BandReset, b.band, b.band));
-        c.push_back(
-            masked(n.efficiency, kDigits2_2, b.efficiencyInitial, b.efficiencyHandler, ChangeRule::FullReset, b.band));
-        c.push_back(masked(n.transmission, kDigits2_2, b.transmissionInitial, b.transmissionHandler,
-                           ChangeRule::FullReset, b.band));
-        c.push_back(
-            masked(n.extinction, "9.999;1;_", b.extinctionInitial, b.extinctionHandler, ChangeRule::FullReset, b.band));
-        c.push_back(masked(n.skyMagnitude, kDigits2_2, "  .  ", b.skyHandler, ChangeRule::FullReset, b.band));
+        c.push_back(masked(n.brighter, kMagnitude, "  . ", ChangeRule::BandReset, b.band, b.band));
+        c.push_back(masked(n.fainter, kMagnitude, "  . ", ChangeRule::BandReset, b.band, b.band));
+        c.push_back(masked(n.efficiency, kDigits2_2, b.efficiencyInitial, ChangeRule::FullReset, b.band));
+        c.push_back(masked(n.transmission, kDigits2_2, b.transmissionInitial, ChangeRule::FullReset, b.band));
+        c.push_back(masked(n.extinction, "9.999;1;_", b.extinctionInitial, ChangeRule::FullReset, b.band));
+        c.push_back(masked(n.skyMagnitude, kDigits2_2, "  .  ", ChangeRule::FullReset, b.band));
     }
     // Results
     for (Band band : kAllBands)
@@ -155,7 +93,7 @@ std::vector<FieldInfo> buildCatalogue()
     c.push_back(result(kTotalSeconds, std::nullopt));
     c.push_back(result(kTotalMinutes, std::nullopt));
     c.push_back(
-        FieldInfo{kFocalRatio, FieldKind::FocalRatio, {}, "-", std::nullopt, {}, ChangeRule::None, std::nullopt, {}});
+        FieldInfo{kFocalRatio, FieldKind::FocalRatio, {}, "-", std::nullopt, ChangeRule::None, std::nullopt, {}});
     return c;
 }
 

@@ -32,7 +32,6 @@ struct FieldInfo {
     std::string_view pattern;      // "99.9;1;_" for masked fields, empty otherwise
     std::string_view initialText;  // exact, blanks included
     std::optional<Band> band;      // the band a per-band field belongs to
-    std::string_view handler;      // change handler name, e.g. "magbChange"
     ChangeRule rule = ChangeRule::None;
     std::optional<Band> resetBand;        // for BandReset
     std::vector<std::string_view> items;  // drop-down items

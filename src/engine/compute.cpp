@@ -153,7 +153,7 @@ core::BandReadings readBand(const Form& form, const BandFields& b)
     const std::string_view maximum = trimmedView(form.text(b.maxExposure));
     // An untouched magnitude field holds only its decimal point, which the
     // number conversion would take for magnitude 0.
-    r.open = !maximum.empty() && trimmedView(form.text(b.fainter)) != "." && trimmedView(form.text(b.brighter)) != ".";
+    r.open = !maximum.empty() && !magnitudeEmpty(form.text(b.fainter)) && !magnitudeEmpty(form.text(b.brighter));
     r.brighter = readFloat(form, b.brighter);
     r.fainter = readFloat(form, b.fainter);
     r.extinction = readFloat(form, b.extinction);
@@ -164,22 +164,9 @@ core::BandReadings readBand(const Form& form, const BandFields& b)
     return r;
 }
 
-// Every count, time and ratio the run shows is a whole number, whose general
-// form is just its digits; the digits are written directly because a run
-// shows thirty of them.
-std::string wholeText(long double value)
-{
-    if (core::showsAsDigits(value)) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
-        return std::string(digits, end);
-    }
-    return formatGeneral(value);
-}
-
 TotalTexts textsOf(const core::TotalNumbers& totals)
 {
-    return TotalTexts{wholeText(totals.seconds), formatFixed(totals.minutes, 1)};
+    return TotalTexts{wholeNumberText(totals.seconds), formatFixed(totals.minutes, 1)};
 }
 
 void writeBand(Form& form, Questions& questions, const BandFields& b, const core::BandNumbers& n)
@@ -191,11 +178,11 @@ void writeBand(Form& form, Questions& questions, const BandFields& b, const core
         return;
     }
     if (n.reached >= Reached::Total) {
-        form.set(b.totalSeconds, wholeText(n.totalSeconds));
+        form.set(b.totalSeconds, wholeNumberText(n.totalSeconds));
         form.set(b.totalMinutes, formatFixed(n.totalMinutes, 2));
     }
     if (n.reached >= Reached::Saturation)
-        form.set(b.saturationTime, wholeText(n.saturationTime));
+        form.set(b.saturationTime, wholeNumberText(n.saturationTime));
     if (n.reached == Reached::Warning) {
         form.set(b.totalSeconds, kPlaceholder);
         form.set(b.totalMinutes, kPlaceholder);
@@ -203,17 +190,17 @@ void writeBand(Form& form, Questions& questions, const BandFields& b, const core
         return;
     }
     if (n.reached >= Reached::Split) {
-        form.set(b.count, wholeText(n.count));
+        form.set(b.count, wholeNumberText(n.count));
         // The user's maximum is shown as typed, only without its blanks.
         if (n.singleIsMaximum)
             form.set(b.singleExposure, trimmedView(form.text(b.maxExposure)));
         else
-            form.set(b.singleExposure, wholeText(n.singleExposure));
+            form.set(b.singleExposure, wholeNumberText(n.singleExposure));
     }
     if (n.reached >= Reached::BrighterRatio)
-        form.set(b.snBrighter, wholeText(n.snBrighter));
+        form.set(b.snBrighter, wholeNumberText(n.snBrighter));
     if (n.reached >= Reached::FainterRatio)
-        form.set(b.snFainter, wholeText(n.snFainter));
+        form.set(b.snFainter, wholeNumberText(n.snFainter));
 }
 
 }  // namespace
@@ -254,6 +241,35 @@ void core::writeResults(Form& form, Questions& questions, const RunNumbers& numb
         form.set(f.totalSeconds, texts.seconds);
         form.set(f.totalMinutes, texts.minutes);
     }
+}
+
+// Every count, time and ratio the run shows is a whole number, whose general
+// form is just its digits; the digits are written directly because a run
+// shows thirty of them.
+std::string wholeNumberText(long double value)
+{
+    if (core::showsAsDigits(value)) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
+        return std::string(digits, end);
+    }
+    return formatGeneral(value);
+}
+
+long double usableSingleExposure(long double saturationSeconds)
+{
+    return core::usableSingleExposure(saturationSeconds);
+}
+
+bool bandPlanned(const Form& form, Band band)
+{
+    return form.text(bandResults(band).totalSeconds()) != kPlaceholder;
+}
+
+bool magnitudeEmpty(std::string_view text)
+{
+    const std::string_view trimmed = trimmedView(text);
+    return trimmed.empty() || trimmed == ".";
 }
 
 TotalTexts totalTexts(long double seconds)

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "band.h"
 
@@ -23,6 +24,23 @@ struct TotalTexts {
     std::string minutes;
 };
 TotalTexts totalTexts(long double seconds);
+
+// The rules a Compute run plans by, for whoever reads its results back.
+
+// The longest single exposure a band's saturation time allows: 90 % of it,
+// in whole seconds (0 or less: the band cannot be split).
+long double usableSingleExposure(long double saturationSeconds);
+
+// Whether band has a plan in form: its total shows a number, not "----".
+bool bandPlanned(const Form& form, Band band);
+
+// Whether a magnitude text stands for no magnitude: nothing, or an untouched
+// field's lone decimal point (which the number conversion would read as 0).
+bool magnitudeEmpty(std::string_view text);
+
+// A whole number as the result fields show it: its digits, or the general
+// form beyond 15 of them.
+std::string wholeNumberText(long double value);
 
 // What a band's signal-to-noise ratios depend on besides the integration,
 // exactly as a Compute run of the form works them out.

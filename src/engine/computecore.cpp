@@ -292,7 +292,7 @@ long double throughSaturation(BandRun& run, const Magnitudes& mags, const Shared
 {
     modelTotal(run, mags, s, out);
     saturationTime(run, mags, s, out);
-    return wholePart(mul(kUsableSaturation, run.saturationTime));
+    return usableSingleExposure(run.saturationTime);
 }
 
 void computeBand(const RunReadings& in, std::size_t position, const Magnitudes& mags, const Shared& s, BandNumbers& out)
@@ -308,6 +308,11 @@ void computeBand(const RunReadings& in, std::size_t position, const Magnitudes& 
 }
 
 }  // namespace
+
+long double usableSingleExposure(long double saturationSeconds)
+{
+    return wholePart(checked::mul(kUsableSaturation, saturationSeconds));
+}
 
 TotalNumbers totalNumbers(long double seconds)
 {

@@ -133,6 +133,9 @@ std::optional<NoiseModel> noiseModelAt(const RunReadings& in, std::size_t positi
 
 TotalNumbers totalNumbers(long double seconds);
 
+// 90 % of a saturation time, whole seconds.
+long double usableSingleExposure(long double saturationSeconds);
+
 // Whether value is shown by its digits alone; other values take the general
 // form, which keeps 15 significant digits.
 inline bool showsAsDigits(long double value)

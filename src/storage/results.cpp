@@ -2,6 +2,7 @@
 
 #include "band.h"
 #include "catalogue.h"
+#include "compute.h"
 #include "textfile.h"
 #include "workfolder.h"
 
@@ -14,10 +15,8 @@ std::vector<std::string> resultsLines(const Form& form)
         const BandResults& results = bandResults(band);
         // The single exposure is only valid while the band's total is: a
         // saturation warning withdraws the total but leaves the old time.
-        const std::string& total = form.text(results.totalSeconds());
         const std::string& single = form.text(results.singleExposure());
-        lines.push_back(std::string("tp") + bandLetter(band) + "=" +
-                        (total == kPlaceholder ? std::string("0") : single));
+        lines.push_back(std::string("tp") + bandLetter(band) + "=" + (bandPlanned(form, band) ? single : "0"));
     }
     for (Band band : kAllBands) {
         const std::string& count = form.text(bandResults(band).count());

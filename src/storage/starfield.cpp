@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "lines.h"
 #include "numtext.h"
 #include "textfile.h"
 #include "workfolder.h"
@@ -32,6 +33,24 @@ void loadStarFieldFile(Form& form, const std::string& path)
     LineReader reader(path);
     for (std::string_view field : starFieldOrder())
         form.set(field, trim(reader.readLine()));
+}
+
+std::array<std::string, 10> readStarFieldFile(const std::string& path)
+{
+    std::array<std::string, 10> texts;
+    LineReader reader(path);
+    for (std::string& text : texts)
+        text = trim(reader.readLine());
+    return texts;
+}
+
+std::array<std::string, 10> starFieldFromBytes(std::string_view bytes)
+{
+    std::array<std::string, 10> texts;
+    const std::vector<std::string_view> lines = splitCheckedLines(bytes, texts.size());
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        texts[line] = trim(lines[line]);
+    return texts;
 }
 
 void loadStarField(Form& form, Session& session, Questions& questions)

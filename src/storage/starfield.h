@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "form.h"
 #include "questions.h"
@@ -22,5 +24,13 @@ void loadStarField(Form& form, Session& session, Questions& questions);
 // Reads ten lines, trims each and assigns it to its magnitude field (fitted;
 // each field whose text changes withdraws its band's results).
 void loadStarFieldFile(Form& form, const std::string& path);
+
+// The ten trimmed magnitude texts of a star field file, in starFieldOrder(),
+// as loadStarFieldFile reads them (throws FileFailure).
+std::array<std::string, 10> readStarFieldFile(const std::string& path);
+
+// The same for a star field's bytes already in memory (standard input):
+// missing lines are empty, a line past the cap fails with "Line too long".
+std::array<std::string, 10> starFieldFromBytes(std::string_view bytes);
 
 }  // namespace yux3

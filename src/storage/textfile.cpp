@@ -452,39 +452,44 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+int openForReading(const std::string& path)
+{
+    checkName(path);
+    // Looked at before it is opened: opening a device may already do
+    // something, and only a regular file is read at all.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throwFileFailure(errno, path);
+    requireRegular(st, path);
+    if (grantsNoRead(st))
+        throw FileFailure(kFileAccessDenied);
+    // Non-blocking while opening, and looked at again once open, so that
+    // a named pipe put in its place meanwhile cannot hang the command.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throwFileFailure(errno, path);
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throwFileFailure(err, path);
+    }
+    if (!S_ISREG(st.st_mode) || grantsNoRead(st)) {
+        ::close(fd);
+        requireRegular(st, path);
+        throw FileFailure(kFileAccessDenied);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 LineReader::LineReader(const std::string& path)
 {
     guardMemory([&] {
         m_path = path;
-        checkName(path);
         m_buffer.resize(kReadChunk);
-        // Looked at before it is opened: opening a device may already do
-        // something, and only a regular file is read at all.
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0)
-            throwFileFailure(errno, path);
-        requireRegular(st, path);
-        if (grantsNoRead(st))
-            throw FileFailure(kFileAccessDenied);
-        // Non-blocking while opening, and looked at again once open, so that
-        // a named pipe put in its place meanwhile cannot hang the command.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0)
-            throwFileFailure(errno, path);
-        m_fd = fd;
-        if (::fstat(fd, &st) != 0) {
-            const int err = errno;
-            close();
-            throwFileFailure(err, path);
-        }
-        if (!S_ISREG(st.st_mode) || grantsNoRead(st)) {
-            close();
-            requireRegular(st, path);
-            throw FileFailure(kFileAccessDenied);
-        }
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0)
-            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        m_fd = openForReading(path);
     });
 }
 

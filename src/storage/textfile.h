@@ -55,6 +55,11 @@ std::string currentFolder();
 // True when path names an existing file; a folder does not count.
 bool fileExists(const std::string& path);
 
+// Opens path for reading with the checks of every read (a regular file
+// only, also behind a link; never waiting on the open) and returns its
+// descriptor, which the caller closes. Throws FileFailure.
+int openForReading(const std::string& path);
+
 // Reads a text file line by line. The file is open from construction to
 // close() or destruction, shared for reading. Opening never waits: anything
 // but a regular file is refused before a byte is read.

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "plan.h"
+#include "program.h"
 #include "tempdir.h"
 #include "workedexample.h"
 
@@ -145,6 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{
             "UnknownFormat", {"--format", "xml", "@sample"}, 2, "yux3-plan: unknown format 'xml'\n", true, false},
         StatusCase{"UnknownOption", {"-x", "@sample"}, 2, "yux3-plan: unknown option '-x'\n", true, false},
+        StatusCase{"SettingsFromStandardInput",
+                   {"-", "@worked.yux"},
+                   2,
+                   "yux3-plan: the settings cannot be read from standard input (-): only star fields and target lists "
+                   "can\nUsage: yux3-plan",
+                   true,
+                   false},
         StatusCase{"MissingSettings", {"@none.txt"}, 1, "{dir}/none.txt: error: File not found.\n", false, false},
         StatusCase{"SettingsInMissingFolder",
                    {"@no/none.txt"},
@@ -425,7 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "@:2: error: '1x.0' is not a valid floating point value.\n"},
         ListCase{"MissingColumn", "name,bright_u\na,1\n", {}, "@:1: error: the header has no column 'bright_b'\n"},
         ListCase{"ColumnTwice", "name,{H}", {}, "@:1: error: the column 'name' is given twice\n"},
-        ListCase{"Empty", "# nothing yet\n", {}, "@: error: the list has no header\n"}),
+        ListCase{"Empty", "# nothing yet\n", {}, "@: error: the list has no header\n"},
+        ListCase{"HeaderWithoutRows", "# tonight\n{H}# nothing yet\n\n", {}, "@: error: the list has no rows\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Planner, MissingListIsNamed)
@@ -476,6 +484,8 @@ TEST_F(Planner, HelpGoesToStandardOutput)
     EXPECT_EQ(m_out, plannerUsage());
     EXPECT_EQ(m_out.rfind("Usage: yux3-plan [--format text|csv|json|fields] [--targets LIST.csv ...] SETTINGS\n", 0),
               0u);
+    EXPECT_NE(m_out.find("\n  --version "), std::string::npos);
+    EXPECT_NE(m_out.find("\n       yux3-plan --version\n"), std::string::npos);
 }
 
 TEST_F(Planner, TextTableAndNightTotal)
@@ -847,8 +857,8 @@ TEST_P(OutOfMemory, FailsTheStarFieldAndGoesOn)
     std::istringstream in;
     std::ostringstream out, err;
     ExhaustedQuestions questions(err, "saturation");
-    EXPECT_EQ(runPlanner({"--format", GetParam().format, kSample, path("bright.yux"), path("worked.yux")}, in, out, err,
-                         questions),
+    EXPECT_EQ(runPlanner({"--format", GetParam().format, kSample, path("bright.yux"), path("worked.yux")},
+                         PlannerIo{in, out, err}, questions),
               1);
     EXPECT_EQ(err.str(), path("bright.yux") + ": error: Out of memory.\n");
     const std::string planned = out.str();
@@ -876,7 +886,7 @@ TEST_F(Planner, OutOfMemoryWhileLoadingTheSettingsPlansNothing)
     std::istringstream in;
     std::ostringstream out, err;
     ExhaustedQuestions questions(err, "not a valid");
-    EXPECT_EQ(runPlanner({path("letters.txt"), path("worked.yux")}, in, out, err, questions), 1);
+    EXPECT_EQ(runPlanner({path("letters.txt"), path("worked.yux")}, PlannerIo{in, out, err}, questions), 1);
     EXPECT_EQ(err.str(), path("letters.txt") + ": error: Out of memory.\n");
     EXPECT_EQ(out.str(), "");
 }

@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "plan.h"
+#include "program.h"
 #include "tempdir.h"
 #include "workedexample.h"
 
@@ -141,8 +141,9 @@ TEST_F(Program, WritesThePlanWhole)
     std::vector<std::string> args{"--format", "fields", kSample};
     for (int i = 0; i < 40; ++i)
         args.push_back(path("worked.yux"));
+    std::istringstream in;
     std::ostringstream expected, ignored;
-    ASSERT_EQ(runPlanner(args, expected, ignored), 0);
+    ASSERT_EQ(runPlanner(args, in, expected, ignored), 0);
     ASSERT_GT(expected.str().size(), 3u * 8192u);
 
     const Finished finished = run(args, Stdout::File, false);
@@ -236,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailedWriteCase{
             "DiskFull", {"--format", "fields", "@sample"}, Stdout::DiskFull, false, true, 1, "yux3-plan: %s\n", ENOSPC},
         FailedWriteCase{"DiskFullForTheHelp", {"--help"}, Stdout::DiskFull, false, true, 1, "yux3-plan: %s\n", ENOSPC},
+        FailedWriteCase{
+            "DiskFullForTheVersion", {"--version"}, Stdout::DiskFull, false, true, 1, "yux3-plan: %s\n", ENOSPC},
         FailedWriteCase{"DiskFullAfterAnError",
                         {"@sample", "@none.yux", "@worked.yux"},
                         Stdout::DiskFull,

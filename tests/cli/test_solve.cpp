@@ -9,13 +9,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "band.h"
 #include "catalogue.h"
 #include "compute.h"
 #include "form.h"
 #include "numtext.h"
-#include "plan.h"
+#include "program.h"
 #include "questions.h"
 #include "scriptedquestions.h"
 #include "tempdir.h"
@@ -201,6 +202,43 @@ TEST_P(TimeSearch, SmallestCountThatReachesTheTime)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeSearch, ::testing::Values("1", "236", "300", "299.5", "3600", "86400"));
 
+struct FarTimeCase {
+    const char* name;
+    const char* time;
+};
+
+class FarTime : public ::testing::TestWithParam<FarTimeCase> {};
+
+// Past the exposures --snr gives up at, --time is not reached either: the
+// run ends at once, every csv row has the header's cells and the json parses.
+TEST_P(FarTime, IsNotReached)
+{
+    int status = 0;
+    std::string err;
+    const Rows rows = planCsv({"--time", GetParam().time}, status, err);
+    EXPECT_EQ(status, 0) << err;
+    ASSERT_EQ(rows.size(), 4u);
+    for (const auto& [band, row] : rows) {
+        SCOPED_TRACE(band);
+        EXPECT_EQ(row.size(), 13u);
+        for (const char* key : {"time_exposures", "time_integration_s", "time_sn_bright", "time_sn_faint"})
+            EXPECT_EQ(row.at(key), "not reached");
+    }
+
+    std::istringstream in;
+    std::ostringstream out, errors;
+    EXPECT_EQ(runPlanner({"--format", "json", "--time", GetParam().time, kSample}, in, out, errors), 0);
+    const auto json = nlohmann::json::parse(out.str(), nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << out.str();
+    EXPECT_EQ(json["starfields"][0]["bands"].size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FarTime,
+                         ::testing::Values(FarTimeCase{"PastTheBound", "3000001"}, FarTimeCase{"Huge", "1e16"},
+                                           FarTimeCase{"PastTwoToThe64", "1e30"},
+                                           FarTimeCase{"PastDouble", "1e4000"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST(Solve, BandsWithoutAPlanHaveNoSolution)
 {
     int status = 0;
@@ -224,26 +262,24 @@ TEST(Solve, FieldsStayTheWindowTexts)
 // --plot hands each planned star field's curves to the plot writer.
 class Plots : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setPlotWriter([this](const SnrPlotData& data, const std::string& path) {
-            m_written.emplace_back(path, data);
-            return path.find("fail") != std::string::npos ? std::string("cannot write the plot") : std::string();
-        });
-    }
-    void TearDown() override { setPlotWriter(nullptr); }
-
     int plan(const std::vector<std::string>& args, const std::string& stdin = "")
     {
         std::istringstream in(stdin);
         std::ostringstream out, err;
-        const int status = runPlanner(args, in, out, err);
+        PlannerIo io{in, out, err};
+        if (m_withWriter)
+            io.plot = [this](const SnrPlotData& data, const std::string& path) {
+                m_written.emplace_back(path, data);
+                return path.find("fail") != std::string::npos ? std::string("cannot write the plot") : std::string();
+            };
+        const int status = runPlanner(args, io);
         m_err = err.str();
         return status;
     }
 
     std::vector<std::pair<std::string, SnrPlotData>> m_written;
     std::string m_err;
+    bool m_withWriter = true;
 };
 
 TEST_F(Plots, CurvesAndMarksOfTheWorkedExample)
@@ -315,7 +351,7 @@ TEST_F(Plots, FailedPlotIsAnErrorOfItsStarField)
 
 TEST_F(Plots, WithoutAWriterPlotIsRefused)
 {
-    setPlotWriter(nullptr);
+    m_withWriter = false;
     EXPECT_EQ(plan({"--plot", "x.svg", kSample}), 2);
     EXPECT_EQ(m_err, "yux3-plan: this yux3-plan was built without plots (Qt SVG)\n");
 }
@@ -340,21 +376,26 @@ TEST_P(SolveUsage, IsAUsageError)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolveUsage,
-    ::testing::Values(UsageCase{"Zero", {"--snr", "0"}, "yux3-plan: --snr needs a positive number, not '0'\n"},
-                      UsageCase{"Negative", {"--snr=-5"}, "yux3-plan: --snr needs a positive number, not '-5'\n"},
-                      UsageCase{"Letters", {"--time", "1h"}, "yux3-plan: --time needs a positive number, not '1h'\n"},
-                      UsageCase{
-                          "NotANumber", {"--time", "nan"}, "yux3-plan: --time needs a positive number, not 'nan'\n"},
-                      UsageCase{"Infinite", {"--snr", "inf"}, "yux3-plan: --snr needs a positive number, not 'inf'\n"},
-                      UsageCase{"Blank", {"--snr", " 5"}, "yux3-plan: --snr needs a positive number, not ' 5'\n"},
-                      UsageCase{"Empty", {"--time="}, "yux3-plan: --time needs a positive number, not ''\n"},
-                      UsageCase{"NoValue", {"--snr"}, "yux3-plan: --snr needs a value\n"},
-                      UsageCase{"UnknownStar", {"--snr", "5", "--star", "both"}, "yux3-plan: unknown star 'both'\n"},
-                      UsageCase{"StarWithoutSnr", {"--star", "bright"}, "yux3-plan: --star goes with --snr\n"},
-                      UsageCase{"Abbreviated", {"--sn", "5"}, "yux3-plan: unknown option '--sn'\n"},
-                      UsageCase{"PlotOfAnotherKind",
-                                {"--plot", "sn.jpg"},
-                                "yux3-plan: --plot needs a file name ending in .svg or .png, not 'sn.jpg'\n"}),
+    ::testing::Values(
+        UsageCase{"Zero", {"--snr", "0"}, "yux3-plan: --snr needs a positive number, not '0'\n"},
+        UsageCase{"Negative", {"--snr=-5"}, "yux3-plan: --snr needs a positive number, not '-5'\n"},
+        UsageCase{"Letters", {"--time", "1h"}, "yux3-plan: --time needs a positive number, not '1h'\n"},
+        UsageCase{"NotANumber", {"--time", "nan"}, "yux3-plan: --time needs a positive number, not 'nan'\n"},
+        UsageCase{"Infinite", {"--snr", "inf"}, "yux3-plan: --snr needs a positive number, not 'inf'\n"},
+        UsageCase{"Hex", {"--time", "0x1p10"}, "yux3-plan: --time needs a positive number, not '0x1p10'\n"},
+        UsageCase{"HexWithoutExponent", {"--snr", "0x10"}, "yux3-plan: --snr needs a positive number, not '0x10'\n"},
+        UsageCase{
+            "BeyondLongDouble", {"--time", "1e5000"}, "yux3-plan: --time needs a positive number, not '1e5000'\n"},
+        UsageCase{"OnlyAPoint", {"--time", "."}, "yux3-plan: --time needs a positive number, not '.'\n"},
+        UsageCase{"Blank", {"--snr", " 5"}, "yux3-plan: --snr needs a positive number, not ' 5'\n"},
+        UsageCase{"Empty", {"--time="}, "yux3-plan: --time needs a positive number, not ''\n"},
+        UsageCase{"NoValue", {"--snr"}, "yux3-plan: --snr needs a value\n"},
+        UsageCase{"UnknownStar", {"--snr", "5", "--star", "both"}, "yux3-plan: unknown star 'both'\n"},
+        UsageCase{"StarWithoutSnr", {"--star", "bright"}, "yux3-plan: --star goes with --snr\n"},
+        UsageCase{"Abbreviated", {"--sn", "5"}, "yux3-plan: unknown option '--sn'\n"},
+        UsageCase{"PlotOfAnotherKind",
+                  {"--plot", "sn.jpg"},
+                  "yux3-plan: --plot needs a file name ending in .svg or .png, not 'sn.jpg'\n"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -1,0 +1,65 @@
+#include <ostream>
+
+#include "output.h"
+
+namespace yux3 {
+
+namespace {
+
+std::string csvCell(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// A spreadsheet would read the placeholder as text in a column of numbers;
+// an empty cell is a missing number to it.
+std::string numberCell(const std::string& text)
+{
+    return text == kPlaceholder ? std::string() : csvCell(text);
+}
+
+// One row per star field and band.
+class CsvOutput : public StreamOutput {
+public:
+    using StreamOutput::StreamOutput;
+
+    void begin() override
+    {
+        m_out << "starfield,band";
+        for (const ResultColumn& column : kResultColumns)
+            m_out << ',' << column.key;
+        for (const SolvedColumn& column : m_settings.solved)
+            m_out << ',' << column.key;
+        m_out << '\n';
+    }
+
+    void planned(const PlanTable& table, const std::vector<PlanLine>&) override
+    {
+        const std::string name = csvCell(table.starField.value_or(""));
+        for (const BandPlan* band : computedBands(table)) {
+            m_out << name << ',' << bandLabel(band->band);
+            for (const std::string& text : band->texts)
+                m_out << ',' << numberCell(text);
+            for (const std::string& text : band->solved)
+                m_out << ',' << numberCell(text);
+            m_out << '\n';
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<PlanOutput> csvOutput(std::ostream& out, OutputSettings settings)
+{
+    return std::make_unique<CsvOutput>(out, std::move(settings));
+}
+
+}  // namespace yux3

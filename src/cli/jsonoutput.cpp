@@ -1,0 +1,131 @@
+#include <initializer_list>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "compute.h"
+#include "output.h"
+
+namespace yux3 {
+
+namespace {
+
+using Json = nlohmann::ordered_json;  // keys in the order they are set
+
+bool isJsonBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A result text as a JSON value: the number the window shows, null for the
+// placeholder, a string for anything else. The parser would also take a
+// number between blanks; such a text is no number the window shows.
+Json jsonValue(const std::string& text)
+{
+    if (text == kPlaceholder)
+        return nullptr;
+    if (!text.empty() && !isJsonBlank(text.front()) && !isJsonBlank(text.back())) {
+        Json number = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (number.is_number())
+            return number;
+    }
+    return text;
+}
+
+// For each of kinds, the texts of lines of that kind, in the order they were
+// said, as the array KINDs of object (empty when none was said).
+void addLines(Json& object, const std::vector<PlanLine>& lines, std::initializer_list<std::string_view> kinds)
+{
+    for (std::string_view kind : kinds) {
+        Json texts = Json::array();
+        for (const PlanLine& line : lines)
+            if (line.kind == kind)
+                texts.push_back(line.text);
+        object[std::string(kind) + "s"] = std::move(texts);
+    }
+}
+
+// A file name is any bytes; those that are not UTF-8 become U+FFFD, so
+// that the output stays valid JSON.
+std::string jsonText(const Json& value)
+{
+    return value.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
+}
+
+std::string indented(const std::string& text, std::size_t by)
+{
+    const std::string blanks(by, ' ');
+    std::string shifted = blanks;
+    for (char c : text) {
+        shifted += c;
+        if (c == '\n')
+            shifted += blanks;
+    }
+    return shifted;
+}
+
+// An object: the star fields planned (with their messages), the failures
+// (with their errors and warnings) and the run's total.
+class JsonOutput : public StreamOutput {
+public:
+    using StreamOutput::StreamOutput;
+
+    void begin() override { m_out << "{\n  \"starfields\": ["; }
+
+    void planned(const PlanTable& table, const std::vector<PlanLine>& lines) override
+    {
+        Json bands = Json::array();
+        for (const BandPlan* band : computedBands(table)) {
+            Json& object = bands.emplace_back(Json::object());
+            object["band"] = bandLabel(band->band);
+            for (std::size_t column = 0; column < kResultColumns.size(); ++column)
+                object[kResultColumns[column].key] = jsonValue(band->texts[column]);
+            for (std::size_t column = 0; column < m_settings.solved.size(); ++column)
+                object[m_settings.solved[column].key] = jsonValue(band->solved[column]);
+        }
+        Json object = Json::object();
+        object["starfield"] = table.starField ? Json(*table.starField) : Json(nullptr);
+        object["bands"] = std::move(bands);
+        object["total_s"] = jsonValue(table.totalSeconds);
+        object["total_min"] = jsonValue(table.totalMinutes);
+        addLines(object, lines, {"message", "warning"});
+        m_out << (m_count++ > 0 ? ",\n" : "\n") << indented(jsonText(object), 4);
+    }
+
+    // Kept for the end, after the plans; they are few and small.
+    void failure(const std::string& source, const std::optional<std::string>& name,
+                 const std::vector<PlanLine>& lines) override
+    {
+        Json object = Json::object();
+        object["source"] = source;
+        object["starfield"] = name ? Json(*name) : Json(nullptr);
+        addLines(object, lines, {"error", "warning", "message"});
+        m_failures.push_back(std::move(object));
+    }
+
+    void end(const RunTotals& totals) override
+    {
+        const TotalTexts texts = totalTexts(totals.seconds);
+        Json night = Json::object();
+        night["total_s"] = jsonValue(texts.seconds);
+        night["total_min"] = jsonValue(texts.minutes);
+        night["starfields"] = totals.planned;
+        night["failed"] = totals.failed;
+        m_out << (m_count > 0 ? "\n  ],\n" : "],\n")
+              << "  \"failures\": " << indented(jsonText(m_failures), 2).substr(2) << ",\n"
+              << "  \"night\": " << indented(jsonText(night), 2).substr(2) << "\n}\n";
+    }
+
+private:
+    std::size_t m_count = 0;
+    Json m_failures = Json::array();
+};
+
+}  // namespace
+
+std::unique_ptr<PlanOutput> jsonOutput(std::ostream& out, OutputSettings settings)
+{
+    return std::make_unique<JsonOutput>(out, std::move(settings));
+}
+
+}  // namespace yux3

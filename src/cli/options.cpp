@@ -1,0 +1,227 @@
+#include "options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include <getopt.h>
+
+namespace yux3 {
+
+namespace {
+
+Format parseFormat(const std::string& value)
+{
+    if (value == "text")
+        return Format::Text;
+    if (value == "csv")
+        return Format::Csv;
+    if (value == "json")
+        return Format::Json;
+    if (value == "fields")
+        return Format::Fields;
+    throw UsageError{"unknown format '" + value + "'"};
+}
+
+// --format has no one-letter form: its code lies above every letter, so
+// that no short option can ever be read as it.
+constexpr int kFormatOption = 0x100;
+constexpr int kTargetsOption = 0x101;
+constexpr int kSnrOption = 0x102;
+constexpr int kStarOption = 0x103;
+constexpr int kTimeOption = 0x104;
+constexpr int kPlotOption = 0x105;
+
+std::string optionName(int option)
+{
+    switch (option) {
+    case kTargetsOption:
+        return "--targets";
+    case kSnrOption:
+        return "--snr";
+    case kStarOption:
+        return "--star";
+    case kTimeOption:
+        return "--time";
+    case kPlotOption:
+        return "--plot";
+    default:
+        return "--format";
+    }
+}
+
+bool endsWithNoCase(const std::string& text, std::string_view end)
+{
+    return text.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
+}
+
+bool plotFormatKnown(const std::string& path)
+{
+    return endsWithNoCase(path, ".svg") || endsWithNoCase(path, ".png");
+}
+
+// Digits with at most one decimal point, then an optional exponent: the
+// way a number is written in a script. strtold alone would also take hex
+// ("0x1p10"), "nan", "inf" and leading blanks.
+bool decimalNumber(std::string_view text)
+{
+    std::size_t at = 0, digits = 0;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        const std::size_t exponent = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        if (at == exponent)
+            return false;
+    }
+    return at == text.size();
+}
+
+// A positive finite decimal number, the whole word.
+long double positiveNumber(int option, const std::string& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long double number = decimalNumber(value) ? std::strtold(value.c_str(), &end) : 0;
+    if (errno != 0 || !std::isfinite(number) || number <= 0)
+        throw UsageError{optionName(option) + " needs a positive number, not '" + value + "'"};
+    return number;
+}
+
+// getopt_long also takes an abbreviation ("--form") and letters run
+// together ("-hh"). yux3-plan takes the full spellings only, so that a
+// script keeps its meaning when an option is added, and a usage error names
+// the whole word the user typed.
+bool fullySpelled(int option, const std::string& word)
+{
+    if (option == 'h')
+        return word == "-h" || word == "--help";
+    const std::string name = optionName(option);
+    return word == name || word.starts_with(name + "=");
+}
+
+// Reads the options of words (the program name first) into options and
+// returns the operands and target lists in their order.
+std::vector<Source> scanOptions(std::vector<std::string>& words, Options& options)
+{
+    // getopt_long scans argv as a program gets it: writable strings, and a
+    // null pointer after the last.
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    static const option kLongOptions[] = {{"format", required_argument, nullptr, kFormatOption},
+                                          {"targets", required_argument, nullptr, kTargetsOption},
+                                          {"snr", required_argument, nullptr, kSnrOption},
+                                          {"star", required_argument, nullptr, kStarOption},
+                                          {"time", required_argument, nullptr, kTimeOption},
+                                          {"plot", required_argument, nullptr, kPlotOption},
+                                          {"help", no_argument, nullptr, 'h'},
+                                          {nullptr, 0, nullptr, 0}};
+    // '-': operands come back in their place, as option 1, so options may
+    // follow them whatever POSIXLY_CORRECT says. ':': a missing value is
+    // told from an unknown option, and getopt_long prints nothing itself.
+    static constexpr char kShortOptions[] = "-:h";
+
+    std::vector<Source> operands;
+    // getopt_long keeps its place in globals; 0 starts a fresh scan (the
+    // planner may run many times in one process, never two at once).
+    optind = 0;
+    opterr = 0;
+    const int argc = static_cast<int>(words.size());
+    for (;;) {
+        // The word being scanned: a usage error quotes it whole.
+        const std::size_t at = optind == 0 ? 1 : static_cast<std::size_t>(optind);
+        const int option = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+        if (option == -1)
+            break;
+        if (option == 1) {
+            operands.push_back(Source{optarg});
+            continue;
+        }
+        const std::string& word = words[at];
+        // A missing value names its option in optopt.
+        const int named = option == ':' ? optopt : option;
+        if (option == '?' || !fullySpelled(named, word))
+            throw UsageError{"unknown option '" + word + "'"};
+        if (option == ':')
+            throw UsageError{optionName(named) + " needs a value"};
+        if (option == 'h') {
+            options.help = true;
+        } else if (option == kTargetsOption) {
+            operands.push_back(Source{optarg, true});
+        } else if (option == kSnrOption) {
+            options.solve.snr = positiveNumber(option, optarg);
+        } else if (option == kTimeOption) {
+            options.solve.time = positiveNumber(option, optarg);
+        } else if (option == kPlotOption) {
+            options.plot = optarg;
+            if (!plotFormatKnown(*options.plot))
+                throw UsageError{"--plot needs a file name ending in .svg or .png, not '" + *options.plot + "'"};
+        } else if (option == kStarOption) {
+            const std::string star = optarg;
+            if (star != "bright" && star != "faint")
+                throw UsageError{"unknown star '" + star + "'"};
+            options.solve.star = star == "bright" ? Star::Brighter : Star::Fainter;
+            options.starGiven = true;
+        } else {
+            options.format = parseFormat(optarg);
+        }
+    }
+    // getopt_long stops at "--" and leaves the words after it alone: they
+    // are operands even when they begin with '-'.
+    for (auto word = words.begin() + optind; word != words.end(); ++word)
+        operands.push_back(Source{*word});
+    return operands;
+}
+
+}  // namespace
+
+Options parseArguments(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words{"yux3-plan"};
+    words.insert(words.end(), args.begin(), args.end());
+    Options options;
+    std::vector<Source> operands = scanOptions(words, options);
+    if (options.help)
+        return options;
+    if (options.starGiven && !options.solve.snr)
+        throw UsageError{"--star goes with --snr"};
+    // The first operand is the settings, wherever the target lists stand.
+    const auto settings = std::ranges::find_if(operands, [](const Source& source) { return !source.targets; });
+    if (settings == operands.end())
+        throw UsageError{"no settings file given"};
+    if (settings->path == "-")
+        throw UsageError{"the settings cannot be read from standard input (-): only star fields and target lists can"};
+    options.settings = settings->path;
+    operands.erase(settings);
+    options.starFields = std::move(operands);
+    return options;
+}
+
+bool severalStarFields(const Options& options)
+{
+    return options.starFields.size() > 1 ||
+           std::ranges::any_of(options.starFields, [](const Source& source) { return source.targets; });
+}
+
+}  // namespace yux3

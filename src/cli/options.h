@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "planrun.h"
+#include "solve.h"
+
+// yux3-plan's command line.
+namespace yux3 {
+
+enum class Format { Text, Csv, Json, Fields };
+
+struct Options {
+    Format format = Format::Text;
+    SolveRequest solve;
+    std::optional<std::string> plot;  // the file of the S/N plots
+    std::string settings;
+    std::vector<Source> starFields;  // star field files and target lists, in the order given
+    bool starGiven = false;          // --star was given
+    bool help = false;
+};
+
+// A command line yux3-plan cannot take; text says why.
+struct UsageError {
+    std::string text;
+};
+
+// args are the arguments without the program name. Throws UsageError.
+Options parseArguments(const std::vector<std::string>& args);
+
+// Whether more than one star field may be planned (a target list may hold
+// any number).
+bool severalStarFields(const Options& options);
+
+}  // namespace yux3

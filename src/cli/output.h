@@ -1,0 +1,45 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "planrun.h"
+#include "solve.h"
+
+// The output formats of yux3-plan, one file each. Each prints a plan as
+// soon as it is handed over, so that a night of many star fields is never
+// held whole.
+namespace yux3 {
+
+struct OutputSettings {
+    std::string settings;              // the settings file, as given
+    std::vector<SolvedColumn> solved;  // the columns --snr and --time add
+    bool severalStarFields = false;
+};
+
+// What every format shares: the stream, and nothing printed by default.
+class StreamOutput : public PlanOutput {
+public:
+    StreamOutput(std::ostream& out, OutputSettings settings) : m_out(out), m_settings(std::move(settings)) {}
+    void begin() override {}
+    void unplanned(const PlanTable&) override {}
+    void failure(const std::string&, const std::optional<std::string>&, const std::vector<PlanLine>&) override {}
+    void end(const RunTotals&) override {}
+    void flush() override;
+
+protected:
+    std::ostream& m_out;
+    OutputSettings m_settings;
+};
+
+std::unique_ptr<PlanOutput> textOutput(std::ostream& out, OutputSettings settings);
+std::unique_ptr<PlanOutput> csvOutput(std::ostream& out, OutputSettings settings);
+std::unique_ptr<PlanOutput> jsonOutput(std::ostream& out, OutputSettings settings);
+std::unique_ptr<PlanOutput> fieldsOutput(std::ostream& out, OutputSettings settings);
+
+std::unique_ptr<PlanOutput> makeOutput(Format format, std::ostream& out, OutputSettings settings);
+
+}  // namespace yux3

@@ -1,0 +1,81 @@
+#include "program.h"
+
+#include <new>
+#include <ostream>
+#include <stdexcept>
+
+#include "failure.h"
+#include "options.h"
+#include "output.h"
+#include "planrun.h"
+
+namespace yux3 {
+
+namespace {
+
+int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQuestions& questions)
+{
+    Options options;
+    try {
+        options = parseArguments(args);
+    } catch (const UsageError& usage) {
+        // The text quotes an argument, which may be any file name.
+        io.err << "yux3-plan: " << escapeControls(usage.text) << '\n' << plannerUsage();
+        return kExitUsage;
+    }
+    if (options.help) {
+        io.out << plannerUsage();
+        return kExitPlanned;
+    }
+    if (options.plot && !io.plot) {
+        io.err << "yux3-plan: this yux3-plan was built without plots (Qt SVG)\n";
+        return kExitUsage;
+    }
+    questions.setSubject(options.settings);
+    const std::optional<Form> loaded = loadRunSettings(questions, options.settings);
+    if (!loaded)
+        return kExitError;
+    const bool several = severalStarFields(options);
+    RunRequest request{options.settings, options.starFields, options.solve, {}};
+    if (options.plot)
+        request.plot = plotFiles(*options.plot, several, io.plot);
+    const std::unique_ptr<PlanOutput> output =
+        makeOutput(options.format, io.out, OutputSettings{options.settings, solvedColumns(options.solve), several});
+    runPlan(request, *loaded, io.in, questions, *output);
+    return questions.errorCount() > 0 ? kExitError : kExitPlanned;
+}
+
+}  // namespace
+
+int runPlanner(const std::vector<std::string>& args, const PlannerIo& io)
+{
+    TerminalQuestions questions(io.err);
+    return runPlanner(args, io, questions);
+}
+
+int runPlanner(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    return runPlanner(args, PlannerIo{in, out, err});
+}
+
+int runPlanner(const std::vector<std::string>& args, const PlannerIo& io, TerminalQuestions& questions)
+{
+    // The steps report their own lack of memory; this is for the rest
+    // (the arguments, the printing).
+    try {
+        return planAll(args, io, questions);
+    } catch (const Failure& failure) {
+        // The run's sum is the one step outside a star field's own
+        // command: a total too large for the window's double ends here.
+        questions.setSubject("yux3-plan");
+        questions.error(shownErrorText(failure.text()));
+        return kExitError;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    questions.setSubject("yux3-plan");
+    questions.error(shownErrorText(kOutOfMemory));
+    return kExitError;
+}
+
+}  // namespace yux3

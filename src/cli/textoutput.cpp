@@ -1,0 +1,94 @@
+#include <algorithm>
+#include <ostream>
+
+#include "compute.h"
+#include "output.h"
+#include "terminal.h"
+
+namespace yux3 {
+
+namespace {
+
+using TextRow = std::vector<std::string>;
+
+// Cells are measured as they are shown, so the columns stay aligned.
+TextRow shownRow(TextRow row)
+{
+    for (std::string& cell : row)
+        cell = escapeControls(cell);
+    return row;
+}
+
+// The first column left-aligned (the labels), the others right-aligned (the
+// numbers), two blanks between them.
+void printAligned(std::ostream& out, const std::vector<TextRow>& rows)
+{
+    std::vector<std::size_t> widths;
+    for (const TextRow& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t column = 0; column < row.size(); ++column)
+            widths[column] = std::max(widths[column], row[column].size());
+    }
+    for (const TextRow& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            const std::string padding(widths[column] - row[column].size(), ' ');
+            if (column == 0)
+                line += row[column] + padding;
+            else
+                line += "  " + padding + row[column];
+        }
+        out << line << '\n';
+    }
+}
+
+// A table per star field and, with several, the run's total.
+class TextOutput : public StreamOutput {
+public:
+    using StreamOutput::StreamOutput;
+
+    void planned(const PlanTable& table, const std::vector<PlanLine>&) override
+    {
+        if (m_count++ > 0)
+            m_out << '\n';
+        m_out << "Star field: "
+              << escapeControls(table.starField ? *table.starField : "magnitudes of " + m_settings.settings) << '\n';
+        TextRow headers{"Band"};
+        for (const ResultColumn& column : kResultColumns)
+            headers.emplace_back(column.header);
+        for (const SolvedColumn& column : m_settings.solved)
+            headers.emplace_back(column.header);
+        std::vector<TextRow> rows{headers};
+        for (const BandPlan* band : computedBands(table)) {
+            TextRow row{std::string(bandLabel(band->band))};
+            row.insert(row.end(), band->texts.begin(), band->texts.end());
+            row.insert(row.end(), band->solved.begin(), band->solved.end());
+            rows.push_back(shownRow(std::move(row)));
+        }
+        rows.push_back(shownRow({"Total", table.totalSeconds, table.totalMinutes}));
+        printAligned(m_out, rows);
+    }
+
+    void end(const RunTotals& totals) override
+    {
+        if (!m_settings.severalStarFields)
+            return;
+        // The window's rule for a run's total, so that the night's minutes
+        // are rounded the way every star field's are (2469 s is 41.1 min).
+        const TotalTexts texts = totalTexts(totals.seconds);
+        m_out << "\nNight total: " << texts.seconds << " s (" << texts.minutes << " min) for " << totals.planned
+              << " star fields, " << totals.failed << " failed\n";
+    }
+
+private:
+    std::size_t m_count = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PlanOutput> textOutput(std::ostream& out, OutputSettings settings)
+{
+    return std::make_unique<TextOutput>(out, std::move(settings));
+}
+
+}  // namespace yux3

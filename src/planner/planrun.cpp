@@ -1,0 +1,344 @@
+#include "planrun.h"
+
+#include <istream>
+#include <iterator>
+#include <new>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "failure.h"
+#include "inputbytes.h"
+#include "settings.h"
+#include "starfield.h"
+#include "targetlist.h"
+#include "textfile.h"
+
+namespace yux3 {
+
+namespace {
+
+enum class Outcome { Done, Failed, OutOfMemory };
+
+void reportOutOfMemory(Questions& questions)
+{
+    questions.error(shownErrorText(kOutOfMemory));
+}
+
+// runHandler, with running out of memory reported like any other failure,
+// also while a failure is being reported. By the time the report is written
+// the step's memory has been released, so the next step may well succeed.
+Outcome runStep(Questions& questions, const std::function<void()>& step)
+{
+    try {
+        return runHandler(questions, step) ? Outcome::Done : Outcome::Failed;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {  // a size beyond what can be allocated
+    }
+    reportOutOfMemory(questions);
+    return Outcome::OutOfMemory;
+}
+
+// The first bytes of a star field, enough for its first ten lines at the
+// longest: what a star field file holds of them, or what is left of it.
+std::string leadingBytesOf(InputBytes& input)
+{
+    std::string bytes(11 * (kMaxLineLength + 2), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const std::size_t got = input.read(bytes.data() + filled, bytes.size() - filled);
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// Standard input: a star field's bytes read once, as far as its ten lines
+// can reach, so that "-" given twice reads the same bytes and an endless
+// input ends at the line cap; a target list streams from it.
+class StandardInput {
+public:
+    explicit StandardInput(std::istream& in) : m_in(in) {}
+
+    const std::string& starField()
+    {
+        if (!m_starField) {
+            InputBytes input(m_in);
+            m_starField = leadingBytesOf(input);
+        }
+        return *m_starField;
+    }
+
+    std::istream& stream() { return m_in; }
+
+private:
+    std::istream& m_in;
+    std::optional<std::string> m_starField;
+};
+
+// The first bytes of a regular file, enough for its first ten lines at the
+// longest; nothing when it cannot be read. Only the diagnosis of an already
+// loaded file uses it.
+std::optional<std::string> leadingBytes(const std::string& path)
+{
+    try {
+        InputBytes input(path);
+        return leadingBytesOf(input);
+    } catch (const FileFailure&) {
+        return std::nullopt;
+    }
+}
+
+std::string shownName(const std::string& path)
+{
+    return path == "-" ? std::string(kStandardInput) : path;
+}
+
+class Run {
+public:
+    Run(const RunRequest& request, const Form& settings, std::istream& in, PlanQuestions& questions, PlanOutput& output)
+        : m_request(request), m_settings(settings), m_input(in), m_questions(questions), m_output(output)
+    {
+    }
+
+    void run()
+    {
+        m_output.begin();
+        if (m_request.sources.empty())
+            planOne(
+                m_request.settings, std::nullopt, [](Magnitudes&, Overrides&) {}, std::nullopt,
+                plotName(m_request.settings));
+        for (const Source& source : m_request.sources) {
+            if (source.targets)
+                planTargets(source.path);
+            else if (source.path == "-")
+                planOne(
+                    std::string(kStandardInput), std::string(kStandardInput),
+                    [&](Magnitudes& magnitudes, Overrides&) { magnitudes = starFieldFromBytes(m_input.starField()); },
+                    [&] { return std::optional<std::string>(m_input.starField()); }, "stdin");
+            else
+                planOne(
+                    source.path, source.path,
+                    [&](Magnitudes& magnitudes, Overrides&) { magnitudes = readStarFieldFile(source.path); },
+                    [&] { return leadingBytes(source.path); }, plotName(source.path));
+        }
+        m_questions.setSubject("yux3-plan");
+        m_output.end(m_totals);
+    }
+
+private:
+    // Sets what a star field has; Magnitudes start as the settings' own.
+    using Load = std::function<void(Magnitudes&, Overrides&)>;
+    using Bytes = std::optional<std::function<std::optional<std::string>()>>;
+
+    // What failed outside a star field's run: a target list, or a row of
+    // one. error is reported under subject; without it, the lines already
+    // held say what happened.
+    void listFailed(HeldLines& held, const std::string& subject, const std::optional<std::string>& error)
+    {
+        m_questions.setSubject(subject);
+        if (error)
+            m_questions.error(*error);
+        ++m_totals.failed;
+        m_output.failure(subject, std::nullopt, held.lines());
+        m_output.flush();
+        held.release();
+    }
+
+    // Each row is planned as a star field of its own; a row that cannot be
+    // read is reported and the others are still planned. The list is read
+    // as it is planned, one record at a time.
+    void planTargets(const std::string& path)
+    {
+        const std::string name = shownName(path);
+        std::optional<InputBytes> file;
+        {
+            HeldLines held(m_questions, name);
+            const Outcome opened = runStep(m_questions, [&] {
+                if (path != "-")
+                    file.emplace(path);
+            });
+            if (opened != Outcome::Done) {
+                listFailed(held, name, std::nullopt);
+                return;
+            }
+        }
+        std::optional<InputBytes> standardInput;
+        if (!file)
+            standardInput.emplace(m_input.stream());
+        CsvReader reader(file ? *file : *standardInput);
+        // A record that cannot be read at all (a line past the cap, a read
+        // error, no memory for it) ends the list where it stands.
+        auto next = [&](CsvRecord& record) {
+            std::optional<std::string> failure;
+            try {
+                return reader.next(record);
+            } catch (const Failure& error) {
+                failure = shownErrorText(error.text());
+            } catch (const std::bad_alloc&) {
+                failure = shownErrorText(kOutOfMemory);
+            } catch (const std::length_error&) {
+                failure = shownErrorText(kOutOfMemory);
+            }
+            record = CsvRecord{};
+            const std::string subject = name + ":" + std::to_string(reader.line());
+            HeldLines held(m_questions, subject);
+            listFailed(held, subject, failure);
+            return false;
+        };
+        CsvRecord header;
+        const std::size_t failedBefore = m_totals.failed;
+        if (!next(header)) {
+            if (m_totals.failed == failedBefore) {
+                HeldLines held(m_questions, name);
+                listFailed(held, name, "the list has no header");
+            }
+            return;
+        }
+        auto columns =
+            header.error ? std::variant<TargetColumns, std::string>(*header.error) : targetColumns(header.cells);
+        if (const auto* error = std::get_if<std::string>(&columns)) {
+            const std::string subject = name + ":" + std::to_string(header.line);
+            HeldLines held(m_questions, subject);
+            listFailed(held, subject, *error);
+            return;
+        }
+        const TargetColumns& targets = std::get<TargetColumns>(columns);
+        CsvRecord record;
+        bool anyRow = false;
+        while (next(record)) {
+            anyRow = true;
+            const std::string subject = name + ":" + std::to_string(record.line);
+            auto row = targetRow(targets, record);
+            if (const auto* error = std::get_if<std::string>(&row)) {
+                HeldLines held(m_questions, subject);
+                listFailed(held, subject, *error);
+                continue;
+            }
+            const TargetRow& target = std::get<TargetRow>(row);
+            planOne(
+                subject, target.name,
+                [&](Magnitudes& magnitudes, Overrides& overrides) {
+                    magnitudes = target.magnitudes;
+                    overrides = target.overrides;
+                },
+                std::nullopt, target.name);
+        }
+        // A list that plans nothing is as wrong as an empty star field.
+        if (!anyRow && m_totals.failed == failedBefore) {
+            HeldLines held(m_questions, name);
+            listFailed(held, name, "the list has no rows");
+        }
+    }
+
+    // Plans one star field on a fresh copy of the loaded settings, so that
+    // no text left by an earlier star field can show in its plan. Its lines
+    // on standard error follow its output.
+    void planOne(const std::string& subject, const std::optional<std::string>& name, const Load& load,
+                 const Bytes& bytes, const std::string& plotTitle)
+    {
+        HeldLines held(m_questions, subject);
+        std::optional<PlanTable> planned;
+        // A star field that runs out of memory is left out like one that
+        // fails; the memory is back for the next one.
+        runStep(m_questions, [&] {
+            Magnitudes magnitudes;
+            for (std::size_t i = 0; i < magnitudes.size(); ++i)
+                magnitudes[i] = m_settings.text(starFieldOrder()[i]);
+            Overrides overrides;
+            load(magnitudes, overrides);
+            PlanRequest request{m_request.solve, static_cast<bool>(m_request.plot), plotTitle};
+            StarFieldPlan plan = planStarField(m_settings, magnitudes, overrides, request);
+            plan.table.starField = name;
+            try {
+                for (const PlanLine& line : plan.lines)
+                    m_questions.say(line);
+                if (plan.outcome == PlanOutcome::NoBandPlanned) {
+                    if (const auto cause = noPlanCause(plan.magnitudesEmpty, bytes ? (*bytes)() : std::nullopt))
+                        m_questions.warning(*cause);
+                }
+            } catch (const std::bad_alloc&) {
+                // The star field fails; the window would show its texts.
+                if (plan.outcome != PlanOutcome::NotLoaded)
+                    m_output.unplanned(plan.table);
+                throw;
+            }
+            if (plan.outcome != PlanOutcome::Planned) {
+                if (plan.outcome != PlanOutcome::NotLoaded)
+                    m_output.unplanned(plan.table);
+                return;
+            }
+            if (m_request.plot && plan.plot) {
+                const std::string failure = m_request.plot(*plan.plot, plotTitle);
+                if (!failure.empty())
+                    m_questions.error(failure);
+            }
+            planned = std::move(plan.table);
+        });
+        if (planned) {
+            m_totals.add(planned->totalSeconds);
+            m_output.planned(*planned, held.lines());
+        } else {
+            ++m_totals.failed;
+            m_output.failure(subject, name, held.lines());
+        }
+        // The output stands before the lines that speak of it.
+        if (!held.lines().empty())
+            m_output.flush();
+        held.release();
+    }
+
+    const RunRequest& m_request;
+    const Form& m_settings;
+    StandardInput m_input;
+    PlanQuestions& m_questions;
+    PlanOutput& m_output;
+    RunTotals m_totals;
+};
+
+}  // namespace
+
+std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string& path)
+{
+    Form loaded;
+    bool textsLoaded = false;
+    const Outcome outcome = runStep(questions, [&] {
+        try {
+            Session session;
+            loadSettingsFile(loaded, session, path);
+        } catch (const FileFailure&) {
+            throw;
+        } catch (const Failure&) {
+            textsLoaded = true;
+            throw;
+        }
+        textsLoaded = true;
+    });
+    // Without its settings there is nothing to plan; a load that stopped
+    // on a text that is not a number goes on, as the window does. Running
+    // out of memory stops too: it may have left the form half loaded, or
+    // the load's own failure unreported.
+    if (!textsLoaded || outcome == Outcome::OutOfMemory)
+        return std::nullopt;
+    return loaded;
+}
+
+void runPlan(const RunRequest& request, const Form& settings, std::istream& in, PlanQuestions& questions,
+             PlanOutput& output)
+{
+    Run(request, settings, in, questions, output).run();
+}
+
+std::string plotName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = last.rfind('.');
+    return dot == std::string::npos || dot == 0 ? last : last.substr(0, dot);
+}
+
+}  // namespace yux3

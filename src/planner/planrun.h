@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "planlines.h"
+#include "runtotals.h"
+#include "snrplotdata.h"
+#include "starfieldplan.h"
+
+// A whole run of the planner: the settings loaded once, then each star
+// field of the sources planned in order and handed to the output as soon as
+// it is planned, so that a run of any length holds one star field at a time.
+namespace yux3 {
+
+// A star field file, or a list of them.
+struct Source {
+    std::string path;  // "-" is standard input
+    bool targets = false;
+};
+
+inline constexpr std::string_view kStandardInput = "(standard input)";
+
+// Where a run's plans go: the program's output formats.
+class PlanOutput {
+public:
+    virtual ~PlanOutput() = default;
+    virtual void begin() = 0;
+    // A planned star field, with what its run said.
+    virtual void planned(const PlanTable& table, const std::vector<PlanLine>& lines) = 0;
+    // The texts a run left that gave no plan (the window shows them too).
+    virtual void unplanned(const PlanTable& table) = 0;
+    // A star field, list or row that gave no plan: where it is, its name
+    // when known, and what was said about it.
+    virtual void failure(const std::string& source, const std::optional<std::string>& name,
+                         const std::vector<PlanLine>& lines) = 0;
+    virtual void end(const RunTotals& totals) = 0;
+    // Called before lines about what was just handed over are written.
+    virtual void flush() = 0;
+};
+
+// Draws one star field's plot; returns "" when done, else what to report.
+using PlotHook = std::function<std::string(const SnrPlotData& data, const std::string& name)>;
+
+struct RunRequest {
+    std::string settings;         // the settings file, as given
+    std::vector<Source> sources;  // none: the settings' own magnitudes
+    SolveRequest solve;
+    PlotHook plot;  // empty: no plots
+};
+
+// The window as it stands after start-up with the settings of path loaded,
+// or nothing when there is nothing to plan (the reason is said).
+std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string& path);
+
+// Plans every star field of request on settings; in is standard input.
+void runPlan(const RunRequest& request, const Form& settings, std::istream& in, PlanQuestions& questions,
+             PlanOutput& output);
+
+// The name a star field file gives its plot: its last part without the
+// extension.
+std::string plotName(const std::string& path);
+
+}  // namespace yux3

@@ -1,0 +1,131 @@
+#include "starfieldplan.h"
+
+#include <algorithm>
+
+#include "compute.h"
+#include "failure.h"
+#include "lines.h"
+#include "numtext.h"
+#include "plotdata.h"
+
+namespace yux3 {
+
+namespace {
+
+// Keeps what a run says, in order, for the caller to pass on.
+class RecordingQuestions : public Questions {
+public:
+    explicit RecordingQuestions(std::vector<PlanLine>& lines) : m_lines(lines) {}
+    void message(const std::string& text) override { m_lines.push_back(PlanLine{"message", text}); }
+    void error(const std::string& text) override { m_lines.push_back(PlanLine{"error", text}); }
+    std::string inputBox(const std::string&, const std::string&, const std::string& defaultText) override
+    {
+        return defaultText;
+    }
+    std::optional<std::string> chooseFolder(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseOpenFile(const std::string&, const std::string&, const std::string&,
+                                              const std::string&) override
+    {
+        return std::nullopt;
+    }
+
+private:
+    std::vector<PlanLine>& m_lines;
+};
+
+PlanTable collectTable(const Form& form)
+{
+    PlanTable table;
+    table.bands.reserve(kAllBands.size());
+    for (Band band : kAllBands) {
+        const BandResults& results = bandResults(band);
+        BandPlan& bandPlan = table.bands.emplace_back(BandPlan{band, {}, {}});
+        for (std::size_t column = 0; column < kResultColumns.size(); ++column)
+            bandPlan.texts[column] = form.text((results.*kResultColumns[column].field)());
+    }
+    table.totalSeconds = form.text(kTotalSeconds);
+    table.totalMinutes = form.text(kTotalMinutes);
+    table.focalRatio = form.text(kFocalRatio);
+    return table;
+}
+
+bool noBandPlanned(const Form& form)
+{
+    return std::ranges::none_of(kComputedBands, [&](Band band) { return bandPlanned(form, band); });
+}
+
+}  // namespace
+
+bool isComputed(Band band)
+{
+    return std::ranges::find(kComputedBands, band) != kComputedBands.end();
+}
+
+std::vector<const BandPlan*> computedBands(const PlanTable& table)
+{
+    std::vector<const BandPlan*> bands;
+    for (const BandPlan& band : table.bands)
+        if (isComputed(band.band))
+            bands.push_back(&band);
+    return bands;
+}
+
+StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
+                            const PlanRequest& request)
+{
+    StarFieldPlan plan;
+    RecordingQuestions questions(plan.lines);
+    Form form = settings;
+    const bool loaded = runHandler(questions, [&] {
+        // The airmass as the settings load sets the list, followed by the
+        // rule that load applies; then the magnitudes as a star field
+        // file's ten lines.
+        if (overrides.airmass) {
+            form.set(kAirmass, *overrides.airmass);
+            form.focalRatioRule();
+        }
+        for (std::size_t i = 0; i < magnitudes.size(); ++i)
+            form.set(starFieldOrder()[i], magnitudes[i]);
+    });
+    if (!loaded) {
+        plan.outcome = PlanOutcome::NotLoaded;
+        return plan;
+    }
+    plan.magnitudesEmpty =
+        std::ranges::all_of(starFieldOrder(), [&](std::string_view field) { return magnitudeEmpty(form.text(field)); });
+    if (!runHandler(questions, [&] { runCompute(form, questions); })) {
+        plan.table = collectTable(form);
+        return plan;
+    }
+    plan.table = collectTable(form);
+    if (noBandPlanned(form)) {
+        questions.error("no band planned");
+        plan.outcome = PlanOutcome::NoBandPlanned;
+        return plan;
+    }
+    plan.outcome = PlanOutcome::Planned;
+    if (request.solve.snr || request.solve.time)
+        for (BandPlan& band : plan.table.bands)
+            if (isComputed(band.band))
+                band.solved = solveBand(form, band.band, request.solve);
+    if (request.plot)
+        plan.plot = plotData(form, request.plotTitle, request.solve);
+    return plan;
+}
+
+std::optional<std::string> noPlanCause(bool magnitudesEmpty, const std::optional<std::string>& leadingBytes)
+{
+    if (leadingBytes) {
+        const std::vector<std::string_view> lines = splitLines(*leadingBytes, starFieldOrder().size());
+        if (std::ranges::any_of(lines, [](std::string_view line) { return line.find('\n') != std::string::npos; }))
+            return "the lines end in a bare LF, not CR LF: the file reads as one line, so every magnitude "
+                   "but the first is empty";
+        if (lines.size() < starFieldOrder().size())
+            return "the file has " + std::to_string(lines.size()) + " lines, not the ten of a star field";
+    }
+    if (magnitudesEmpty)
+        return "every band's magnitudes are empty";
+    return std::nullopt;
+}
+
+}  // namespace yux3

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "band.h"
+#include "catalogue.h"
+#include "form.h"
+#include "planlines.h"
+#include "snrplotdata.h"
+#include "solve.h"
+
+// One star field planned as the window plans it, as a call without side
+// effects: a copy of the loaded settings takes the star field's magnitudes,
+// Compute runs, and the result texts, the lines of the run and the solved
+// columns come back. Nothing is printed, nothing global is touched, so that
+// a caller may plan the same field under many conditions.
+namespace yux3 {
+
+// A band's result as every format shows it: the field it comes from, the
+// table's column header and the csv and json key.
+struct ResultColumn {
+    std::string_view (BandResults::*field)() const;
+    std::string_view header;
+    std::string_view key;
+};
+
+// In the order the window lists a band's results, which --format fields
+// keeps; the table, csv and json show their columns in the same order.
+inline constexpr std::array<ResultColumn, 7> kResultColumns{{
+    {&BandResults::totalSeconds, "Total (s)", "total_s"},
+    {&BandResults::totalMinutes, "Total (min)", "total_min"},
+    {&BandResults::singleExposure, "Single (s)", "single_s"},
+    {&BandResults::count, "Exposures", "exposures"},
+    {&BandResults::snBrighter, "S/N bright", "sn_bright"},
+    {&BandResults::snFainter, "S/N faint", "sn_faint"},
+    {&BandResults::saturationTime, "Saturation (s)", "saturation_s"},
+}};
+
+struct BandPlan {
+    Band band;
+    std::array<std::string, kResultColumns.size()> texts;  // one per column of kResultColumns
+    std::vector<std::string> solved;                       // one per column of solvedColumns
+};
+
+// The texts of one star field's plan: a plan holds texts only, the form it
+// came from is gone by the time it is printed.
+struct PlanTable {
+    std::optional<std::string> starField;  // none: the settings' own magnitudes
+    std::vector<BandPlan> bands;           // every band, in the order of kAllBands
+    std::string totalSeconds, totalMinutes, focalRatio;
+};
+
+bool isComputed(Band band);
+
+// The ten magnitude texts of a star field, in starFieldOrder().
+using Magnitudes = std::array<std::string, 10>;
+
+// What a star field changes in the settings besides its magnitudes.
+struct Overrides {
+    std::optional<std::string> airmass;  // the airmass list's text
+};
+
+enum class PlanOutcome {
+    Planned,        // at least one band has a plan
+    NoBandPlanned,  // Compute ran, no band has a plan
+    Failed,         // Compute failed; the texts are those it left
+    NotLoaded,      // the star field's texts were refused; no texts to show
+};
+
+struct StarFieldPlan {
+    PlanOutcome outcome = PlanOutcome::Failed;
+    PlanTable table;
+    std::vector<PlanLine> lines;      // the messages and errors of the run, in order
+    bool magnitudesEmpty = false;     // every magnitude is empty
+    std::optional<SnrPlotData> plot;  // when asked for and planned
+};
+
+struct PlanRequest {
+    SolveRequest solve;
+    bool plot = false;
+    std::string plotTitle;
+};
+
+// Plans one star field on a copy of settings. A conversion failure of the
+// run is an outcome, not an exception; running out of memory throws.
+StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
+                            const PlanRequest& request);
+
+// Why a star field gave no plan, when its first bytes show it (its lines end
+// in a bare LF, it has fewer lines than magnitudes) or every magnitude is
+// empty.
+std::optional<std::string> noPlanCause(bool magnitudesEmpty, const std::optional<std::string>& leadingBytes);
+
+// The computed bands of a table: U is never computed, its results only
+// appear among the window's texts.
+std::vector<const BandPlan*> computedBands(const PlanTable& table);
+
+}  // namespace yux3

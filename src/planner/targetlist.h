@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "inputbytes.h"
+#include "starfieldplan.h"
+
+// Target lists: CSV files of star fields, one a row (RFC 4180 with '#'
+// comment lines), with a header naming the columns.
+namespace yux3 {
+
+// One record of a target list: its cells, or why it cannot be read.
+struct CsvRecord {
+    std::size_t line = 0;  // where the record starts, from 1
+    std::vector<std::string> cells;
+    std::optional<std::string> error;
+};
+
+// Records as RFC 4180 has them (cells between commas, quoted cells may hold
+// commas, line ends and doubled quotes), with LF, CR LF or CR line ends,
+// blank lines skipped, and lines that begin with '#' taken as comments. A
+// spreadsheet's UTF-8 byte order mark is passed over. The bytes are read
+// piece by piece: a list of any length holds one record at a time, and a
+// line or record longer than the file layer's line cap ends the list with
+// "Line too long" (a FileFailure, as a read error is).
+class CsvReader {
+public:
+    explicit CsvReader(InputBytes& input);
+    bool next(CsvRecord& record);
+    // The line the reader stands on, from 1.
+    std::size_t line() const { return m_line; }
+
+private:
+    int peek();
+    int get();
+    bool quotedCell(std::string& cell);
+    bool atLineEnd();
+    void skipLineEnd();
+    void skipRestOfLine();
+    void countByte();
+
+    InputBytes& m_input;
+    std::vector<char> m_buffer;
+    std::size_t m_at = 0;
+    std::size_t m_end = 0;
+    bool m_ended = false;
+    std::size_t m_line = 1;
+    std::size_t m_lineBytes = 0;    // of the line read so far
+    std::size_t m_recordBytes = 0;  // of the record read so far
+};
+
+// The ten magnitude columns of a target list, in the order of a star field
+// file's lines.
+inline constexpr std::array<std::string_view, 10> kMagnitudeColumns{
+    "bright_u", "bright_b", "bright_v", "bright_r", "bright_i", "mag_u", "mag_b", "mag_v", "mag_r", "mag_i",
+};
+
+// Where each column of a target list's header stands.
+struct TargetColumns {
+    std::size_t count = 0;  // cells of the header
+    std::size_t name = 0;
+    std::array<std::size_t, kMagnitudeColumns.size()> magnitudes{};
+    std::optional<std::size_t> airmass;
+};
+
+// The header's columns, or why it is no target list's header. Other
+// columns (coordinates, notes) are allowed and left alone.
+std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::string>& header);
+
+// A row of a target list as a star field: its name, magnitudes and
+// overrides, or why it is none.
+struct TargetRow {
+    std::string name;
+    Magnitudes magnitudes;
+    Overrides overrides;
+};
+std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, const CsvRecord& record);
+
+}  // namespace yux3
