@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <initializer_list>
 #include <ostream>
 
@@ -64,6 +65,58 @@ std::string indented(const std::string& text, std::size_t by)
     return shifted;
 }
 
+// Text kept for later outside memory: in an unnamed scratch file, or in
+// memory where none can be made.
+class SpilledText {
+public:
+    SpilledText() = default;
+    ~SpilledText()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    SpilledText(const SpilledText&) = delete;
+    SpilledText& operator=(const SpilledText&) = delete;
+
+    bool empty() const { return m_empty; }
+
+    void add(const std::string& text)
+    {
+        m_empty = false;
+        if (!m_file && !m_triedFile) {
+            m_triedFile = true;
+            m_file = std::tmpfile();
+        }
+        if (m_file && !m_memoryOnly) {
+            if (std::fwrite(text.data(), 1, text.size(), m_file) == text.size())
+                return;
+            // The scratch file is full: what it holds stays, the rest
+            // goes to memory after it.
+            m_memoryOnly = true;
+        }
+        m_memory += text;
+    }
+
+    void copyTo(std::ostream& out)
+    {
+        if (m_file) {
+            std::rewind(m_file);
+            char buffer[65536];
+            std::size_t got = 0;
+            while ((got = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+                out.write(buffer, static_cast<std::streamsize>(got));
+        }
+        out << m_memory;
+    }
+
+private:
+    std::FILE* m_file = nullptr;
+    bool m_triedFile = false;
+    bool m_memoryOnly = false;
+    bool m_empty = true;
+    std::string m_memory;
+};
+
 // An object: the star fields planned (with their messages), the failures
 // (with their errors and warnings) and the run's total.
 class JsonOutput : public StreamOutput {
@@ -92,7 +145,8 @@ public:
         m_out << (m_count++ > 0 ? ",\n" : "\n") << indented(jsonText(object), 4);
     }
 
-    // Kept for the end, after the plans; they are few and small.
+    // Kept for the end, after the plans, in a scratch file: a list of a
+    // million bad rows has a million failures, and memory stays flat.
     void failure(const std::string& source, const std::optional<std::string>& name,
                  const std::vector<PlanLine>& lines) override
     {
@@ -100,7 +154,7 @@ public:
         object["source"] = source;
         object["starfield"] = name ? Json(*name) : Json(nullptr);
         addLines(object, lines, {"error", "warning", "message"});
-        m_failures.push_back(std::move(object));
+        m_failures.add((m_failures.empty() ? "\n" : ",\n") + indented(jsonText(object), 4));
     }
 
     void end(const RunTotals& totals) override
@@ -111,14 +165,16 @@ public:
         night["total_min"] = jsonValue(texts.minutes);
         night["starfields"] = totals.planned;
         night["failed"] = totals.failed;
-        m_out << (m_count > 0 ? "\n  ],\n" : "],\n")
-              << "  \"failures\": " << indented(jsonText(m_failures), 2).substr(2) << ",\n"
-              << "  \"night\": " << indented(jsonText(night), 2).substr(2) << "\n}\n";
+        m_out << (m_count > 0 ? "\n  ],\n" : "],\n") << "  \"failures\": [";
+        const bool anyFailure = !m_failures.empty();
+        m_failures.copyTo(m_out);
+        m_out << (anyFailure ? "\n  ],\n" : "],\n") << "  \"night\": " << indented(jsonText(night), 2).substr(2)
+              << "\n}\n";
     }
 
 private:
     std::size_t m_count = 0;
-    Json m_failures = Json::array();
+    SpilledText m_failures;
 };
 
 }  // namespace

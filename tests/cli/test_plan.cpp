@@ -388,7 +388,10 @@ class TargetLists : public Planner, public ::testing::WithParamInterface<ListCas
 TEST_P(TargetLists, PlanTheGoodRowsAndNameTheBadOnes)
 {
     std::string bytes = GetParam().list;
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"{H}", kListHeader}, {"{W}", kWorkedRow}})
+    std::string headerCr = kListHeader;
+    headerCr.back() = '\r';
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"{H}", kListHeader}, {"{HR}", headerCr}, {"{W}", kWorkedRow}})
         for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
             bytes.replace(at, from.size(), to);
     const std::string list = write("night.csv", bytes);
@@ -409,6 +412,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ListCase{"CommentsBlankLinesAndCrLf", "# night of 3 May\r\n{H}\r\n\r\n# first\r\na{W}\r\nb{W}", {"a", "b"}, ""},
         ListCase{"ByteOrderMark", "\xef\xbb\xbf{H}a{W}\n", {"a"}, ""},
+        // LIST:LINE counts the lines a text editor shows, whatever their ends
+        ListCase{
+            "CrOnlyLineEnds", "# night\r{HR}a{W}\rb,x\r", {"a"}, "@:4: error: the row has 2 cells, the header 11\n"},
+        ListCase{"LineEndsInQuotedCells",
+                 "{H}\"cr\rlf\nboth\r\nend\"{W}\r\nb,x\n",
+                 {"cr\rlf\nboth\r\nend"},
+                 "@:6: error: the row has 2 cells, the header 11\n"},
+        ListCase{"LinePastTheCap",
+                 "{H}a{W}\n" + std::string(70000, 'x') + "\nb{W}\n",
+                 {"a"},
+                 "@:3: error: Line too long.\n"},
         // a quoted cell holds commas, doubled quotes and line ends; the
         // next row's line is counted past them
         ListCase{"QuotedCells",
@@ -448,6 +462,12 @@ TEST_F(Planner, ListFromStandardInput)
     EXPECT_EQ(plan({"--format", "csv", kSample, "--targets", "-"}, kListHeader + "a" + kWorkedRow + "\nb,x\n"), 1);
     EXPECT_EQ(m_err, "(standard input):3: error: the row has 2 cells, the header 11\n");
     EXPECT_NE(m_out.find("\na,B,4240,"), std::string::npos) << m_out;
+}
+
+TEST_F(Planner, ListThatIsNoFileIsRefusedUnopened)
+{
+    EXPECT_EQ(plan({kSample, "--targets", "/dev/tty"}), 1);
+    EXPECT_EQ(m_err, "/dev/tty: error: File access denied.\n");
 }
 
 TEST_F(Planner, SampleListIsPlanned)

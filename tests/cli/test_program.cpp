@@ -51,7 +51,7 @@ protected:
 
     std::string path(const std::string& name) const { return m_dir / name; }
 
-    // Runs yux3-plan with args; standard input is /dev/null, standard error
+    // Runs yux3-plan with args; standard input is m_stdin, standard error
     // goes to m_err, standard output as chosen. Everything the child does
     // between fork and exec is async-signal-safe.
     Finished run(const std::vector<std::string>& args, Stdout out, bool ignorePipeSignal)
@@ -63,7 +63,7 @@ protected:
             pointers.push_back(a.data());
         pointers.push_back(nullptr);
 
-        const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int in = ::open(m_stdin.c_str(), O_RDONLY | O_CLOEXEC);
         const int err = ::open(path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         int target = -1;
         if (out == Stdout::File)
@@ -133,6 +133,7 @@ protected:
 
     test::TempDir m_dir{"yux3-program"};
     std::string m_out, m_err;
+    std::string m_stdin = "/dev/null";
 };
 
 TEST_F(Program, WritesThePlanWhole)
@@ -170,6 +171,46 @@ TEST_F(Program, MemoryStaysFlatOverALongNight)
     EXPECT_NE(m_out.find("\nNight total: 78740000 s (1312333.3 min) for 10000 star fields, 0 failed\n"),
               std::string::npos);
     EXPECT_LT(finished.peakKib, 20 * 1024);
+}
+
+// Standard input that never ends is read under the line cap: a star field
+// and a target list from it end with "Line too long", in little memory.
+TEST_F(Program, EndlessStandardInputEnds)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory is no measure of the planner's";
+#endif
+    m_stdin = "/dev/zero";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{kSample, "-"}, std::vector<std::string>{kSample, "--targets", "-"}}) {
+        SCOPED_TRACE(args.back());
+        const Finished finished = run(args, Stdout::File, false);
+        EXPECT_TRUE(finished.exited);
+        EXPECT_EQ(finished.status, 1);
+        EXPECT_NE(m_err.find("(standard input)"), std::string::npos) << m_err;
+        EXPECT_NE(m_err.find(": error: Line too long.\n"), std::string::npos) << m_err;
+        EXPECT_LT(finished.peakKib, 20 * 1024);
+    }
+}
+
+// A list of nothing but bad rows keeps its failures out of memory until
+// the json's end; the output is whole.
+TEST_F(Program, BadRowsInJsonKeepMemoryFlat)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory is no measure of the planner's";
+#endif
+    std::string list = "name,bright_u,bright_b,bright_v,bright_r,bright_i,mag_u,mag_b,mag_v,mag_r,mag_i\n";
+    for (int i = 0; i < 200000; ++i)
+        list += "x\n";
+    std::ofstream(path("bad.csv"), std::ios::binary) << list;
+    const Finished finished = run({"--format", "json", kSample, "--targets", path("bad.csv")}, Stdout::File, false);
+    EXPECT_TRUE(finished.exited);
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_LT(finished.peakKib, 20 * 1024);
+    const std::string end = "\"starfields\": 0,\n    \"failed\": 200000\n  }\n}\n";
+    ASSERT_GE(m_out.size(), end.size());
+    EXPECT_EQ(m_out.substr(m_out.size() - end.size()), end);
 }
 
 #ifdef YUX3_HAVE_PLOT

@@ -235,8 +235,7 @@ TEST_P(FarTime, IsNotReached)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FarTime,
                          ::testing::Values(FarTimeCase{"PastTheBound", "3000001"}, FarTimeCase{"Huge", "1e16"},
-                                           FarTimeCase{"PastTwoToThe64", "1e30"},
-                                           FarTimeCase{"PastDouble", "1e4000"}),
+                                           FarTimeCase{"PastTwoToThe64", "1e30"}, FarTimeCase{"PastDouble", "1e4000"}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(Solve, BandsWithoutAPlanHaveNoSolution)
