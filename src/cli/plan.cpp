@@ -125,6 +125,7 @@ std::string plannerUsage()
            "exposure plan and prints it as soon as it is planned. Star fields come from\n"
            "star field files and target lists, in the order given; without any, the\n"
            "magnitudes of SETTINGS are planned once. - names standard input.\n"
+           "Exposure models exist for apertures of 20, 25, 30, 35, 40 and 50 cm only.\n"
            "\n"
            "  --format text    a table per star field and the night's total (default)\n"
            "  --format csv     one row per star field and band\n"
