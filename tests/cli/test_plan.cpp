@@ -900,6 +900,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemory,
                                            MemoryCase{"Csv", "csv"}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Out of memory between the star fields (here: reporting a bad row) ends
+// the run with the output so far, still whole.
+TEST_F(Planner, OutOfMemoryBetweenStarFieldsEndsTheJsonWhole)
+{
+    const std::string list = write("night.csv", kListHeader + "a" + kWorkedRow + "\nb,x\nc" + kWorkedRow + "\n");
+    std::istringstream in;
+    std::ostringstream out, err;
+    ExhaustedQuestions questions(err, "the row has");
+    EXPECT_EQ(runPlanner({"--format", "json", kSample, "--targets", list}, PlannerIo{in, out, err}, questions), 1);
+    EXPECT_EQ(err.str(), "yux3-plan: error: Out of memory.\n");
+    const Json json = Json::parse(out.str(), nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << out.str();
+    ASSERT_EQ(json["starfields"].size(), 1u) << out.str();
+    EXPECT_EQ(json["starfields"][0]["starfield"], "a");
+    EXPECT_EQ(json["night"]["starfields"], 1);
+}
+
 TEST_F(Planner, OutOfMemoryWhileLoadingTheSettingsPlansNothing)
 {
     write("letters.txt", "abc\r\n1\r\n03.00\r\n02.00\r\n10.00\r\n00.10\r\n300\r\n");
