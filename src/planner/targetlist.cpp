@@ -36,6 +36,7 @@ int CsvReader::peek()
     if (m_at == m_end) {
         if (m_ended)
             return -1;
+        m_consumed += m_end;
         m_at = m_end = 0;
         m_end = m_input.read(m_buffer.data(), m_buffer.size());
         if (m_end == 0) {
@@ -80,6 +81,7 @@ bool CsvReader::next(CsvRecord& record)
     }
     m_recordBytes = 0;
     record.line = m_line;
+    record.offset = m_consumed + m_at;
     record.cells.clear();
     record.error.reset();
     for (;;) {
