@@ -11,6 +11,7 @@
 
 #include "plan.h"
 #ifdef YUX3_HAVE_PLOT
+#include "plotfile.h"
 #include "snrplot.h"
 #endif
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
         return std::cout ? 0 : 1;
     }
 #ifdef YUX3_HAVE_PLOT
-    yux3::setPlotWriter(yux3::plot::writeSnrPlot);
+    yux3::setPlotWriter(yux3::plotFileWriter(yux3::plot::renderSnrPlot));
 #endif
     DescriptorOutput buffer(STDOUT_FILENO);
     std::ostream out(&buffer);

@@ -30,6 +30,7 @@
 #include "failure.h"
 #include "form.h"
 #include "numtext.h"
+#include "plotfilenames.h"
 #include "settings.h"
 #include "starfield.h"
 #include "textfile.h"
@@ -1296,31 +1297,6 @@ SnrPlotData plotData(const Form& form, const std::string& title, const Options& 
     return data;
 }
 
-// The star field's name as a part of a file name: no folders, no controls.
-std::string fileNamePart(std::string name)
-{
-    for (char& c : name)
-        if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '_';
-    return name;
-}
-
-// The plot file of one star field: FILE itself for one star field; with
-// several, %n in FILE replaced by the name, else -NAME before the extension.
-std::string plotPath(const std::string& file, const std::string& name, bool several)
-{
-    if (!several)
-        return file;
-    const std::string part = fileNamePart(name);
-    std::string path = file;
-    if (path.find("%n") != std::string::npos) {
-        for (std::size_t at = path.find("%n"); at != std::string::npos; at = path.find("%n", at + part.size()))
-            path.replace(at, 2, part);
-        return path;
-    }
-    return path.insert(path.size() - 4, "-" + part);
-}
-
 // The name a plot takes from a star field file: its last part without the
 // extension.
 std::string stem(const std::string& path)
@@ -1343,7 +1319,8 @@ public:
     Planner(const Options& options, std::istream& in, std::ostream& out, TerminalQuestions& questions,
             const Form& loaded)
         : m_options(options), m_input(in), m_out(out), m_questions(questions), m_loaded(loaded),
-          m_printer(out, options, severalStarFields(options))
+          m_printer(out, options, severalStarFields(options)),
+          m_plotFiles(options.plot.value_or(std::string()), severalStarFields(options))
     {
     }
 
@@ -1470,10 +1447,10 @@ private:
                     if (isComputed(band.band))
                         band.solved = solveBand(form, band.band, m_options);
             if (m_options.plot) {
-                const std::string path = plotPath(*m_options.plot, plotName, severalStarFields(m_options));
+                const std::string path = m_plotFiles.next(plotName);
                 const std::string failure = plotWriter()(plotData(form, plotName, m_options), path);
                 if (!failure.empty())
-                    m_questions.error(failure + ": " + path);
+                    m_questions.error(failure);
             }
             plan->lines = m_questions.heldLines();
         });
@@ -1505,6 +1482,7 @@ private:
     TerminalQuestions& m_questions;
     const Form& m_loaded;
     Printer m_printer;
+    PlotFileNames m_plotFiles;
     Night m_night;
 };
 

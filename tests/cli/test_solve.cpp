@@ -228,7 +228,8 @@ protected:
     {
         setPlotWriter([this](const SnrPlotData& data, const std::string& path) {
             m_written.emplace_back(path, data);
-            return path.find("fail") != std::string::npos ? std::string("cannot write the plot") : std::string();
+            return path.find("fail") != std::string::npos ? "cannot write the plot: " + path + ": Disk full"
+                                                          : std::string();
         });
     }
     void TearDown() override { setPlotWriter(nullptr); }
@@ -310,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Plots, FailedPlotIsAnErrorOfItsStarField)
 {
     EXPECT_EQ(plan({"--plot", "fail.svg", kSample, "-"}, test::workedStarField()), 1);
-    EXPECT_EQ(m_err, "(standard input): error: cannot write the plot: fail.svg\n");
+    EXPECT_EQ(m_err, "(standard input): error: cannot write the plot: fail.svg: Disk full\n");
 }
 
 TEST_F(Plots, WithoutAWriterPlotIsRefused)
