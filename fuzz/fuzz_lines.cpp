@@ -15,8 +15,10 @@
 //   LF, which the reader would take for part of the line end before it);
 //   createNewFile never replaces a file that is there.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,46 +33,80 @@ namespace {
 using namespace yux3;
 using namespace yux3::fuzz;
 
-// The lines the documented rules give, up to the end of the data.
-std::vector<std::string> referenceLines(std::string_view bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t end = std::min(bytes.find_first_of("\r\x1a", pos), bytes.size());
-        lines.emplace_back(bytes.substr(pos, end - pos));
-        if (end == bytes.size() || bytes[end] == '\x1a')
-            break;
-        pos = end + 1;
-        if (pos < bytes.size() && bytes[pos] == '\n')
-            ++pos;
+// The lines the documented rules give, one at a time, up to the end of the
+// data. Taken one by one, as the reader gives them: an input of many short
+// lines would otherwise cost a string and a vector slot per line, which made
+// the harness far slower than the code it checks.
+class ReferenceLines {
+public:
+    explicit ReferenceLines(std::string_view bytes) : m_bytes(bytes) {}
+
+    std::optional<std::string_view> next()
+    {
+        if (m_ended || m_pos >= m_bytes.size())
+            return std::nullopt;
+        const std::size_t end = std::min(m_bytes.find_first_of("\r\x1a", m_pos), m_bytes.size());
+        const std::string_view line = m_bytes.substr(m_pos, end - m_pos);
+        m_ended = end == m_bytes.size() || m_bytes[end] == '\x1a';
+        m_pos = end + 1;
+        if (m_pos < m_bytes.size() && m_bytes[m_pos] == '\n')
+            ++m_pos;
+        return line;
     }
-    return lines;
-}
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_pos = 0;
+    bool m_ended = false;
+};
+
+// The given lines one at a time.
+class ListedLines {
+public:
+    explicit ListedLines(const std::vector<std::string>& lines) : m_lines(lines) {}
+
+    std::optional<std::string_view> next()
+    {
+        if (m_next >= m_lines.size())
+            return std::nullopt;
+        return std::string_view(m_lines[m_next++]);
+    }
+
+private:
+    const std::vector<std::string>& m_lines;
+    std::size_t m_next = 0;
+};
 
 // Reads the file back and compares every line with the expected ones, then
 // a few reads past the end.
-void requireLines(const std::string& path, const std::vector<std::string>& expected, const std::string& what)
+template <typename Expected>
+void requireLines(const std::string& path, Expected expected, const std::string_view what)
 {
     LineReader reader(path);
     bool failed = false;
-    for (std::size_t i = 0; i < expected.size() + 3; ++i) {
-        const std::string want = i < expected.size() && !failed ? expected[i] : std::string();
-        const bool tooLong = !failed && want.size() > kMaxLineLength;
+    int pastTheEnd = 0;
+    for (std::size_t i = 0; pastTheEnd < 3; ++i) {
+        const std::optional<std::string_view> next = failed ? std::nullopt : expected.next();
+        if (!next)
+            ++pastTheEnd;
+        const std::string_view want = next.value_or(std::string_view());
+        const bool tooLong = want.size() > kMaxLineLength;
         std::string got;
         try {
             got = reader.readLine();
         } catch (const FileFailure& failure) {
-            YUX3_REQUIRE(tooLong && failure.text() == kLineTooLong,
-                         what + ": reading line " + std::to_string(i + 1) + " failed with " + shown(failure.text()));
+            YUX3_REQUIRE(tooLong && failure.text() == kLineTooLong, std::string(what) + ": reading line " +
+                                                                        std::to_string(i + 1) + " failed with " +
+                                                                        shown(failure.text()));
             failed = true;
             continue;
         }
-        YUX3_REQUIRE(!tooLong, what + ": line " + std::to_string(i + 1) + " of " + std::to_string(want.size()) +
-                                   " bytes was read although it is past the cap");
-        YUX3_REQUIRE(got == want, what + ": line " + std::to_string(i + 1) + " reads as " + shown(got.substr(0, 80)) +
-                                      " (" + std::to_string(got.size()) + " bytes) instead of " +
-                                      shown(want.substr(0, 80)) + " (" + std::to_string(want.size()) + " bytes)");
+        YUX3_REQUIRE(!tooLong, std::string(what) + ": line " + std::to_string(i + 1) + " of " +
+                                   std::to_string(want.size()) + " bytes was read although it is past the cap");
+        YUX3_REQUIRE(got == want, std::string(what) + ": line " + std::to_string(i + 1) + " reads as " +
+                                      shown(std::string_view(got).substr(0, 80)) + " (" + std::to_string(got.size()) +
+                                      " bytes) instead of " + shown(want.substr(0, 80)) + " (" +
+                                      std::to_string(want.size()) + " bytes)");
     }
 }
 
@@ -82,29 +118,35 @@ void run(const std::uint8_t* data, std::size_t size)
     const std::string path = folder.file("lines.txt");
     replaceFile(path, content);
     YUX3_REQUIRE(PrivateFolder::read(path) == content, "replaceFile did not leave the content in the file");
-    requireLines(path, referenceLines(content), "the input file");
+    requireLines(path, ReferenceLines(content), "the input file");
 
-    // The same lines as the program writes them.
+    // The same lines as the program writes them: each CR ends a line, Ctrl-Z
+    // is left out, and an LF that would start a line (and merge with the
+    // line end before it) gets an x in front.
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\r')) + 1);
     std::string line;
-    for (char c : content) {
-        if (c == '\r') {
-            lines.push_back(line);
+    for (std::size_t pos = 0; pos < content.size();) {
+        const std::size_t stop = std::min(content.find_first_of("\r\n\x1a", pos), content.size());
+        line.append(content, pos, stop - pos);
+        if (stop == content.size())
+            break;
+        if (content[stop] == '\r') {
+            lines.push_back(std::move(line));
             line.clear();
-        } else if (c == '\n' && line.empty() && !lines.empty()) {
-            line = "x\n";  // an LF first would merge with the line end before
-        } else if (c != '\x1a') {
-            line += c;
+        } else if (content[stop] == '\n') {
+            line += line.empty() && !lines.empty() ? "x\n" : "\n";
         }
+        pos = stop + 1;
     }
-    lines.push_back(line);
+    lines.push_back(std::move(line));
     const std::string joined = joinLines(lines);
     const std::string created = folder.file("created.txt");
     ::unlink(created.c_str());
     YUX3_REQUIRE(createNewFile(created, joined), "createNewFile refused a free name");
     YUX3_REQUIRE(!createNewFile(created, "other\r\n"), "createNewFile took a name that is in use");
     YUX3_REQUIRE(PrivateFolder::read(created) == joined, "createNewFile did not leave the joined lines in the file");
-    requireLines(created, lines, "joined lines");
+    requireLines(created, ListedLines(lines), "joined lines");
 }
 
 }  // namespace

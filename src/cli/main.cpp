@@ -12,6 +12,7 @@
 
 #include "program.h"
 #ifdef YUX3_HAVE_PLOT
+#include "plotfile.h"
 #include "snrplot.h"
 #endif
 
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
     } else {
         yux3::PlannerIo io{std::cin, out, std::cerr};
 #ifdef YUX3_HAVE_PLOT
-        io.plot = yux3::plot::writeSnrPlot;
+        io.plot = yux3::plotFileWriter(yux3::plot::renderSnrPlot);
 #endif
         try {
             std::vector<std::string> args(argv + 1, argv + argc);

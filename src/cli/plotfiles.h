@@ -11,15 +11,11 @@
 namespace yux3 {
 
 // Draws one star field's S/N plot into a file; returns "" on success, else
-// why not. The program hands in the drawing library's writer.
+// why not, naming the file. The program hands in the drawing library's writer.
 using PlotWriter = std::function<std::string(const SnrPlotData& data, const std::string& path)>;
 
-// The plot file of one star field: FILE itself for one star field; with
-// several, %n in FILE replaced by the name, else -NAME before the extension.
-std::string plotPath(const std::string& file, const std::string& name, bool several);
-
-// The run's plot step: each star field's plot drawn by writer into its
-// file, a failure told as "WHY: PATH".
+// The run's plot step: each star field's plot drawn by writer into the file
+// PlotFileNames gives it; a failure is the writer's text.
 PlotHook plotFiles(const std::string& file, bool several, PlotWriter writer);
 
 }  // namespace yux3

@@ -1,7 +1,7 @@
 #include "snrplot.h"
 
+#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -63,6 +63,25 @@ double tickStep(double range)
 QString number(double value)
 {
     return QString::number(value, 'g', 10);
+}
+
+// A text from outside (a star field's name) as the picture shows it: its
+// control characters, which no SVG may hold and no title should, become
+// the replacement character. Bytes that are no UTF-8 already become it on
+// the way in.
+QString shownText(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) || c.unicode() == 0xfffe ||
+            c.unicode() == 0xffff)
+            c = QChar::ReplacementCharacter;
+    return shown;
+}
+
+std::string bytesOf(const QByteArray& bytes)
+{
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace
@@ -159,8 +178,7 @@ void paint(QPainter& p, const SnrPlotData& data)
     titleFont.setPixelSize(18);
     titleFont.setBold(true);
     p.setFont(titleFont);
-    p.drawText(QRectF(0, 10, PlotFrame::width, 30), Qt::AlignHCenter | Qt::AlignVCenter,
-               QString::fromStdString(data.title));
+    p.drawText(QRectF(0, 10, PlotFrame::width, 30), Qt::AlignHCenter | Qt::AlignVCenter, shownText(data.title));
     p.setFont(font);
 
     p.setClipRect(QRectF(PlotFrame::left, PlotFrame::top, PlotFrame::right - PlotFrame::left,
@@ -208,39 +226,43 @@ void paint(QPainter& p, const SnrPlotData& data)
         entry(QPen(Qt::black, 1, Qt::DashLine), QStringLiteral("target S/N ") + number(*data.target));
 }
 
-std::string writeSnrPlot(const SnrPlotData& data, const std::string& path)
+std::optional<std::string> renderSnrPlot(const SnrPlotData& data, const std::string& fileName)
 {
     ensureApplication();
-    const QString name = QString::fromStdString(path);
+    const QString name = QString::fromStdString(fileName);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     if (name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         QSvgGenerator svg;
-        svg.setFileName(name);
+        svg.setOutputDevice(&buffer);
         svg.setSize(QSize(PlotFrame::width, PlotFrame::height));
         svg.setViewBox(QRect(0, 0, PlotFrame::width, PlotFrame::height));
-        svg.setTitle(QString::fromStdString(data.title));
+        // The generator writes its title and description as they are, not
+        // as XML text.
+        svg.setTitle(shownText(data.title).toHtmlEscaped());
         svg.setDescription(QStringLiteral("S/N against integration time"));
         QPainter painter;
         if (!painter.begin(&svg))
-            return "cannot write the plot";
+            return std::nullopt;
         paint(painter, data);
         painter.end();
-        // The generator reports no failure of its own: look at what it left.
-        if (!QFile::exists(name) || QFile(name).size() == 0)
-            return "cannot write the plot";
-        return {};
-    }
-    if (name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+    } else if (name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
         QImage image(PlotFrame::width, PlotFrame::height, QImage::Format_ARGB32);
+        if (image.isNull())
+            return std::nullopt;
         image.fill(Qt::white);
         {
             QPainter painter(&image);
             paint(painter, data);
         }
-        if (!image.save(name, "PNG"))
-            return "cannot write the plot";
-        return {};
+        if (!image.save(&buffer, "PNG"))
+            return std::nullopt;
+    } else {
+        return std::nullopt;
     }
-    return "a plot's file name ends in .svg or .png";
+    if (buffer.data().isEmpty())
+        return std::nullopt;
+    return bytesOf(buffer.data());
 }
 
 }  // namespace yux3::plot

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "snrplotdata.h"
 
 class QPainter;
 
-// S/N against integration time, drawn with QPainter onto an SVG file (Qt SVG)
-// or a PNG image; needs no window system.
+// S/N against integration time, drawn with QPainter as an SVG (Qt SVG) or a
+// PNG image in memory; needs no window system. Writing the bytes to a file
+// is the file layer's job.
 namespace yux3::plot {
 
 // Where things land in the picture: time on a logarithmic axis, S/N on a
@@ -33,8 +35,10 @@ PlotFrame frameFor(const SnrPlotData& data);
 
 void paint(QPainter& painter, const SnrPlotData& data);
 
-// Writes the plot to path: SVG when it ends in ".svg", PNG when it ends in
-// ".png" (either case). Returns "" on success, else why it failed.
-std::string writeSnrPlot(const SnrPlotData& data, const std::string& path);
+// The content of a plot file called fileName: SVG when the name ends in
+// ".svg", PNG when it ends in ".png" (either case); nullopt for any other
+// name or when the drawing fails. Texts from data are shown without their
+// control characters, and the SVG is well-formed XML whatever they hold.
+std::optional<std::string> renderSnrPlot(const SnrPlotData& data, const std::string& fileName);
 
 }  // namespace yux3::plot

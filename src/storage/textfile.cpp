@@ -10,6 +10,7 @@
 #include <random>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,6 +152,9 @@ int syncFile(int fd)
     return errno;
 }
 
+constexpr std::string_view kHiddenPrefix = ".yux3-";
+constexpr std::size_t kHiddenDigits = 16;
+
 // A hidden name beside target that says which file it belongs to.
 std::string hiddenNameBeside(const std::string& target)
 {
@@ -158,7 +162,66 @@ std::string hiddenNameBeside(const std::string& target)
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
     const std::string folder = folderOf(target);
-    return (folder == "/" ? std::string() : folder) + "/.yux3-" + suffix + "-" + nameOf(target);
+    return (folder == "/" ? std::string() : folder) + "/" + std::string(kHiddenPrefix) + suffix + "-" + nameOf(target);
+}
+
+// Whether entry is a hidden name that hiddenNameBeside gives for a target
+// called name.
+bool isHiddenNameOf(std::string_view entry, std::string_view name)
+{
+    const std::size_t length = kHiddenPrefix.size() + kHiddenDigits + 1 + name.size();
+    if (entry.size() != length || !entry.starts_with(kHiddenPrefix) || !entry.ends_with(name) ||
+        entry[kHiddenPrefix.size() + kHiddenDigits] != '-')
+        return false;
+    const std::string_view digits = entry.substr(kHiddenPrefix.size(), kHiddenDigits);
+    return std::ranges::all_of(digits, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A save's new file carries a lock on its open file description from before
+// it gets a hidden name until it is renamed over the target: the lock ends
+// with the process, so a hidden file nobody holds a lock on belongs to a
+// save that died on the way. Where the file system has no such locks, none
+// is taken and none is looked for.
+bool lockAsWriter(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// True only when the lock could be asked for and nobody holds it.
+bool writerGone(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
+}
+
+// Removes the hidden files that saves of target which died on the way left
+// beside it. A live save's file is locked and stays; anything that is not a
+// regular file of that shape is never touched. Best effort: a folder that
+// cannot be read or an entry that cannot be removed is left as it is.
+void removeDeadSaves(const std::string& target)
+{
+    const std::string name = nameOf(target);
+    DIR* folder = ::opendir(folderOf(target).c_str());
+    if (folder == nullptr)
+        return;
+    const int folderFd = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isHiddenNameOf(entry->d_name, name))
+            continue;
+        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && writerGone(fd))
+            ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
 }
 
 // Errors of making a file beside the target after which the target itself
@@ -169,12 +232,19 @@ bool allowsWriteInPlace(int err)
     return err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG;
 }
 
+// What a save does with a link that stands at the name it is given.
+enum class Links {
+    Follow,   // the file the link points to gets the content
+    Replace,  // the link itself is replaced by the new file
+};
+
 // Where the folder has no room for a temporary file: the existing target
 // is rewritten where it is. It is opened without waiting and only kept when
 // it is still the regular file it was when looked at.
-void writeInPlace(const std::string& target, const std::string& path, std::string_view content)
+void writeInPlace(const std::string& target, const std::string& path, std::string_view content, Links links)
 {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int noFollow = links == Links::Replace ? O_NOFOLLOW : 0;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
     if (fd < 0)
         throwFileFailure(errno, path);
     struct stat st {};
@@ -209,9 +279,11 @@ public:
 
     ~NewContent()
     {
-        closeQuietly();
+        // Removed while still locked: no other save can take it for a dead
+        // one's and remove it first.
         if (!m_name.empty())
             ::unlink(m_name.c_str());
+        closeQuietly();
     }
 
     NewContent(const NewContent&) = delete;
@@ -231,6 +303,7 @@ public:
                 if (fd >= 0) {
                     m_fd = fd;
                     m_unnamed = true;
+                    lockAsWriter(fd);  // before it can get a name
                     return 0;
                 }
                 err = errno;
@@ -244,6 +317,10 @@ public:
             std::string name = hiddenNameBeside(m_target);
             const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
+                // Between the creation and the lock a concurrent save could
+                // take the file for a dead one's; there is no way to create
+                // a name already locked.
+                lockAsWriter(fd);
                 m_fd = fd;
                 m_name = std::move(name);
                 return 0;
@@ -272,8 +349,9 @@ public:
     }
 
     // The content is on the disk afterwards. A hidden file is closed here,
-    // where a network file system reports its late write errors; an unnamed
-    // one stays open until it has a name.
+    // where a network file system reports its late write errors; a second
+    // descriptor of it keeps its lock until the rename. An unnamed one stays
+    // open until it has a name.
     void finish()
     {
         if (const int err = syncFile(m_fd))
@@ -283,7 +361,7 @@ public:
         if (m_unnamed)
             return;
         const int fd = m_fd;
-        m_fd = -1;
+        m_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (::close(fd) != 0 && errno != EINTR)
             fail(errno);
     }
@@ -295,8 +373,11 @@ public:
     int publishNew()
     {
         if (m_unnamed) {
+            // Kept open on failure: a name taken meanwhile is replaced after
+            // all, from the same file.
             const int err = linkUnnamed(m_target);
-            closeQuietly();
+            if (err == 0)
+                closeQuietly();
             return err;
         }
         if (::renameat2(AT_FDCWD, m_name.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) == 0) {
@@ -324,6 +405,7 @@ public:
     {
         if (m_unnamed) {
             // The hidden name lives only for the moment before the rename.
+            // It stays open, and locked, until the rename.
             int err = EEXIST;
             for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
                 std::string name = hiddenNameBeside(m_target);
@@ -331,9 +413,10 @@ public:
                 if (err == 0)
                     m_name = std::move(name);
             }
-            closeQuietly();
-            if (err != 0)
+            if (err != 0) {
+                closeQuietly();
                 return err;
+            }
         }
         int err = stepFault(detail::SaveStep::Rename);
         if (err == 0 && ::rename(m_name.c_str(), m_target.c_str()) != 0)
@@ -341,6 +424,7 @@ public:
         if (err != 0)
             fail(err);
         m_name.clear();
+        closeQuietly();
         return 0;
     }
 
@@ -362,8 +446,9 @@ public:
     [[noreturn]] void fail(int err)
     {
         std::string text = fileFailureText(err, m_path);
+        const bool removed = removeName();
         closeQuietly();
-        if (!removeName()) {
+        if (!removed) {
             // The failure's own text comes first, as the user knows it.
             text += ". The temporary file " + m_name + " could not be removed";
             m_name.clear();
@@ -611,27 +696,31 @@ bool createInPlace(const std::string& path, std::string_view content)
     return true;
 }
 
-void replace(const std::string& path, std::string_view content)
+void replace(const std::string& path, std::string_view content, Links links)
 {
     checkName(path);
     std::string target = path;
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
+    // A link that is replaced counts as no file: nothing of what it points
+    // to is looked at or kept.
+    const bool replacedLink = links == Links::Replace && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    const bool exists = !replacedLink && ::stat(path.c_str(), &st) == 0;
     if (exists) {
         requireRegular(st, path);
         if (grantsNoWrite(st))
             throw FileFailure(kFileAccessDenied);
         // Replace the file a link points to, not the link itself.
         struct stat lst {};
-        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        if (links == Links::Follow && ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
             if (char* resolved = ::realpath(path.c_str(), nullptr)) {
                 target = resolved;
                 std::free(resolved);
             }
         }
-    } else if (errno != ENOENT) {
+    } else if (!replacedLink && errno != ENOENT) {
         throwFileFailure(errno, path);
     }
+    removeDeadSaves(target);
 
     // Worked out now: once the new content is in place nothing may fail.
     const std::string folder = folderOf(target);
@@ -662,7 +751,7 @@ void replace(const std::string& path, std::string_view content)
     if (!allowsWriteInPlace(err))
         throwFileFailure(err, path);
     if (exists) {
-        writeInPlace(target, path, content);
+        writeInPlace(target, path, content, links);
         return;
     }
     // Nothing to rewrite; only a name too long for the hidden file leaves
@@ -683,6 +772,7 @@ bool createNew(const std::string& path, std::string_view content)
     if (errno != ENOENT)
         throwFileFailure(errno, path);
 
+    removeDeadSaves(path);
     const std::string folder = folderOf(path);
     NewContent next(path, path);
     int err = next.create();
@@ -712,7 +802,12 @@ bool createNew(const std::string& path, std::string_view content)
 
 void replaceFile(const std::string& path, std::string_view content)
 {
-    guardMemory([&] { replace(path, content); });
+    guardMemory([&] { replace(path, content, Links::Follow); });
+}
+
+void replaceOutputFile(const std::string& path, std::string_view content)
+{
+    guardMemory([&] { replace(path, content, Links::Replace); });
 }
 
 bool createNewFile(const std::string& path, std::string_view content)

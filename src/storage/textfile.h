@@ -100,7 +100,10 @@ std::string joinLines(const std::vector<std::string>& lines);
 //
 // The new file has no name while it is written (an unnamed file of the
 // folder), so a crash leaves nothing behind; it gets a hidden name
-// ".yux3-<random>-<name>" only for the moment before the rename. A file
+// ".yux3-<random>-<name>" only for the moment before the rename, and holds
+// a lock on it until then, which ends with its process. Every save removes
+// the hidden files of its target that nobody holds a lock on: those of a
+// save that was killed on the way; a running save's file stays. A file
 // system without unnamed files gets that hidden file from the start, and it
 // is removed on failure. When it cannot be removed the failure says so: its
 // text is the failure's own text followed by ". The temporary file <path>
@@ -114,6 +117,12 @@ std::string joinLines(const std::vector<std::string>& lines);
 // fallback does. That is not all or nothing: a failure while writing leaves
 // it short. Its mode, owner and links stay as they were.
 void replaceFile(const std::string& path, std::string_view content);
+
+// The same for a file the program makes anew each time (a plot): a link
+// that stands at path is replaced itself, never followed, so that a planted
+// link cannot send the content elsewhere; anything else that is not a
+// regular file is refused as by replaceFile.
+void replaceOutputFile(const std::string& path, std::string_view content);
 
 // Creates path with content unless something of that name exists (a file,
 // a link, also one that points nowhere, a named pipe...); never overwrites,

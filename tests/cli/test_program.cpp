@@ -1,9 +1,11 @@
 // The yux3-plan program itself, run as a child process: what happens when its
 // standard output cannot take the plan.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -301,6 +304,86 @@ INSTANTIATE_TEST_SUITE_P(
         FailedWriteCase{"ReaderGone", {"@sample"}, Stdout::ReaderGone, false, false, SIGPIPE, ""},
         FailedWriteCase{"ReaderGoneWithThePipeSignalIgnored", {"@sample"}, Stdout::ReaderGone, true, true, 1, ""}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+#ifdef YUX3_HAVE_PLOT
+// A plot is saved like every file: a link planted at its name is replaced,
+// never followed; a named pipe there is refused at once, and every failure
+// says which file and why.
+TEST_F(Program, PlotsGoToTheirOwnNameOnly)
+{
+    std::ofstream(path("precious.txt"), std::ios::binary) << "precious";
+    ASSERT_EQ(::symlink("precious.txt", path("sn.svg").c_str()), 0);
+    Finished finished = run({"--plot", path("sn.svg"), kSample}, Stdout::File, false);
+    EXPECT_EQ(finished.status, 0) << m_err;
+    EXPECT_EQ(readFile(path("precious.txt")), "precious");
+    EXPECT_NE(readFile(path("sn.svg")).find("</svg>"), std::string::npos);
+
+    ASSERT_EQ(::mkfifo(path("sn.png").c_str(), 0600), 0);
+    for (const std::string& plot : {path("sn.png"), path("none/sn.png")}) {
+        finished = run({"--plot", plot, kSample}, Stdout::File, false);
+        EXPECT_TRUE(finished.exited);
+        EXPECT_EQ(finished.status, 1);
+    }
+    EXPECT_EQ(m_err, kSample + ": error: cannot write the plot: " + path("none/sn.png") + ": Invalid filename\n");
+    finished = run({"--plot", path("sn.png"), kSample}, Stdout::File, false);
+    EXPECT_EQ(m_err, kSample + ": error: cannot write the plot: " + path("sn.png") + ": File access denied\n");
+}
+
+// Whatever the rows are called, every plot lands in the folder FILE names,
+// each in a file of its own, and none holds markup from a name.
+TEST_F(Program, PlotsOfHostileNamesStayInTheirFolder)
+{
+    const std::string magnitudes = ",,12.0,11.0,10.5,10.0,,15.0,14.0,13.5,13.0\n";
+    std::string list = "name,bright_u,bright_b,bright_v,bright_r,bright_i,mag_u,mag_b,mag_v,mag_r,mag_i\n";
+    const std::vector<std::string> names{"..",
+                                         ".",
+                                         "a/b",
+                                         "a_b",
+                                         "../../x",
+                                         "/abs",
+                                         "x\x01y",
+                                         "\xff",
+                                         "\xfe",
+                                         std::string(300, 'n'),
+                                         "M 67",
+                                         "M 67",
+                                         "x</title><script>alert(1)</script>"};
+    for (const std::string& name : names)
+        list += name + magnitudes;
+    std::ofstream(path("night.csv"), std::ios::binary) << list;
+    std::filesystem::create_directory(path("plots"));
+    const Finished finished =
+        run({"--plot", path("plots") + "/%n.svg", kSample, "--targets", path("night.csv")}, Stdout::File, false);
+    EXPECT_EQ(finished.status, 0) << m_err;
+    std::vector<std::string> plots;
+    for (const auto& entry : std::filesystem::directory_iterator(path("plots"))) {
+        plots.push_back(entry.path().filename().string());
+        const std::string svg = readFile(entry.path().string());
+        EXPECT_NE(svg.find("</svg>"), std::string::npos) << plots.back();
+        EXPECT_EQ(svg.find("<script"), std::string::npos) << plots.back();
+    }
+    std::sort(plots.begin(), plots.end());
+    const std::vector<std::string> expected{"M 67-2.svg",
+                                            "M 67.svg",
+                                            "_-2.svg",
+                                            "_-3.svg",
+                                            "_..svg",
+                                            "_._.._x.svg",
+                                            "_.svg",
+                                            "_abs.svg",
+                                            "a_b-2.svg",
+                                            "a_b.svg",
+                                            std::string(196, 'n') + ".svg",
+                                            "x<_title><script>alert(1)<_script>.svg",
+                                            "x_y.svg"};
+    EXPECT_EQ(plots, expected);
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+        beside.push_back(entry.path().filename().string());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"night.csv", "plots", "stderr", "stdout", "worked.yux"}));
+}
+#endif
 
 }  // namespace
 }  // namespace yux3

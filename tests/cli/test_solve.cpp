@@ -269,7 +269,8 @@ protected:
         if (m_withWriter)
             io.plot = [this](const SnrPlotData& data, const std::string& path) {
                 m_written.emplace_back(path, data);
-                return path.find("fail") != std::string::npos ? std::string("cannot write the plot") : std::string();
+                return path.find("fail") != std::string::npos ? "cannot write the plot: " + path + ": Disk full"
+                                                              : std::string();
             };
         const int status = runPlanner(args, io);
         m_out = out.str();
@@ -346,12 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Plots, FailedPlotIsAnErrorOfItsStarField)
 {
     EXPECT_EQ(plan({"--plot", "fail.svg", kSample, "-"}, test::workedStarField()), 1);
-    EXPECT_EQ(m_err, "(standard input): error: cannot write the plot: fail.svg\n");
+    EXPECT_EQ(m_err, "(standard input): error: cannot write the plot: fail.svg: Disk full\n");
     // The json entry of the star field tells it too.
     EXPECT_EQ(plan({"--format", "json", "--plot", "fail.svg", kSample, "-"}, test::workedStarField()), 1);
     const auto json = nlohmann::json::parse(m_out, nullptr, false);
     ASSERT_FALSE(json.is_discarded()) << m_out;
-    EXPECT_EQ(json["starfields"][0]["errors"], nlohmann::json::array({"cannot write the plot: fail.svg"})) << m_out;
+    EXPECT_EQ(json["starfields"][0]["errors"], nlohmann::json::array({"cannot write the plot: fail.svg: Disk full"}))
+        << m_out;
 }
 
 struct ReachedCase {

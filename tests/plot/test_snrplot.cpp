@@ -1,27 +1,24 @@
-// The S/N plot as files: the SVG's curves and marks where the frame puts
-// them, and a PNG drawn without any display.
+// The S/N plot as file contents: the SVG's curves and marks where the frame
+// puts them, a PNG drawn without any display, and an SVG that stays
+// well-formed XML of the same elements whatever the star field's name holds.
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 #include "snrplot.h"
-#include "tempdir.h"
 
 namespace yux3::plot {
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 struct Point {
     double x;
@@ -94,16 +91,14 @@ protected:
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("QT_QPA_PLATFORM");
     }
-
-    test::TempDir m_dir{"yux3-plot"};
 };
 
 TEST_F(SnrPlot, SvgHoldsACurvePerBandAndStarAndTheMarks)
 {
     const SnrPlotData data = twoBands();
-    const std::string path = m_dir / "m67.svg";
-    ASSERT_EQ(writeSnrPlot(data, path), "");
-    const std::string svg = readFile(path);
+    const std::optional<std::string> rendered = renderSnrPlot(data, "m67.svg");
+    ASSERT_TRUE(rendered);
+    const std::string& svg = *rendered;
     ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
     EXPECT_NE(svg.find("<title>M 67</title>"), std::string::npos);
@@ -141,9 +136,9 @@ TEST_F(SnrPlot, SvgHoldsACurvePerBandAndStarAndTheMarks)
 
 TEST_F(SnrPlot, PngIsDrawnWithoutADisplay)
 {
-    const std::string path = m_dir / "m67.PNG";
-    ASSERT_EQ(writeSnrPlot(twoBands(), path), "");
-    const std::string png = readFile(path);
+    const std::optional<std::string> rendered = renderSnrPlot(twoBands(), "out/m67.PNG");
+    ASSERT_TRUE(rendered);
+    const std::string& png = *rendered;
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
     auto big = [&](std::size_t at) {
@@ -154,12 +149,90 @@ TEST_F(SnrPlot, PngIsDrawnWithoutADisplay)
     EXPECT_EQ(big(20), static_cast<unsigned>(PlotFrame::height));
 }
 
-TEST_F(SnrPlot, OtherExtensionsAndUnwritableFilesAreRefused)
+TEST_F(SnrPlot, OtherExtensionsAreRefused)
 {
-    EXPECT_EQ(writeSnrPlot(twoBands(), m_dir / "m67.jpg"), "a plot's file name ends in .svg or .png");
-    EXPECT_EQ(writeSnrPlot(twoBands(), m_dir / "no/m67.png"), "cannot write the plot");
-    EXPECT_EQ(writeSnrPlot(twoBands(), m_dir / "no/m67.svg"), "cannot write the plot");
+    EXPECT_FALSE(renderSnrPlot(twoBands(), "m67.jpg"));
+    EXPECT_FALSE(renderSnrPlot(twoBands(), "svg"));
 }
+
+// The SVG read as XML: every element's name in order, and the text of its
+// title. Empty names when it is not well-formed.
+struct SvgOutline {
+    QStringList elements;
+    QString title;
+    QString error;
+};
+
+SvgOutline outline(const std::string& svg)
+{
+    SvgOutline result;
+    QXmlStreamReader xml(QByteArray::fromStdString(svg));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        result.elements << xml.name().toString();
+        if (xml.name() == QStringLiteral("title") && result.title.isEmpty())
+            result.title = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    if (xml.hasError())
+        result.error = xml.errorString();
+    return result;
+}
+
+struct HostileCase {
+    const char* name;
+    std::string title;
+    QString shown;  // the title as the SVG's text holds it
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostileTitles : public SnrPlot, public ::testing::WithParamInterface<HostileCase> {};
+
+// A name may hold markup or bytes no XML allows; the SVG holds it as text, so
+// it parses and has exactly the elements a plain name gives.
+TEST_P(HostileTitles, StayText)
+{
+    const HostileCase& c = GetParam();
+    SnrPlotData plain = twoBands();
+    plain.title = "M 67";
+    SnrPlotData hostile = twoBands();
+    hostile.title = c.title;
+    const SvgOutline expected = outline(*renderSnrPlot(plain, "x.svg"));
+    ASSERT_TRUE(expected.error.isEmpty()) << expected.error.toStdString();
+    const std::optional<std::string> svg = renderSnrPlot(hostile, "x.svg");
+    ASSERT_TRUE(svg);
+    const SvgOutline got = outline(*svg);
+    ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString() << "\n" << *svg;
+    EXPECT_EQ(got.elements, expected.elements);
+    EXPECT_EQ(got.title, c.shown);
+    for (char control = 1; control < 0x20; ++control) {
+        if (control == '\n')  // the generator's own line ends
+            continue;
+        EXPECT_EQ(svg->find(control), std::string::npos) << static_cast<int>(control);
+    }
+    EXPECT_EQ(svg->find('\x7f'), std::string::npos);
+}
+
+const QString kReplacement(QChar::ReplacementCharacter);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileTitles,
+    ::testing::Values(HostileCase{"Script", "x</title><script>alert(1)</script><title>",
+                                  QStringLiteral("x</title><script>alert(1)</script><title>")},
+                      HostileCase{"Ampersand", "M 67 & NGC 2682", QStringLiteral("M 67 & NGC 2682")},
+                      HostileCase{"Quotes", "a \"b\" 'c' ]]> <!-- d", QStringLiteral("a \"b\" 'c' ]]> <!-- d")},
+                      HostileCase{"Controls",
+                                  std::string("a\x01"
+                                              "b\tc\nd\re\x7f\x1b[2J"),
+                                  QStringLiteral("a") + kReplacement + "b" + kReplacement + "c" + kReplacement + "d" +
+                                      kReplacement + "e" + kReplacement + kReplacement + "[2J"},
+                      HostileCase{"NulAndBadUtf8", std::string("a\0b\xff", 4),
+                                  QStringLiteral("a") + kReplacement + "b" + kReplacement}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace yux3::plot

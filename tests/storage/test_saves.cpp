@@ -315,5 +315,133 @@ TEST(Crash, LeavesNothingBehind)
     EXPECT_EQ(leftoverTemps(dir.path()), kNone);
 }
 
+// --- what a save killed on the way leaves ----------------------------------------
+
+// A save in a child process that stops at step with its hidden file named:
+// killed there, or kept waiting there until the returned descriptor is
+// closed (then it is killed as well).
+struct StoppedSave {
+    pid_t child = -1;
+    int release = -1;  // closing it lets a waiting child go on to be killed
+};
+
+StoppedSave stopSave(Mode mode, SaveStep step, bool wait, const std::string& path)
+{
+    int reached[2];
+    int hold[2];
+    if (::pipe(reached) != 0 || ::pipe(hold) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(reached[0]);
+        ::close(hold[1]);
+        ::alarm(20);  // never outlives a test that gave up on it
+        const detail::SaveHook modeHook = faults(mode);
+        detail::setSaveHook([&](SaveStep now) {
+            if (now == step) {
+                if (wait) {
+                    char byte = 1;
+                    [[maybe_unused]] const ssize_t n = ::write(reached[1], &byte, 1);
+                    [[maybe_unused]] const ssize_t m = ::read(hold[0], &byte, 1);
+                }
+                ::raise(SIGKILL);
+            }
+            return modeHook(now);
+        });
+        try {
+            replaceFile(path, "from the child");
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    ::close(reached[1]);
+    ::close(hold[0]);
+    if (wait) {
+        char byte = 0;
+        EXPECT_EQ(::read(reached[0], &byte, 1), 1);
+    }
+    ::close(reached[0]);
+    return {child, hold[1]};
+}
+
+void killed(pid_t child)
+{
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+struct DeadSaveCase {
+    const char* name;
+    Mode mode;
+    SaveStep step;  // where the save is killed, its hidden file named
+};
+
+class DeadSaves : public ::testing::TestWithParam<DeadSaveCase> {};
+
+TEST_P(DeadSaves, AreClearedByTheNextSave)
+{
+    const DeadSaveCase& c = GetParam();
+    TempDir dir;
+    writeBytes(dir / "setting.txt", "old");
+    writeBytes(dir / "other.txt", "other");
+    const StoppedSave dead = stopSave(c.mode, c.step, false, dir / "setting.txt");
+    ASSERT_GT(dead.child, 0);
+    ::close(dead.release);
+    killed(dead.child);
+    ASSERT_EQ(leftoverTemps(dir.path()).size(), 1u) << "the save did not die with its hidden file named";
+    EXPECT_EQ(readBytes(dir / "setting.txt"), "old");
+
+    // Another file's save leaves it; the next save of its target removes it.
+    replaceFile(dir / "other.txt", "new other");
+    EXPECT_EQ(leftoverTemps(dir.path()).size(), 1u);
+    replaceFile(dir / "setting.txt", "new");
+    EXPECT_EQ(readBytes(dir / "setting.txt"), "new");
+    EXPECT_EQ(leftoverTemps(dir.path()), kNone);
+}
+
+TEST_P(DeadSaves, ARunningSaveKeepsItsFile)
+{
+    const DeadSaveCase& c = GetParam();
+    TempDir dir;
+    writeBytes(dir / "setting.txt", "old");
+    const StoppedSave live = stopSave(c.mode, c.step, true, dir / "setting.txt");
+    ASSERT_GT(live.child, 0);
+    const std::vector<std::string> before = leftoverTemps(dir.path());
+    ASSERT_EQ(before.size(), 1u);
+    replaceFile(dir / "setting.txt", "new");
+    EXPECT_TRUE(createNewFile(dir / "s.yux", "field"));
+    EXPECT_EQ(leftoverTemps(dir.path()), before);
+    EXPECT_EQ(readBytes(dir / before[0]), "from the child");
+
+    ::close(live.release);
+    killed(live.child);
+    replaceFile(dir / "setting.txt", "again");
+    EXPECT_EQ(leftoverTemps(dir.path()), kNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeadSaves,
+                         ::testing::Values(DeadSaveCase{"UnnamedBeforeRename", Mode::Unnamed, SaveStep::Rename},
+                                           DeadSaveCase{"HiddenWritten", Mode::Hidden, SaveStep::Written},
+                                           DeadSaveCase{"HiddenBeforeRename", Mode::Hidden, SaveStep::Rename}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Only hidden files of the target's own name and shape are looked at: not a
+// user's file that merely starts alike, not another target's.
+TEST(DeadSaves, OnlyTheTargetsOwnHiddenFiles)
+{
+    TempDir dir;
+    writeBytes(dir / "setting.txt", "old");
+    const std::vector<std::string> kept = {".yux3-notes-setting.txt", ".yux3-0123456789abcdef-setting.txt.bak",
+                                           ".yux3-0123456789abcdef-other.txt", ".yux3-0123456789ABCDEF-setting.txt"};
+    for (const std::string& name : kept)
+        writeBytes(dir / name, "mine");
+    fs::create_directory(dir / ".yux3-0123456789abcdef-setting.txt");
+    replaceFile(dir / "setting.txt", "new");
+    for (const std::string& name : kept)
+        EXPECT_EQ(readBytes(dir / name), "mine") << name;
+    EXPECT_TRUE(fs::is_directory(dir / ".yux3-0123456789abcdef-setting.txt"));
+}
+
 }  // namespace
 }  // namespace yux3
