@@ -69,8 +69,9 @@ std::string escapeControls(std::string_view text);
 std::string plannerUsage();
 
 // Draws one star field's S/N plot into a file; returns "" on success, else
-// why not. The program hands in the drawing library's writer; without one,
-// --plot is refused.
+// the error to report, which names the file and the reason. The program
+// hands in a writer made of the drawing library (see plotfile.h); without
+// one, --plot is refused.
 using PlotWriter = std::function<std::string(const SnrPlotData& data, const std::string& path)>;
 void setPlotWriter(PlotWriter writer);
 
