@@ -151,6 +151,15 @@ void run(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
+// Every input allocates and frees buffers of up to 136 KiB several times;
+// with the address sanitizer's default quarantine (256 MB) each of them
+// lands on memory never touched before, and the page faults cost a third of
+// the run. 32 MB still keeps what one input freed from being reused by it.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=32";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     return guarded([&] { run(data, size); });

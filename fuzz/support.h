@@ -108,7 +108,10 @@ inline constexpr std::string_view kNotInteger = " is not a valid integer value";
 // stand for lines past the reader's 64 KiB cap and its read boundaries.
 // 0xFF 0 0 is a single 0xFF byte; a 0xFF without two bytes behind it is kept.
 // Runs stop growing the file at 136 KiB, past two read boundaries and room
-// for a line past the cap: more would only make every run slow.
+// for a line past the cap: more would only make every run slow. A CR, LF or
+// Ctrl-Z is never repeated (the three bytes are dropped): a run of them is
+// up to 136,000 empty lines, which the harness pays for line by line while
+// it finds nothing that a few of them would not.
 inline std::string expandRuns(const std::uint8_t* data, std::size_t size)
 {
     constexpr std::size_t kMaxRunBytes = 136 * 1024;
@@ -120,10 +123,11 @@ inline std::string expandRuns(const std::uint8_t* data, std::size_t size)
         }
         const std::size_t count = 2 * (data[i + 1] + 256 * std::size_t{data[i + 2]});
         i += 2;
+        const char repeated = out.empty() ? ' ' : out.back();
         if (count == 0)
             out += '\xff';
-        else if (out.size() < kMaxRunBytes)
-            out.append(std::min(count, kMaxRunBytes - out.size()), out.empty() ? ' ' : out.back());
+        else if (out.size() < kMaxRunBytes && repeated != '\r' && repeated != '\n' && repeated != '\x1a')
+            out.append(std::min(count, kMaxRunBytes - out.size()), repeated);
     }
     return out;
 }
