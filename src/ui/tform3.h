@@ -18,6 +18,10 @@ public:
     // an already shown window only comes to the front.
     void showInFront();
 
+    // Places the window within a screen's available area (see placeWindow);
+    // done at the first showing.
+    void fitInto(const QRect& available);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -27,11 +31,6 @@ private:
     static constexpr int kOuterHeight = 593;
     static constexpr int kFirstLeft = 200;
     static constexpr int kFirstTop = 116;
-    // Frame used for the client size until the window system reports the real
-    // one: a resizable border of 8 pixels and a 31-pixel title bar.
-    static constexpr int kAssumedFrameSide = 8;
-    static constexpr int kAssumedFrameTitle = 31;
-
     static QSize assumedClientSize();
     void fitOuterSize();
 

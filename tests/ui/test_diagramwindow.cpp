@@ -87,7 +87,10 @@ private slots:
         QCOMPARE(image->geometry(), QRect(13, 40, 668, 489));
         QVERIFY(image->hasScaledContents());
         m_form->showInFront();
-        QCOMPARE(image->pixmap().size(), QSize(768, 574));
+        // drawn at the size it is shown, in the screen's pixels
+        const qreal ratio = image->devicePixelRatioF();
+        QCOMPARE(image->pixmap().size(), QSize(668, 489) * ratio);
+        QCOMPARE(image->pixmap().devicePixelRatio(), ratio);
     }
 
     // The picture is drawn for the window's first showing, not while the
@@ -104,7 +107,8 @@ private slots:
         // Before any event is handled, so before the first paint.
         QVERIFY(!image->pixmap().isNull());
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        const QImage expected = yux3::ui::passbandPicture().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = yux3::ui::passbandPicture(QSize(668, 489) * image->devicePixelRatioF())
+                                    .convertToFormat(QImage::Format_RGB32);
         QCOMPARE(image->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
 
         const qint64 drawn = image->pixmap().cacheKey();
@@ -167,8 +171,7 @@ private slots:
         QCOMPARE(visibleForms(), 0);
         m_form->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        QTest::qWait(300);  // past the first show's frame fitting
-        QCOMPARE(m_form->geometry(), before);
+        QTRY_COMPARE(m_form->geometry(), before);
         // No layout: the controls keep their places in the smaller window.
         QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("Image2"))->geometry(), QRect(13, 40, 668, 489));
     }

@@ -251,7 +251,10 @@ private slots:
             name->setFocus();
             QTest::keyClicks(name, "m1");
             QAbstractItemView* popup = name->completer()->popup();
-            popupShown = QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000);
+            // The completer's list comes once the dialog's folder model has
+            // read the folder in its own thread: on a busy machine that can
+            // take far longer than a second or two.
+            popupShown = QTest::qWaitFor([popup] { return popup->isVisible(); }, 60000);
             QTest::keyClicks(name, "3.yux");
             QTest::keyClick(popup->isVisible() ? static_cast<QWidget*>(popup) : name, Qt::Key_Return);
             if (dialog->isVisible())
