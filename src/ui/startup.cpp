@@ -19,6 +19,7 @@
 #include "qtquestions.h"
 #include "tform1.h"
 #include "tform3.h"
+#include "windowstyle.h"
 
 namespace yux3::ui {
 
@@ -304,6 +305,7 @@ int runWindowProgram(int argc, char** argv, const std::function<void(MainProgram
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(applicationTitle(QString::fromLocal8Bit(argc > 0 && argv[0] ? argv[0] : "yux3")));
     QApplication::setWindowIcon(applicationIcon());
+    installWindowStyle();
 
     // From the desktop menu the current folder is whatever the session had,
     // usually the home folder; the program's files belong in a folder of

@@ -1,12 +1,14 @@
 // The main window as built: its frame, where representative controls stand
 // and how they look, the texts every field starts with, and the tab order.
 #include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSet>
@@ -15,11 +17,13 @@
 #include <cmath>
 
 #include "catalogue.h"
+#include "fonts.h"
 #include "maskedit.h"
 #include "placement.h"
 #include "tform1.h"
 #include "tform3.h"
 #include "uitestsupport.h"
+#include "windowstyle.h"
 
 using yux3::test::qs;
 using yux3::ui::MaskEdit;
@@ -62,6 +66,21 @@ QString answeringFamily(const QStringList& preference, QFont::StyleHint hint)
     const QString face = shownFace(font);
     const qsizetype foundry = face.indexOf(QLatin1String(" ["));
     return foundry > 0 ? face.left(foundry) : face;
+}
+
+// A family name without the foundry it may carry: the window names the
+// foundry of a family's OpenType files ("Nimbus Sans [UKWN]") where the
+// family also comes as Type 1 files, which the whole list would not.
+QString withoutFoundry(const QString& family)
+{
+    const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+    return foundry > 0 ? family.left(foundry) : family;
+}
+
+// The family a font asks for first.
+QString askedFamily(const QFont& font)
+{
+    return withoutFoundry(font.families().value(0));
 }
 
 QString sansFace()
@@ -172,6 +191,40 @@ QList<ShownColours> shownColours(QWidget& window)
 class TestWindowLayout : public yux3::test::WatchedTest {
     Q_OBJECT
 private slots:
+    // First, before anything else in this process reads an image: showing
+    // the window reads none, so no image format plugin is looked for.
+    void showingTheWindowLoadsNoImagePlugin()
+    {
+        yux3::ui::installWindowStyle();
+        yux3::test::ScriptedQuestions questions;
+        TForm1 form(nullptr, &questions);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.grab().isNull());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            QSKIP("no /proc/self/maps here");
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), mapped.constData());
+    }
+
+    // The faces come from OpenType (or TrueType) files where the family is
+    // installed as both those and Type 1 files.
+    void facesAreOpenType_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("sans") << yux3::ui::sansFont(11);
+        QTest::newRow("sans bold") << yux3::ui::sansFont(16, true);
+        QTest::newRow("serif bold") << yux3::ui::serifFont(13, true);
+    }
+    void facesAreOpenType()
+    {
+        QFETCH(QFont, font);
+        const QRawFont raw = QRawFont::fromFont(font);
+        QVERIFY(raw.isValid());
+        QVERIFY2(!raw.fontTable("head").isEmpty(), qPrintable(raw.familyName()));
+    }
+
     // Under a dark desktop theme both windows keep their own light face, so
     // every text keeps the contrast it was chosen for. Pure red cannot reach
     // 4.5 on any light face (4.0 on white); it keeps what it has on the face
@@ -220,8 +273,9 @@ private slots:
         QCOMPARE(form.pos(), QPoint(297, 103));
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form.findChildren<QMenuBar*>().isEmpty());
-        QCOMPARE(form.font().families().value(0), sansFace());
-        QCOMPARE(shownFace(form.font()), shownFace(askedByPreference(form.font(), sansFace())));
+        QCOMPARE(askedFamily(form.font()), sansFace());
+        QCOMPARE(withoutFoundry(shownFace(form.font())),
+                 withoutFoundry(shownFace(askedByPreference(form.font(), sansFace()))));
         QCOMPARE(form.font().pixelSize(), 11);
         // The file-open dialog comes with the first file choice, not with the window.
         QCOMPARE(form.findChild<QWidget*>("OpenDialog1"), nullptr);
@@ -379,8 +433,8 @@ private slots:
         QCOMPARE(shownText(w), text);
         QCOMPARE(w->font().pixelSize(), pixels);
         QCOMPARE(w->font().bold(), bold);
-        QCOMPARE(w->font().families().value(0), face);
-        QCOMPARE(shownFace(w->font()), shownFace(askedByPreference(w->font(), face)));
+        QCOMPARE(askedFamily(w->font()), face);
+        QCOMPARE(withoutFoundry(shownFace(w->font())), withoutFoundry(shownFace(askedByPreference(w->font(), face))));
         QCOMPARE(w->palette().color(QPalette::WindowText),
                  colour.isValid() ? colour : form.palette().color(QPalette::WindowText));
     }
