@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QScreen>
 #include <QTimer>
 
@@ -56,19 +58,30 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     // What only the shown window needs, its picture and the captions' sizes
     // (which load their faces), is made when it is first shown: most
     // sessions never open the window, and a start should not wait for it.
-    m_title = new QLabel(QStringLiteral("The UBVRcIc Photometric system: Bessell 1990"), this);
+    // The controls stand on a content area as large as the designed client
+    // area; a window made smaller than that scrolls it.
+    m_scroller = new QScrollArea(this);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setBackgroundRole(QPalette::Window);
+    m_scroller->viewport()->setBackgroundRole(QPalette::Window);
+    auto* content = new QWidget;
+    content->resize(assumedClientSize());
+    m_scroller->setWidget(content);
+
+    m_title = new QLabel(QStringLiteral("The UBVRcIc Photometric system: Bessell 1990"), content);
     m_title->setObjectName(QStringLiteral("Label17"));
     m_title->setFont(sansFont(16, true));
     m_title->move(155, 8);
 
-    m_image = new PassbandView(this);
+    m_image = new PassbandView(content);
     m_image->setObjectName(QStringLiteral("Image2"));
     m_image->setScaledContents(true);
     m_image->setGeometry(13, 40, 668, 489);
 
     m_source = new QLabel(QStringLiteral("Stardarization of the optical band profiles of the  UBVRI(JHKLMN) "
                                          "-Johnson- 1965 and RI -Cousine- 1976 systems."),
-                          this);
+                          content);
     m_source->setObjectName(QStringLiteral("Label18"));
     m_source->setFont(sansFont(13));
     m_source->move(15, 536);
@@ -76,6 +89,12 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     // No layout: the controls keep their places when the window is resized.
     move(kFirstLeft, kFirstTop);
     resize(assumedClientSize());
+}
+
+void TForm3::resizeEvent(QResizeEvent* event)
+{
+    m_scroller->resize(event->size());
+    QWidget::resizeEvent(event);
 }
 
 QSize TForm3::assumedClientSize()
@@ -86,6 +105,7 @@ QSize TForm3::assumedClientSize()
 
 void TForm3::fitInto(const QRect& available)
 {
+    m_placed = true;
     const Placement place = placeWindow({kFirstLeft, kFirstTop}, assumedClientSize(), assumedFrame(), available);
     if (place.shrunk)
         resize(place.clientSize);  // no longer the assumed size: kept as it is
@@ -106,8 +126,9 @@ void TForm3::showEvent(QShowEvent* event)
     // Before the window's first paint, so that it never shows without them.
     if (!m_contentsMade) {
         m_contentsMade = true;
-        if (QScreen* shown = screen())
-            fitInto(shown->availableGeometry());
+        if (!m_placed)
+            if (QScreen* shown = screen())
+                fitInto(shown->availableGeometry());
         m_title->adjustSize();
         m_source->adjustSize();
         static_cast<PassbandView*>(m_image)->draw();

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 namespace yux3::ui {
 
@@ -19,11 +20,12 @@ public:
     void showInFront();
 
     // Places the window within a screen's available area (see placeWindow);
-    // done at the first showing.
+    // done at the first showing unless done before.
     void fitInto(const QRect& available);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Outer size (frame included) and first position on the screen.
@@ -35,6 +37,8 @@ private:
     void fitOuterSize();
 
     bool m_outerSizeFitted = false;
+    QScrollArea* m_scroller = nullptr;
+    bool m_placed = false;
     // "Label17" and "Label18", sized to their texts from the first show on.
     QLabel* m_title = nullptr;
     QLabel* m_source = nullptr;

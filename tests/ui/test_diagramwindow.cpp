@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSet>
 #include <QTest>
 #include <memory>
@@ -141,6 +142,29 @@ private slots:
             own.contains(onScreen),
             qPrintable(QStringLiteral("%1 colours on screen, %2 in the picture").arg(onScreen.size()).arg(own.size())));
         QVERIFY(onScreen.size() > 2);
+    }
+
+    // On a screen too small for it the window opens as large as the screen
+    // allows, and what it cannot show scrolls into view.
+    void tooSmallAScreenScrolls()
+    {
+        m_form->fitInto(QRect(0, 0, 500, 400));
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QCOMPARE(m_form->pos(), QPoint(0, 0));
+        QCOMPARE(m_form->size(), QSize(484, 361));  // less the frame assumed until the window system tells
+        auto* scroller = m_form->findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        for (const char* name : {"Label18", "Label17"}) {
+            auto* label = m_form->findChild<QLabel*>(name);
+            QVERIFY(label);
+            const QRect place(label->mapTo(scroller->widget(), QPoint(0, 0)), QSize(1, label->height()));
+            scroller->ensureVisible(place.center().x(), place.center().y(), 1, place.height() / 2 + 1);
+            const QRect shown(label->mapTo(m_form.get(), QPoint(0, 0)), place.size());
+            QVERIFY2(m_form->rect().contains(shown), name);
+        }
+        // the controls keep their places on the scrolled area
+        QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("Image2"))->geometry(), QRect(13, 40, 668, 489));
     }
 
     void showInFrontTwiceGivesOneWindow()
