@@ -296,7 +296,17 @@ int main(int argc, char** argv)
     std::printf("Start to first paint of the window, %d runs of each, medians\n", pairs);
     std::printf("yux3: %s\n", yux3.c_str());
     std::printf("%-10s %-14s %13s %13s\n", "platform", "program", "time", "peak RSS");
-    bool ok = measure("offscreen", programs, pairs, folder, childEnvironment("offscreen", ""));
+    // The offscreen screen is 800 x 600 unless told otherwise, smaller than
+    // yux3's window, which would then open shrunk and scrolling; both
+    // programs get a screen the size of the X server's below instead.
+    const std::string screen = folder + "/screen.json";
+    if (FILE* config = std::fopen(screen.c_str(), "w")) {
+        std::fputs(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})",
+                   config);
+        std::fclose(config);
+    }
+    bool ok = measure("offscreen", programs, pairs, folder, childEnvironment("offscreen:configfile=" + screen, ""));
 
     if (!offscreenOnly) {
         VirtualDisplay xvfb;

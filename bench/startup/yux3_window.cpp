@@ -11,5 +11,7 @@ int main(int argc, char** argv)
 {
     QuitAfterFirstPaint quit;
     return yux3::ui::runWindowProgram(
-        argc, argv, [&quit](yux3::ui::MainProgram& program) { program.form1().installEventFilter(&quit); });
+        // The controls stand on the client area, painted with them.
+        argc, argv,
+        [&quit](yux3::ui::MainProgram& program) { program.form1().clientArea()->installEventFilter(&quit); });
 }

@@ -456,5 +456,17 @@ MaskEditOutcome paste(const MaskPattern& pattern, MaskEditState& state, std::str
     return outcome;
 }
 
+MaskEditOutcome replace(const MaskPattern& pattern, MaskEditState& state, std::string_view text)
+{
+    normalise(pattern, state);
+    std::string before = state.text;
+    MaskEditOutcome outcome;
+    commit(state, pattern.fit(text), outcome);
+    state.caret = pattern.length();
+    clearSelection(state);
+    rememberUndo(state, std::move(before), outcome);
+    return outcome;
+}
+
 }  // namespace maskedit
 }  // namespace yux3

@@ -89,6 +89,10 @@ void assigned(const MaskPattern& pattern, MaskEditState& state, std::string_view
 MaskEditOutcome key(const MaskPattern& pattern, MaskEditState& state, MaskKey key, char ch = 0);
 // Pasted text is typed character by character, and undone as one change.
 MaskEditOutcome paste(const MaskPattern& pattern, MaskEditState& state, std::string_view text);
+// The user put a whole new text into the field at once (a pasted number):
+// it is fitted, reported as one change and undone as one; the caret goes
+// behind the last position.
+MaskEditOutcome replace(const MaskPattern& pattern, MaskEditState& state, std::string_view text);
 
 // The fixed end of the selection: where a drag or Shift+key started.
 std::size_t anchor(const MaskEditState& state);

@@ -3,10 +3,51 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+#ifdef YUX3_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace yux3::ui {
 namespace {
 
 constexpr int kStandInStretch = 90;  // percent of the face's own width
+
+// A family that comes both as Type 1 files and as OpenType (or TrueType)
+// files, as the URW faces do, is named with the foundry of the OpenType
+// ones ("Nimbus Sans [UKWN]"): the toolkit would otherwise take whichever
+// it registered last, often the Type 1 files, a legacy format the desktop's
+// own text stack has dropped and slower to load. Same family, same metrics.
+QString withOpenTypeFoundry(const QString& family)
+{
+#ifdef YUX3_HAVE_FONTCONFIG
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FOUNDRY, FC_FONTFORMAT, static_cast<char*>(nullptr));
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    QString openTypeFoundry;
+    bool type1 = false;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* format = nullptr;
+        FcChar8* foundry = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch)
+            continue;
+        const QByteArray kind(reinterpret_cast<const char*>(format));
+        if (kind == "Type 1")
+            type1 = true;
+        else if ((kind == "CFF" || kind == "TrueType") && openTypeFoundry.isEmpty() &&
+                 FcPatternGetString(fonts->fonts[i], FC_FOUNDRY, 0, &foundry) == FcResultMatch)
+            openTypeFoundry = QString::fromUtf8(reinterpret_cast<const char*>(foundry));
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (type1 && !openTypeFoundry.isEmpty())
+        return family + QStringLiteral(" [") + openTypeFoundry + QLatin1Char(']');
+#endif
+    return family;
+}
 
 // The list from its first installed family on, or the whole list when none
 // is installed. Every face is resolved by walking its family list, and each
@@ -25,8 +66,11 @@ QStringList fromFirstInstalled(const QStringList& preference)
             family.truncate(foundry);
     }
     for (qsizetype i = 0; i < preference.size(); ++i)
-        if (installed.contains(preference[i], Qt::CaseInsensitive))
-            return preference.mid(i);
+        if (installed.contains(preference[i], Qt::CaseInsensitive)) {
+            QStringList from = preference.mid(i);
+            from.first() = withOpenTypeFoundry(from.first());
+            return from;
+        }
     return preference;
 }
 

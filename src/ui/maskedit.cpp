@@ -21,7 +21,89 @@ namespace {
 
 constexpr int kTextMargin = 2;
 
+bool isBlank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+bool isDigitChar(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+bool g_standInSelection = false;
+QString& standInSelectionText()
+{
+    static QString text;
+    return text;
+}
+
 }  // namespace
+
+std::optional<std::string> pastedNumber(const MaskPattern& pattern, std::string_view text)
+{
+    // A cell copied from a spreadsheet comes with a line end; anything on
+    // further lines is no part of one field's value.
+    text = text.substr(0, text.find_first_of("\r\n"));
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    const std::size_t separator = text.find_first_of(".,");
+    std::string whole(text.substr(0, separator));
+    std::string fraction(separator == std::string_view::npos ? std::string_view{} : text.substr(separator + 1));
+    const auto allDigits = [](const std::string& part) { return std::all_of(part.begin(), part.end(), isDigitChar); };
+    if (!allDigits(whole) || !allDigits(fraction) || whole.size() + fraction.size() == 0)
+        return std::nullopt;
+
+    const std::string& mask = pattern.mask();
+    const std::size_t point = mask.find('.');
+    const std::size_t wholeSlots = point == std::string::npos ? mask.size() : point;
+    const std::size_t fractionSlots = point == std::string::npos ? 0 : mask.size() - point - 1;
+    // Only zeros that carry no value give way: leading ones of the whole
+    // part, trailing ones of the fraction.
+    while (whole.size() > wholeSlots && whole.front() == '0')
+        whole.erase(0, 1);
+    while (fraction.size() > fractionSlots && fraction.back() == '0')
+        fraction.pop_back();
+    if (whole.size() > wholeSlots || fraction.size() > fractionSlots)
+        return std::nullopt;
+    if (point == std::string::npos)
+        return pattern.fit(whole.empty() ? std::string("0") : whole);
+    return std::string(wholeSlots - whole.size(), '0') + whole + '.' + fraction +
+           std::string(fractionSlots - fraction.size(), '0');
+}
+
+namespace primarySelection {
+
+bool available()
+{
+    return g_standInSelection || QApplication::clipboard()->supportsSelection();
+}
+
+QString text()
+{
+    if (g_standInSelection)
+        return standInSelectionText();
+    return QApplication::clipboard()->supportsSelection() ? QApplication::clipboard()->text(QClipboard::Selection)
+                                                          : QString();
+}
+
+void setText(const QString& text)
+{
+    if (g_standInSelection)
+        standInSelectionText() = text;
+    else if (QApplication::clipboard()->supportsSelection())
+        QApplication::clipboard()->setText(text, QClipboard::Selection);
+}
+
+void useStandIn(bool on)
+{
+    g_standInSelection = on;
+    standInSelectionText().clear();
+}
+
+}  // namespace primarySelection
 
 MaskEdit::MaskEdit(const MaskPattern& pattern, const std::string& text, QWidget* parent)
     : QWidget(parent), m_pattern(pattern), m_state(maskedit::initial(pattern, text)), m_shown(m_state.text)
@@ -107,12 +189,29 @@ void MaskEdit::copy() const
         QApplication::clipboard()->setText(copied);
 }
 
-void MaskEdit::paste()
+void MaskEdit::paste(QClipboard::Mode mode)
 {
-    // A paste is typed: each character goes through the editing rules.
-    const QString pasted = QApplication::clipboard()->text();
-    if (!pasted.isEmpty())
-        report(maskedit::paste(m_pattern, m_state, toStd(pasted)));
+    // Typed character by character, "2,5" would become "25." and " 3.5"
+    // "3 .5": a pasted value is taken as the number it reads as, or not at all.
+    const QString pasted =
+        mode == QClipboard::Selection ? primarySelection::text() : QApplication::clipboard()->text(mode);
+    if (pasted.isEmpty())
+        return;
+    const std::optional<std::string> number = pastedNumber(m_pattern, toStd(pasted));
+    if (!number) {
+        QApplication::beep();
+        return;
+    }
+    report(maskedit::replace(m_pattern, m_state, *number));
+}
+
+void MaskEdit::offerSelection() const
+{
+    if (m_state.selLength == 0 || !primarySelection::available())
+        return;
+    const QString selected = selectedText();
+    if (!selected.isEmpty())
+        primarySelection::setText(selected);
 }
 
 void MaskEdit::deleteSelection()
@@ -225,6 +324,7 @@ void MaskEdit::paintEvent(QPaintEvent*)
 void MaskEdit::forward(MaskKey key, char ch)
 {
     report(maskedit::key(m_pattern, m_state, key, ch));
+    offerSelection();
 }
 
 void MaskEdit::report(const MaskEditOutcome& outcome)
@@ -307,7 +407,10 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     if (mods == Qt::NoModifier && typed.size() == 1 && typed.at(0).isPrint()) {
-        const std::string bytes = toStd(typed);
+        std::string bytes = toStd(typed);
+        // Where the decimal key gives a comma, it still means the point.
+        if (bytes == "," && m_pattern.mask().find('.') != std::string::npos)
+            bytes = ".";
         // A character outside one byte can never fit a digit position.
         forward(MaskKey::Character, bytes.size() == 1 ? bytes.front() : '\x7f');
         return;
@@ -352,6 +455,16 @@ void MaskEdit::focusOutEvent(QFocusEvent* event)
 void MaskEdit::mousePressEvent(QMouseEvent* event)
 {
     const std::size_t pos = positionAt(event->position().toPoint().x());
+    if (event->button() == Qt::MiddleButton && primarySelection::available()) {
+        if (m_focusFromMouse) {
+            maskedit::focusByClick(m_pattern, m_state, pos);
+            m_focusFromMouse = false;
+        }
+        paste(QClipboard::Selection);
+        update();
+        event->accept();
+        return;
+    }
     if (m_focusFromMouse) {
         // Any button that brought the focus places the caret, so a right
         // click's menu acts on a field in a known state.
@@ -388,6 +501,13 @@ void MaskEdit::mouseMoveEvent(QMouseEvent* event)
         maskedit::select(m_pattern, m_state, m_pressPos + 1, pos);
     update();
     event->accept();
+}
+
+void MaskEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        offerSelection();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void MaskEdit::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,14 +1,36 @@
 #pragma once
 
+#include <QClipboard>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "mask.h"
 
 class QMenu;
 
 namespace yux3::ui {
+
+// A pasted text read as a number and written the way the field holds one:
+// its first line, blanks around it dropped, '.' or ',' as the decimal
+// separator; the digits before the point filled up with leading zeros and
+// those behind it with trailing zeros ("2,5" gives "02.50" in a "99.99"
+// field), a whole number in a field without a point left-aligned as an
+// assigned text is. Nothing when the text reads as no number or the number
+// does not fit the field (zeros that carry no value may be dropped for it).
+std::optional<std::string> pastedNumber(const MaskPattern& pattern, std::string_view text);
+
+// The X11 primary selection: what is selected in a field is offered to the
+// middle button, and a middle click pastes it. Where the platform has no
+// such selection, a stand-in inside the program can take its place (tests).
+namespace primarySelection {
+bool available();
+QString text();
+void setText(const QString& text);
+void useStandIn(bool on);
+}  // namespace primarySelection
 
 // An edit field with a fixed digit pattern. The editing itself is the pure
 // model of mask.h: this widget turns key presses and clicks into calls of
@@ -43,7 +65,9 @@ public:
     void undo();
     void cut();
     void copy() const;
-    void paste();
+    // A paste takes the text as a number (pastedNumber); a text that is no
+    // number for this field is refused with a beep and changes nothing.
+    void paste(QClipboard::Mode mode = QClipboard::Clipboard);
     void deleteSelection();
     void selectAll();
 
@@ -56,6 +80,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -63,6 +88,7 @@ protected:
 
 private:
     void forward(MaskKey key, char ch = 0);
+    void offerSelection() const;
     void report(const MaskEditOutcome& outcome);
     std::size_t positionAt(int x) const;
     void extendTo(std::size_t pos);

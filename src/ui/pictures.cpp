@@ -51,17 +51,19 @@ QFont plotSansFont(int pixels)
 
 // Text whose ink is centred on (x, y), from the font's tight bounds, so that
 // labels line up with their ticks whatever font the system substitutes.
+// Texts start on whole pixels: a glyph placed between two is drawn
+// differently, and less crisply, than its face draws it.
 void drawCentred(QPainter& p, const QString& text, double x, double y)
 {
     const QRect ink = QFontMetrics(p.font()).tightBoundingRect(text);
-    p.drawText(QPointF(x - ink.center().x(), y - ink.center().y()), text);
+    p.drawText(QPoint(qRound(x - ink.center().x()), qRound(y - ink.center().y())), text);
 }
 
 // Right edge of the ink at x, vertically centred on y.
 void drawRightAligned(QPainter& p, const QString& text, double x, double y)
 {
     const QRect ink = QFontMetrics(p.font()).tightBoundingRect(text);
-    p.drawText(QPointF(x - ink.right() - 1, y - ink.center().y()), text);
+    p.drawText(QPoint(qRound(x - ink.right() - 1), qRound(y - ink.center().y())), text);
 }
 
 // Middle of the curve: halfway between the wavelengths where it crosses half
@@ -226,10 +228,36 @@ double PassbandAxes::row(double response)
     return boxBottom - response * (boxBottom - fullResponseRow);
 }
 
-QImage passbandPicture()
+QFont passbandLabelFont(int pixels)
+{
+    return plotSansFont(pixels);
+}
+
+QFont passbandTitleFont(int pixels)
+{
+    return plotSerifFont(pixels);
+}
+
+QImage passbandPicture(QSize size)
 {
     using A = PassbandAxes;
-    QImage canvas(A::pictureWidth, A::pictureHeight, QImage::Format_RGB32);
+    if (size.isEmpty())
+        size = {A::pictureWidth, A::pictureHeight};
+    // The plot is laid out on the 768 x 574 design and drawn at the size it
+    // is shown: every coordinate and face is scaled, each line is drawn one
+    // pixel wide at the size it ends up, so nothing is lost to shrinking.
+    const double sx = double(size.width()) / A::pictureWidth;
+    const double sy = double(size.height()) / A::pictureHeight;
+    const auto X = [sx](double x) { return x * sx; };
+    const auto Y = [sy](double y) { return y * sy; };
+    // A filled band from design column (row) a to b, at least one pixel.
+    const auto span = [](double from, double to) {
+        const int a = qRound(from);
+        return std::pair<int, int>{a, std::max(qRound(to) - a, 1)};
+    };
+    const auto face = [sy](int pixels) { return std::max(qRound(pixels * sy), 1); };
+
+    QImage canvas(size, QImage::Format_RGB32);
     canvas.fill(kWhite);
     {
         QPainter p(&canvas);
@@ -237,67 +265,72 @@ QImage passbandPicture()
         p.setRenderHint(QPainter::TextAntialiasing, false);
 
         // Frame along the picture's edges.
-        const int frame = 2;
-        p.fillRect(0, 0, A::pictureWidth, frame, kBlack);
-        p.fillRect(0, A::pictureHeight - frame, A::pictureWidth, frame, kBlack);
-        p.fillRect(0, 0, frame, A::pictureHeight, kBlack);
-        p.fillRect(A::pictureWidth - frame, 0, frame, A::pictureHeight, kBlack);
+        const int frame = std::max(qRound(2 * std::min(sx, sy)), 1);
+        p.fillRect(0, 0, size.width(), frame, kBlack);
+        p.fillRect(0, size.height() - frame, size.width(), frame, kBlack);
+        p.fillRect(0, 0, frame, size.height(), kBlack);
+        p.fillRect(size.width() - frame, 0, frame, size.height(), kBlack);
 
-        // Plot box.
-        const int boxW = A::boxRight - A::boxLeft + 1;
-        const int boxH = A::boxBottom - A::boxTop + 1;
-        p.fillRect(A::boxLeft, A::boxTop, boxW, 1, kBlack);
-        p.fillRect(A::boxLeft, A::boxBottom, boxW, 1, kBlack);
-        p.fillRect(A::boxLeft, A::boxTop, 1, boxH, kBlack);
-        p.fillRect(A::boxRight, A::boxTop, 1, boxH, kBlack);
+        // Plot box: one-pixel sides on the scaled box's edges.
+        const int boxLeft = qRound(X(A::boxLeft));
+        const int boxRight = qRound(X(A::boxRight));
+        const int boxTop = qRound(Y(A::boxTop));
+        const int boxBottom = qRound(Y(A::boxBottom));
+        const int boxW = boxRight - boxLeft + 1;
+        const int boxH = boxBottom - boxTop + 1;
+        p.fillRect(boxLeft, boxTop, boxW, 1, kBlack);
+        p.fillRect(boxLeft, boxBottom, boxW, 1, kBlack);
+        p.fillRect(boxLeft, boxTop, 1, boxH, kBlack);
+        p.fillRect(boxRight, boxTop, 1, boxH, kBlack);
 
         // Vertical axis: ticks point into the box from the left side.
-        p.setFont(plotSansFont(15));
+        p.setFont(plotSansFont(face(15)));
         for (int step = 1; step <= 10; ++step) {
-            const int y = qRound(A::row(step / 10.0));
+            const double y = A::row(step / 10.0);
             const bool major = step % 2 == 0;
-            p.fillRect(A::boxLeft + 1, y, major ? 8 : 4, 1, kBlack);
+            const int row = qRound(Y(y));
+            p.fillRect(boxLeft + 1, row, span(X(A::boxLeft), X(A::boxLeft + (major ? 8 : 4))).second, 1, kBlack);
             if (major) {
                 p.setPen(kGrey);
-                drawRightAligned(p, QString::number(step / 10.0, 'f', 1), A::boxLeft - 7, y);
+                drawRightAligned(p, QString::number(step / 10.0, 'f', 1), X(A::boxLeft - 7), row);
             }
         }
         // Horizontal axis: ticks point up from the bottom side.
         for (int w = 3000; w <= 9000; w += 500) {
-            const int x = qRound(A::column(w));
+            const int x = qRound(X(A::column(w)));
             const bool major = w % 1000 == 0;
-            const int len = major ? 8 : 4;
-            p.fillRect(x, A::boxBottom - len, 1, len, kBlack);
+            const int len = span(Y(A::boxBottom - (major ? 8 : 4)), Y(A::boxBottom)).second;
+            p.fillRect(x, boxBottom - len, 1, len, kBlack);
             if (major) {
                 p.setPen(kGrey);
-                drawCentred(p, QString::number(w), x, A::boxBottom + 17);
+                drawCentred(p, QString::number(w), x, Y(A::boxBottom + 17));
             }
         }
 
         // Axis titles.
         p.setPen(kBlack);
-        p.setFont(plotSerifFont(22));
-        drawCentred(p, QString::fromUtf8("\u03bb(\u00c5)"), (A::boxLeft + A::boxRight) / 2.0, A::boxBottom + 52);
+        p.setFont(plotSerifFont(face(22)));
+        drawCentred(p, QString::fromUtf8("\u03bb(\u00c5)"), X((A::boxLeft + A::boxRight) / 2.0), Y(A::boxBottom + 52));
         p.save();
-        p.translate(42, (A::boxTop + A::boxBottom) / 2.0);
+        p.translate(X(42), Y((A::boxTop + A::boxBottom) / 2.0));
         p.rotate(-90);
         drawCentred(p, QStringLiteral("response"), 0, 0);
         p.restore();
 
         // Curves, then their letters.
         const auto curves = passbandCurves();
-        p.setClipRect(A::boxLeft + 1, A::boxTop + 1, boxW - 2, boxH - 2);
+        p.setClipRect(boxLeft + 1, boxTop + 1, boxW - 2, boxH - 2);
         p.setPen(QPen(kGrey, 0));
         for (const auto& c : curves) {
             QPolygonF line;
             for (qsizetype i = 0; i < c.wavelength.size(); ++i)
-                line << QPointF(A::column(c.wavelength[i]), A::row(c.response[i]));
+                line << QPointF(X(A::column(c.wavelength[i])), Y(A::row(c.response[i])));
             p.drawPolyline(line);
         }
         p.setPen(kBlue);
-        p.setFont(plotSerifFont(26));
+        p.setFont(plotSerifFont(face(26)));
         for (const auto& c : curves)
-            drawCentred(p, c.band, A::column(curveMiddle(c)), A::row(0.25));
+            drawCentred(p, c.band, X(A::column(curveMiddle(c))), Y(A::row(0.25)));
     }
     return toPaletteIndices(canvas, vgaPalette());
 }

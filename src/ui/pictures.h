@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -44,8 +45,15 @@ struct PassbandAxes {
     static double row(double response);
 };
 
-// 768 x 574, Format_Indexed8 with the 16 colours of the VGA palette.
-QImage passbandPicture();
+// The plot at the given size in pixels (768 x 574 when none is given), its
+// design coordinates and face heights scaled to it; Format_Indexed8 with the
+// 16 colours of the VGA palette.
+QImage passbandPicture(QSize size = {});
+// The faces of the tick labels and of the titles and curve letters, at a
+// pixel height: 15, 22 and 26 on the 768 x 574 design, scaled with its
+// height.
+QFont passbandLabelFont(int pixels);
+QFont passbandTitleFont(int pixels);
 
 // The five band stripes, purple, blue, green, orange and red from the left;
 // size x size, opaque. At 64 pixels they are 13, 12, 13, 13 and 13 pixels

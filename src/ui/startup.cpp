@@ -5,13 +5,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <clocale>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "pictures.h"
 #include "qtquestions.h"
 #include "tform1.h"
 #include "tform3.h"
+#include "windowstyle.h"
 
 namespace yux3::ui {
 
@@ -35,10 +43,95 @@ std::string usageText()
            "              what is missing there is made: the folder, the sample\n"
            "              setting.txt, and expphot.ini naming the working folder\n"
            "              work inside it; nothing that exists is changed\n"
-           "  --help      print this text and exit\n"
+           "  -h, --help  print this text and exit\n"
            "  --version   print the version and build and exit\n"
            "\n"
+           "The toolkit's own options (-platform NAME, -style NAME, -display NAME, -reverse\n"
+           "and the like) are passed on to it; any other word is a usage error.\n"
+           "\n"
            "See yux3(1); yux3-plan(1) plans from the same files on the command line.\n";
+}
+
+namespace {
+
+// The toolkit's own options that a user may reasonably pass to a window
+// program; the toolkit takes them off the command line itself. Both "-name"
+// and "--name" are its forms.
+const char* const kToolkitOptionsWithValue[] = {
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",     "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-style",         "-stylesheet", "-session",
+    "-display",     "-geometry",
+};
+const char* const kToolkitFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+template <std::size_t N>
+bool listed(const char* const (&names)[N], std::string_view word)
+{
+    return std::find(std::begin(names), std::end(names), word) != std::end(names);
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv)
+{
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i] ? argv[i] : "";
+        if (word == "--help" || word == "-h") {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+    }
+    bool version = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i] ? argv[i] : "";
+        if (word == "--version") {
+            version = true;
+            continue;
+        }
+        if (word == kDesktopOption) {
+            line.desktop = true;
+            continue;
+        }
+        const bool withValue = word.find('=') != std::string_view::npos;
+        std::string_view name = word.substr(0, word.find('='));
+        if (name.size() > 2 && name.substr(0, 2) == "--")
+            name.remove_prefix(1);
+        if (!withValue && listed(kToolkitFlags, name))
+            continue;
+        if (listed(kToolkitOptionsWithValue, name)) {
+            if (withValue)
+                continue;
+            if (i + 1 < argc) {
+                ++i;
+                continue;
+            }
+            line.action = CommandLine::Action::UsageError;
+            line.problem = "option '" + std::string(word) + "' needs a value";
+            return line;
+        }
+        line.action = CommandLine::Action::UsageError;
+        line.problem = !word.empty() && word.front() == '-' ? "unknown option '" + std::string(word) + "'"
+                                                            : "unexpected argument '" + std::string(word) + "'";
+        return line;
+    }
+    if (version)
+        line.action = CommandLine::Action::Version;
+    return line;
+}
+
+std::string usageErrorText(const std::string& problem)
+{
+    return "yux3: " + problem +
+           "\n"
+           "Usage: yux3 [--desktop | --help | --version]\n"
+           "Try 'yux3 --help' for more information.\n";
+}
+
+std::string noDisplayText()
+{
+    return "yux3: no display to open the window on: yux3 needs a desktop session; "
+           "yux3-plan plans from a terminal\n";
 }
 
 namespace {
@@ -69,6 +162,18 @@ QString userDirsDocuments(const QString& home)
 
 QtMessageHandler g_toolkitHandler = nullptr;
 
+// While the toolkit starts, what it says is held back: where it finds no
+// display it gives up with a fatal message, and the user gets one line of
+// ours instead of its dump of plugin names and an abort. Once it is up, what
+// was held back goes out as usual.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+bool g_toolkitStarting = false;
+std::vector<HeldMessage> g_held;
+
 // Run as root without a desktop session (a container, a remote shell), the
 // toolkit announces on every start that it falls back to a runtime folder of
 // its own. That is no news to the user, and the fallback itself is what we
@@ -77,6 +182,15 @@ void quietRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const
 {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
+    if (g_toolkitStarting) {
+        if (type == QtFatalMsg) {
+            std::fputs(noDisplayText().c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        g_held.push_back({type, QByteArray(context.category ? context.category : ""), message});
+        return;
+    }
     if (g_toolkitHandler)
         g_toolkitHandler(type, context, message);
 }
@@ -108,10 +222,20 @@ QString desktopStartFolder()
     return QDir::cleanPath(documents + QStringLiteral("/yux3"));
 }
 
-bool prepareStartFolder(const QString& folder)
+bool prepareStartFolder(const QString& folder, QString* why)
 {
-    if (!QDir().mkpath(folder))
+    // The system's own words for why a folder cannot be made ("Permission
+    // denied", "Not a directory") are what the user can act on.
+    std::error_code error;
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    std::filesystem::create_directories(path, error);
+    if (!error && !std::filesystem::is_directory(path, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error) {
+        if (why)
+            *why = QString::fromLocal8Bit(error.message().c_str());
         return false;
+    }
     const QDir start(folder);
     if (!QFileInfo::exists(start.filePath(QStringLiteral("setting.txt")))) {
         QFile sample(QStringLiteral(":/yux3/sample/setting.txt"));
@@ -126,6 +250,21 @@ bool prepareStartFolder(const QString& folder)
                      QFile::encodeName(work + QLatin1Char('/')) + "\r\n");
     }
     return true;
+}
+
+bool enterDesktopStartFolder(Questions& questions)
+{
+    const QString folder = desktopStartFolder();
+    QString why;
+    if (prepareStartFolder(folder, &why)) {
+        QDir::setCurrent(folder);
+        return true;
+    }
+    const QString text = QStringLiteral("The start folder %1 could not be made: %2.\n\nyux3 works in the current "
+                                        "folder %3 instead.")
+                             .arg(QDir::toNativeSeparators(folder), why, QDir::toNativeSeparators(QDir::currentPath()));
+    questions.error(text.toStdString());
+    return false;
 }
 
 MainProgram::MainProgram(Questions* questions) : m_quit([] { QCoreApplication::quit(); })
@@ -154,19 +293,27 @@ int runWindowProgram(int argc, char** argv, const std::function<void(MainProgram
     g_toolkitHandler = qInstallMessageHandler(quietRuntimeFolder);
     // Every position is in pixels at 96 dpi; the window is laid out unscaled.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    g_toolkitStarting = true;
     QApplication app(argc, argv);
+    g_toolkitStarting = false;
+    for (const HeldMessage& held : std::exchange(g_held, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr,
+                                         held.category.isEmpty() ? nullptr : held.category.constData());
+        quietRuntimeFolder(held.type, context, held.text);
+    }
     // The toolkit takes over the user's locale; numbers keep '.' regardless.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(applicationTitle(QString::fromLocal8Bit(argc > 0 && argv[0] ? argv[0] : "yux3")));
     QApplication::setWindowIcon(applicationIcon());
+    installWindowStyle();
 
     // From the desktop menu the current folder is whatever the session had,
     // usually the home folder; the program's files belong in a folder of
     // their own, which has to work on the very first start.
-    if (argc > 1 && std::strcmp(argv[1], kDesktopOption) == 0) {
-        const QString folder = desktopStartFolder();
-        if (prepareStartFolder(folder))
-            QDir::setCurrent(folder);
+    // The command line was checked before the toolkit took its own options off.
+    if (parseCommandLine(argc, argv).desktop) {
+        QtQuestions questions(nullptr);
+        enterDesktopStartFolder(questions);
     }
 
     MainProgram program;

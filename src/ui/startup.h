@@ -17,6 +17,25 @@ class TForm3;
 // in and what its files are.
 std::string usageText();
 
+// What the command line asks for. Everything is decided before the toolkit
+// starts, so that no answer needs a display.
+struct CommandLine {
+    enum class Action { Window, Help, Version, UsageError };
+    Action action = Action::Window;
+    bool desktop = false;  // --desktop: start in the user's start folder
+    std::string problem;   // UsageError: what was not understood
+};
+
+// "--help" (or "-h") anywhere wins; then any word that is neither one of
+// ours nor one of the toolkit's own options (-platform, -style, -display...)
+// is a usage error; then "--version".
+CommandLine parseCommandLine(int argc, const char* const* argv);
+// What a usage error prints on standard error: the problem, the usage line
+// and where to read more.
+std::string usageErrorText(const std::string& problem);
+// What a start without a display prints on standard error, one line.
+std::string noDisplayText();
+
 // The option the desktop entry passes: start in the user's own start folder
 // instead of the current folder (which, from a menu, is usually the home
 // folder, holding none of the program's files).
@@ -34,7 +53,14 @@ QString desktopStartFolder();
 // made; nothing that exists is ever rewritten. False when the folder could
 // not be made; a file that could not be written is left for the program's
 // own messages to report.
-bool prepareStartFolder(const QString& folder);
+// why, when given, gets the reason the folder could not be made.
+bool prepareStartFolder(const QString& folder, QString* why = nullptr);
+
+// A start from the desktop menu: prepares the desktop start folder and makes
+// it the current folder. When it cannot be made, says so in an error box
+// (which folder, and why) and leaves the current folder as a plain start
+// does. False in that case.
+bool enterDesktopStartFolder(Questions& questions);
 
 // The program's two windows from start-up to shutdown. Construction builds
 // the main window with its initial texts, runs its creation handler (the
@@ -64,7 +90,7 @@ private:
 };
 
 // The window program from its toolkit set-up to its end, as yux3 runs it
-// (yux3's main() answers --version and --help itself, before this): the
+// (yux3's main() answers the command line itself, before this): the
 // application, the start folder, both windows, the main window shown, the
 // event loop. shown, when given, gets the program just after the main window
 // is shown and before the event loop runs, so that a measuring program

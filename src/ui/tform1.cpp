@@ -11,6 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
+#include <QValidator>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -20,10 +25,12 @@
 #include "controltable.h"
 #include "maskedit.h"
 #include "pictures.h"
+#include "placement.h"
 #include "qtquestions.h"
 #include "qtstrings.h"
 #include "results.h"
 #include "settings.h"
+#include "windowpalette.h"
 #include "starfield.h"
 #include "workfolder.h"
 
@@ -46,6 +53,39 @@ protected:
                 return true;
         }
         return QObject::eventFilter(watched, event);
+    }
+};
+
+// A field's text is one line of the settings file: a line break pasted into
+// a drop-down list would split the file, and other control characters have
+// no place in a value either. A paste keeps its first line (and what stood
+// behind the caret); every other control character is dropped. The toolkit
+// takes the text as this validator leaves it.
+class OneLineOnly : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        const auto control = [](QChar ch) { return ch.category() == QChar::Other_Control; };
+        const auto lineBreak = [](QChar ch) {
+            return ch == u'\n' || ch == u'\r' || ch == u'\v' || ch == u'\f' || ch == QChar(0x85) ||
+                   ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+        };
+        if (std::none_of(input.cbegin(), input.cend(), control) &&
+            std::none_of(input.cbegin(), input.cend(), lineBreak))
+            return Acceptable;
+        const auto firstBreak = std::find_if(input.cbegin(), input.cend(), lineBreak) - input.cbegin();
+        if (pos > firstBreak) {
+            // What was just put in ends at the caret: its first line stays.
+            input = input.left(firstBreak) + input.mid(pos);
+            pos = static_cast<int>(firstBreak);
+        }
+        const auto unwanted = [&](QChar ch) { return control(ch) || lineBreak(ch); };
+        const QString before = input.left(pos);
+        input.removeIf(unwanted);
+        pos -= static_cast<int>(before.size() - QString(before).removeIf(unwanted).size());
+        return Acceptable;
     }
 };
 
@@ -138,11 +178,23 @@ TForm1::TForm1(Form* form, Questions* questions, QWidget* parent) : QWidget(pare
     setObjectName(QString::fromLatin1(kWindowName));
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(roleFont(FontRole::Default));
+    // Before the controls are made: each caption's own colour is set on a
+    // copy of this palette.
+    setPalette(windowPalette());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     // No layout: every control stands where the table puts it, and the
-    // window cannot be resized.
+    // window cannot be resized (unless the screen is too small for it).
+    m_scroller = new QScrollArea(this);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setBackgroundRole(QPalette::Window);
+    m_scroller->viewport()->setBackgroundRole(QPalette::Window);
+    m_client = new QWidget;
+    m_client->resize(kClientWidth, kClientHeight);
+    m_scroller->setWidget(m_client);
     setFixedSize(kClientWidth, kClientHeight);
+    m_scroller->resize(size());
     move(kFirstLeft, kFirstTop);
 
     build();
@@ -169,7 +221,7 @@ void TForm1::build()
 {
     m_fields.assign(fieldCatalogue().size(), nullptr);
     QHash<QString, QWidget*> containers;
-    containers.insert(QString::fromLatin1(kWindowName), this);
+    containers.insert(QString::fromLatin1(kWindowName), m_client);
     std::vector<QGroupBox*> boxes;
     ControlsByName controls;
 
@@ -316,6 +368,7 @@ void TForm1::connectDropDown(QComboBox* box, int field)
     // A typed change comes from the edit line; a text the list puts there
     // when an item is chosen is not typed and counts only as the choice.
     auto* line = new QLineEdit(box);
+    line->setValidator(new OneLineOnly(line));
     connect(line, &QLineEdit::textEdited, this, [this, box, report](const QString& text) {
         if (m_showingFormText)
             return;
@@ -376,6 +429,41 @@ void TForm1::closeEvent(QCloseEvent* event)
         emit closed();
 }
 
+void TForm1::showEvent(QShowEvent* event)
+{
+    // Before the window is mapped, so that it appears where it stays.
+    if (!m_placed) {
+        if (QScreen* shown = screen())
+            fitInto(shown->availableGeometry());
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::fitInto(const QRect& available)
+{
+    m_placed = true;
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull())
+        frame = assumedFrame();
+    const Placement place = placeWindow({kFirstLeft, kFirstTop}, {kClientWidth, kClientHeight}, frame, available);
+    if (place.shrunk) {
+        // Any smaller size will do, up to the designed one: the client area
+        // scrolls to what the window leaves out.
+        setMinimumSize(std::min(kClientWidth, 160), std::min(kClientHeight, 120));
+        setMaximumSize(kClientWidth, kClientHeight);
+        resize(place.clientSize);
+    } else {
+        setFixedSize(kClientWidth, kClientHeight);
+    }
+    move(place.framePos);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    m_scroller->resize(event->size());
+    QWidget::resizeEvent(event);
+}
+
 void TForm1::runCommandOf(const QString& objectName)
 {
     for (const Command& command : kCommands)
@@ -390,7 +478,7 @@ void TForm1::connectCommands()
 {
     for (const Command& command : kCommands)
         for (const char* object : command.objects)
-            if (auto* button = object ? findChild<QPushButton*>(QString::fromLatin1(object)) : nullptr)
+            if (auto* button = object ? m_client->findChild<QPushButton*>(QString::fromLatin1(object)) : nullptr)
                 connect(button, &QPushButton::clicked, this,
                         [this, name = button->objectName()] { runCommandOf(name); });
     connect(findChild<QPushButton*>("Button4"), &QPushButton::clicked, this, &TForm1::Button4Click);

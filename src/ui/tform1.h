@@ -13,6 +13,7 @@
 #include "session.h"
 
 class QComboBox;
+class QScrollArea;
 
 namespace yux3::ui {
 
@@ -45,12 +46,23 @@ public:
     // Creation handler: the start folder and the settings load.
     void FormCreate();
 
+    // The 833 x 730 client area every control is placed on. It is the whole
+    // window unless the screen is too small for it; then it scrolls.
+    QWidget* clientArea() const { return m_client; }
+    // Places the window within a screen's available area (see placeWindow):
+    // where the area is too small, the window can be resized up to its
+    // designed size and its client area scrolls. Done at the first showing
+    // unless done before.
+    void fitInto(const QRect& available);
+
 signals:
     // The window was closed: the program ends.
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private slots:
     // The window's own commands; every other button starts a command below
@@ -78,6 +90,10 @@ private:
     // Runs a command; its failure is shown in an error box.
     void run(const std::function<void()>& command);
     void runCommandOf(const QString& objectName);
+
+    QScrollArea* m_scroller = nullptr;
+    QWidget* m_client = nullptr;
+    bool m_placed = false;
 
     std::unique_ptr<Form> m_ownForm;
     Form* m_form = nullptr;

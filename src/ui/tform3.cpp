@@ -2,25 +2,40 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScreen>
 #include <QTimer>
 
 #include "fonts.h"
 #include "pictures.h"
+#include "placement.h"
+#include "windowpalette.h"
 
 namespace yux3::ui {
 namespace {
 
-// The picture is drawn in a few flat colours with one-pixel curves: scaled
-// to the label, each screen pixel takes the nearest picture pixel, so the
-// curves stay crisp and no blended colours appear (a plain scaled label
-// smooths them).
-class UnsmoothedPicture : public QLabel {
+// The picture is drawn at the size it is shown, in the screen's own pixels:
+// each of them is one pixel of the drawing, so its one-pixel curves and
+// small figures stay whole. Moved to a screen of another pixel ratio, it is
+// drawn again for that one.
+class PassbandView : public QLabel {
 public:
     using QLabel::QLabel;
+
+    void draw()
+    {
+        const qreal ratio = devicePixelRatioF();
+        QPixmap picture = QPixmap::fromImage(passbandPicture(size() * ratio));
+        picture.setDevicePixelRatio(ratio);
+        setPixmap(picture);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (!pixmap().isNull() && pixmap().devicePixelRatio() != devicePixelRatioF())
+            draw();
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawPixmap(contentsRect(), pixmap());
@@ -35,6 +50,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral(" UBVRcIc Photometric system"));
     setWindowIcon(applicationIcon());
     setFont(sansFont(11));
+    setPalette(windowPalette());
     // Only the main window's closing ends the program, even while this one
     // is still open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -42,19 +58,30 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     // What only the shown window needs, its picture and the captions' sizes
     // (which load their faces), is made when it is first shown: most
     // sessions never open the window, and a start should not wait for it.
-    m_title = new QLabel(QStringLiteral("The UBVRcIc Photometric system: Bessell 1990"), this);
+    // The controls stand on a content area as large as the designed client
+    // area; a window made smaller than that scrolls it.
+    m_scroller = new QScrollArea(this);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setBackgroundRole(QPalette::Window);
+    m_scroller->viewport()->setBackgroundRole(QPalette::Window);
+    auto* content = new QWidget;
+    content->resize(assumedClientSize());
+    m_scroller->setWidget(content);
+
+    m_title = new QLabel(QStringLiteral("The UBVRcIc Photometric system: Bessell 1990"), content);
     m_title->setObjectName(QStringLiteral("Label17"));
     m_title->setFont(sansFont(16, true));
     m_title->move(155, 8);
 
-    m_image = new UnsmoothedPicture(this);
+    m_image = new PassbandView(content);
     m_image->setObjectName(QStringLiteral("Image2"));
     m_image->setScaledContents(true);
     m_image->setGeometry(13, 40, 668, 489);
 
     m_source = new QLabel(QStringLiteral("Stardarization of the optical band profiles of the  UBVRI(JHKLMN) "
                                          "-Johnson- 1965 and RI -Cousine- 1976 systems."),
-                          this);
+                          content);
     m_source->setObjectName(QStringLiteral("Label18"));
     m_source->setFont(sansFont(13));
     m_source->move(15, 536);
@@ -64,9 +91,25 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(assumedClientSize());
 }
 
+void TForm3::resizeEvent(QResizeEvent* event)
+{
+    m_scroller->resize(event->size());
+    QWidget::resizeEvent(event);
+}
+
 QSize TForm3::assumedClientSize()
 {
-    return {kOuterWidth - 2 * kAssumedFrameSide, kOuterHeight - kAssumedFrameTitle - kAssumedFrameSide};
+    const QMargins frame = assumedFrame();
+    return {kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom()};
+}
+
+void TForm3::fitInto(const QRect& available)
+{
+    m_placed = true;
+    const Placement place = placeWindow({kFirstLeft, kFirstTop}, assumedClientSize(), assumedFrame(), available);
+    if (place.shrunk)
+        resize(place.clientSize);  // no longer the assumed size: kept as it is
+    move(place.framePos);
 }
 
 void TForm3::showInFront()
@@ -83,9 +126,12 @@ void TForm3::showEvent(QShowEvent* event)
     // Before the window's first paint, so that it never shows without them.
     if (!m_contentsMade) {
         m_contentsMade = true;
+        if (!m_placed)
+            if (QScreen* shown = screen())
+                fitInto(shown->availableGeometry());
         m_title->adjustSize();
         m_source->adjustSize();
-        m_image->setPixmap(QPixmap::fromImage(passbandPicture()));
+        static_cast<PassbandView*>(m_image)->draw();
     }
     QWidget::showEvent(event);
     if (!m_outerSizeFitted) {

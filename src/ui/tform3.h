@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 namespace yux3::ui {
 
@@ -18,8 +19,13 @@ public:
     // an already shown window only comes to the front.
     void showInFront();
 
+    // Places the window within a screen's available area (see placeWindow);
+    // done at the first showing unless done before.
+    void fitInto(const QRect& available);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Outer size (frame included) and first position on the screen.
@@ -27,15 +33,12 @@ private:
     static constexpr int kOuterHeight = 593;
     static constexpr int kFirstLeft = 200;
     static constexpr int kFirstTop = 116;
-    // Frame used for the client size until the window system reports the real
-    // one: a resizable border of 8 pixels and a 31-pixel title bar.
-    static constexpr int kAssumedFrameSide = 8;
-    static constexpr int kAssumedFrameTitle = 31;
-
     static QSize assumedClientSize();
     void fitOuterSize();
 
     bool m_outerSizeFitted = false;
+    QScrollArea* m_scroller = nullptr;
+    bool m_placed = false;
     // "Label17" and "Label18", sized to their texts from the first show on.
     QLabel* m_title = nullptr;
     QLabel* m_source = nullptr;

@@ -578,6 +578,20 @@ TEST(MaskUndo, UndoesTheLastChangeAndASecondUndoRedoesIt)
     EXPECT_EQ(outcome.changes, std::vector<std::string>{"8 . "});
 }
 
+TEST(MaskUndo, ReplacementIsOneChangeUndoneAsOne)
+{
+    const MaskPattern pattern("99.99;1;_");
+    MaskEditState state = maskedit::initial(pattern, "12.00");
+    maskedit::select(pattern, state, 1, 2);
+    const MaskEditOutcome replaced = maskedit::replace(pattern, state, "02.50");
+    EXPECT_EQ(replaced.changes, std::vector<std::string>{"02.50"});
+    EXPECT_FALSE(replaced.beep);
+    EXPECT_EQ(state.caret, pattern.length());
+    EXPECT_EQ(state.selLength, 0u);
+    EXPECT_TRUE(maskedit::replace(pattern, state, "02.50").changes.empty());  // same text: no change
+    EXPECT_EQ(maskedit::key(pattern, state, MaskKey::Undo).changes, std::vector<std::string>{"12.00"});
+}
+
 TEST(MaskUndo, PasteIsOneChangeAndAnAssignmentEndsUndo)
 {
     const MaskPattern pattern("99.9;1;_");

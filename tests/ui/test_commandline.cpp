@@ -1,5 +1,6 @@
 // The window program started as a child process: what it answers on the
 // command line, and what a plain start prints.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -36,10 +37,10 @@ struct Answer {
     QString err;
 };
 
-Answer runToEnd(const QStringList& args)
+Answer runToEnd(const QStringList& args, const QProcessEnvironment& env = withoutDisplay())
 {
     QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(YUX3_PROGRAM), args);
     Answer answer;
     answer.finished = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
@@ -64,13 +65,20 @@ private slots:
         const QString version =
             QStringLiteral("^yux3 %1 \\(build [0-9a-z]+\\)\\n$").arg(QRegularExpression::escape(kVersion));
         QTest::newRow("version") << QStringList{QStringLiteral("--version")} << version;
-        QTest::newRow("version, more words")
-            << QStringList{QStringLiteral("--version"), QStringLiteral("--help")} << version;
+        QTest::newRow("version with the start option")
+            << QStringList{QStringLiteral("--desktop"), QStringLiteral("--version")} << version;
         const QString help =
             QStringLiteral("^Usage: yux3 \\[--desktop \\| --help \\| --version\\]\\n(.|\\n)*start folder"
                            "(.|\\n)*setting\\.txt(.|\\n)*expphot\\.ini(.|\\n)*yux3\\(1\\)");
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << help;
+        QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << help;
         QTest::newRow("help, more words") << QStringList{QStringLiteral("--help"), QStringLiteral("x")} << help;
+        QTest::newRow("help after the start option")
+            << QStringList{QStringLiteral("--desktop"), QStringLiteral("--help")} << help;
+        QTest::newRow("help after an unknown option")
+            << QStringList{QStringLiteral("-x"), QStringLiteral("--help")} << help;
+        QTest::newRow("help wins over version")
+            << QStringList{QStringLiteral("--version"), QStringLiteral("--help")} << help;
     }
     void answersWithoutOpeningTheWindow()
     {
@@ -83,6 +91,60 @@ private slots:
         QVERIFY2(QRegularExpression(pattern).match(answer.out).hasMatch(), qPrintable(answer.out));
     }
 
+    // A word the program does not know is a usage error on standard error,
+    // before any window or display is needed.
+    void refusesWhatItDoesNotKnow_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("misspelt help") << QStringList{QStringLiteral("--helpx")} << "unknown option '--helpx'";
+        QTest::newRow("misspelt version") << QStringList{QStringLiteral("--versions")} << "unknown option '--versions'";
+        QTest::newRow("unknown short option") << QStringList{QStringLiteral("-x")} << "unknown option '-x'";
+        QTest::newRow("after the start option")
+            << QStringList{QStringLiteral("--desktop"), QStringLiteral("--dekstop")} << "unknown option '--dekstop'";
+        QTest::newRow("a file name") << QStringList{QStringLiteral("setting.txt")}
+                                     << "unexpected argument 'setting.txt'";
+        QTest::newRow("toolkit option without its value")
+            << QStringList{QStringLiteral("-style")} << "option '-style' needs a value";
+    }
+    void refusesWhatItDoesNotKnow()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, problem);
+        const Answer answer = runToEnd(args);
+        QVERIFY2(answer.finished, qPrintable(answer.err));
+        QCOMPARE(answer.exitCode, 2);
+        QCOMPARE(answer.out, QString());
+        QCOMPARE(answer.err, QStringLiteral("yux3: %1\nUsage: yux3 [--desktop | --help | --version]\n"
+                                            "Try 'yux3 --help' for more information.\n")
+                                 .arg(problem));
+    }
+
+    // Where no display can be opened (no DISPLAY, a remote shell), the start
+    // says so in one line and ends with status 1 instead of an abort.
+    void saysItNeedsADesktopSession_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("plain start") << QStringList{};
+        QTest::newRow("desktop start") << QStringList{QStringLiteral("--desktop")};
+        QTest::newRow("toolkit option") << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")};
+    }
+    void saysItNeedsADesktopSession()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment env = withoutDisplay();
+        env.insert(QStringLiteral("HOME"), home.path());
+        const Answer answer = runToEnd(args, env);
+        QVERIFY2(answer.finished, qPrintable(answer.err));
+        QCOMPARE(answer.exitCode, 1);
+        QCOMPARE(answer.out, QString());
+        QCOMPARE(answer.err, QStringLiteral("yux3: no display to open the window on: yux3 needs a desktop session; "
+                                            "yux3-plan plans from a terminal\n"));
+        QVERIFY(QDir(home.path()).isEmpty());
+    }
+
     void versionIsTheWindowsVersion()
     {
         ScriptedQuestions questions;
@@ -93,14 +155,15 @@ private slots:
     }
 
     // Without a desktop session (root in a container, a remote shell) the
-    // start prints nothing of its own; any other argument starts the window
-    // as before.
+    // start prints nothing of its own; the toolkit's own options start the
+    // window as before.
     void startsQuietlyWithoutSession_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no argument") << QStringList{};
-        QTest::newRow("unknown argument") << QStringList{QStringLiteral("--versions")};
-        QTest::newRow("help later") << QStringList{QStringLiteral("-x"), QStringLiteral("--help")};
+        QTest::newRow("toolkit option") << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")};
+        QTest::newRow("toolkit option with =")
+            << QStringList{QStringLiteral("--style=fusion"), QStringLiteral("-reverse")};
     }
     void startsQuietlyWithoutSession()
     {

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <system_error>
 
 #include "startup.h"
 #include "tform1.h"
@@ -244,6 +246,64 @@ private slots:
         QCOMPARE(readAll(home.file(QStringLiteral("yux3"))), QByteArray("x"));
     }
 
+    // A start folder that cannot be made is named in an error box with the
+    // system's reason, and the start goes on in the current folder.
+    void unmakeableFolderIsReported_data()
+    {
+        QTest::addColumn<QString>("blocker");    // a plain file, relative to the home
+        QTest::addColumn<QString>("documents");  // XDG_DOCUMENTS_DIR below the home, or empty
+        QTest::addColumn<QString>("folder");     // the start folder, relative to the home
+        QTest::addColumn<int>("reason");         // the errno the box names
+        QTest::newRow("file in the folder's place") << "yux3"
+                                                    << ""
+                                                    << "yux3" << ENOTDIR;
+        QTest::newRow("file in the documents folder's place") << "Documents"
+                                                              << "Documents"
+                                                              << "Documents/yux3" << ENOTDIR;
+    }
+    void unmakeableFolderIsReported()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QString, documents);
+        QFETCH(QString, folder);
+        QFETCH(int, reason);
+        FreshHome home;
+        QVERIFY(home.isValid());
+        QVERIFY(writeFile(home.file(blocker), "x"));
+        if (!documents.isEmpty())
+            qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(home.file(documents)));
+        QTemporaryDir current;
+        QVERIFY(current.isValid());
+        InFolder in(current.path());
+        QVERIFY(in.ok());
+
+        ScriptedQuestions questions;
+        QVERIFY(!yux3::ui::enterDesktopStartFolder(questions));
+        const QString why = QString::fromLocal8Bit(std::generic_category().message(reason).c_str());
+        QCOMPARE(questions.log, std::vector<std::string>{
+                                    QStringLiteral("error: The start folder %1 could not be made: %2.\n\nyux3 works "
+                                                   "in the current folder %3 instead.")
+                                        .arg(home.file(folder), why, QDir::currentPath())
+                                        .toStdString()});
+        QCOMPARE(QDir::currentPath(), QDir(current.path()).canonicalPath());
+        QCOMPARE(readAll(home.file(blocker)), QByteArray("x"));
+    }
+
+    void desktopStartEntersThePreparedFolder()
+    {
+        FreshHome home;
+        QVERIFY(home.isValid());
+        QTemporaryDir current;
+        QVERIFY(current.isValid());
+        InFolder in(current.path());
+        QVERIFY(in.ok());
+        ScriptedQuestions questions;
+        QVERIFY(yux3::ui::enterDesktopStartFolder(questions));
+        QCOMPARE(questions.count(), std::size_t{0});
+        QCOMPARE(QDir::currentPath(), QDir(home.file(QStringLiteral("yux3"))).canonicalPath());
+        QVERIFY(QFileInfo::exists(QStringLiteral("setting.txt")));
+    }
+
     // The desktop entry's own command line, run in a fresh home as the
     // installed program would be: the prepared folder, and a plain start
     // from a terminal still uses the current folder.
@@ -267,7 +327,8 @@ private slots:
         env.insert(QStringLiteral("HOME"), home.path());
         env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // the tests' own offscreen screen, large enough for the window
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         QTemporaryDir elsewhere;  // the session's current folder: left alone
         QVERIFY(elsewhere.isValid());

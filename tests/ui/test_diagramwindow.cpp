@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSet>
 #include <QTest>
 #include <memory>
@@ -87,7 +88,10 @@ private slots:
         QCOMPARE(image->geometry(), QRect(13, 40, 668, 489));
         QVERIFY(image->hasScaledContents());
         m_form->showInFront();
-        QCOMPARE(image->pixmap().size(), QSize(768, 574));
+        // drawn at the size it is shown, in the screen's pixels
+        const qreal ratio = image->devicePixelRatioF();
+        QCOMPARE(image->pixmap().size(), QSize(668, 489) * ratio);
+        QCOMPARE(image->pixmap().devicePixelRatio(), ratio);
     }
 
     // The picture is drawn for the window's first showing, not while the
@@ -104,7 +108,8 @@ private slots:
         // Before any event is handled, so before the first paint.
         QVERIFY(!image->pixmap().isNull());
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        const QImage expected = yux3::ui::passbandPicture().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = yux3::ui::passbandPicture(QSize(668, 489) * image->devicePixelRatioF())
+                                    .convertToFormat(QImage::Format_RGB32);
         QCOMPARE(image->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
 
         const qint64 drawn = image->pixmap().cacheKey();
@@ -139,6 +144,29 @@ private slots:
         QVERIFY(onScreen.size() > 2);
     }
 
+    // On a screen too small for it the window opens as large as the screen
+    // allows, and what it cannot show scrolls into view.
+    void tooSmallAScreenScrolls()
+    {
+        m_form->fitInto(QRect(0, 0, 500, 400));
+        m_form->showInFront();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QCOMPARE(m_form->pos(), QPoint(0, 0));
+        QCOMPARE(m_form->size(), QSize(484, 361));  // less the frame assumed until the window system tells
+        auto* scroller = m_form->findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        for (const char* name : {"Label18", "Label17"}) {
+            auto* label = m_form->findChild<QLabel*>(name);
+            QVERIFY(label);
+            const QRect place(label->mapTo(scroller->widget(), QPoint(0, 0)), QSize(1, label->height()));
+            scroller->ensureVisible(place.center().x(), place.center().y(), 1, place.height() / 2 + 1);
+            const QRect shown(label->mapTo(m_form.get(), QPoint(0, 0)), place.size());
+            QVERIFY2(m_form->rect().contains(shown), name);
+        }
+        // the controls keep their places on the scrolled area
+        QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("Image2"))->geometry(), QRect(13, 40, 668, 489));
+    }
+
     void showInFrontTwiceGivesOneWindow()
     {
         m_form->showInFront();
@@ -167,8 +195,7 @@ private slots:
         QCOMPARE(visibleForms(), 0);
         m_form->showInFront();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        QTest::qWait(300);  // past the first show's frame fitting
-        QCOMPARE(m_form->geometry(), before);
+        QTRY_COMPARE(m_form->geometry(), before);
         // No layout: the controls keep their places in the smaller window.
         QCOMPARE(m_form->findChild<QLabel*>(QStringLiteral("Image2"))->geometry(), QRect(13, 40, 668, 489));
     }

@@ -1,8 +1,11 @@
 // Typing into the masked fields with the keyboard of the real window.
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <memory>
 #include <QTest>
 #include <QTestEventList>
@@ -119,6 +122,10 @@ private slots:
                                      << "1200";
         QTest::newRow("extra digit refused") << "focalecm" << typed("1234") << "123"
                                              << "123";
+        QTest::newRow("comma as the point") << "magb" << typed("12,5") << "12.5"
+                                            << "12.5";
+        QTest::newRow("comma refused without a point") << "MaskEditb" << typed("1,2") << "12  "
+                                                       << "12__";
     }
 
     void typing()
@@ -230,11 +237,11 @@ private slots:
             << "00";
         QTest::newRow("ctrl+v pastes over the selection")
             << "q_b"
-            << "40.00" << 3 << "" << chord({{Qt::Key_A, kCtrl}, {Qt::Key_V, kCtrl}}) << "12.5 "
+            << "40.00" << 3 << "" << chord({{Qt::Key_A, kCtrl}, {Qt::Key_V, kCtrl}}) << "12.50"
             << ""
             << "12.5";
         QTest::newRow("shift+insert pastes") << "q_b"
-                                             << "40.00" << kTabIn << "" << chord({{Qt::Key_Insert, kShift}}) << "12.5 "
+                                             << "40.00" << kTabIn << "" << chord({{Qt::Key_Insert, kShift}}) << "12.50"
                                              << ""
                                              << "12.5";
         // One level of undo; a second Ctrl+Z takes the undo back.
@@ -397,7 +404,7 @@ private slots:
                               << "7.0"
                               << "7.0";
         QTest::newRow("paste") << "paste"
-                               << "41.20"
+                               << "12.00"
                                << ""
                                << "12";
         QTest::newRow("delete") << "delete"
@@ -461,16 +468,146 @@ private slots:
         QCOMPARE(edit->text(), std::string("70.00"));
     }
 
-    void pasteIsTyped()
+    // A pasted text is taken as the number it reads as, fitted to the field
+    // on its decimal point, or refused whole: never typed character by
+    // character into a different value.
+    void pasteTakesTheNumber_data()
     {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("text");  // "40.00" etc.: the start text, unchanged
+        const auto row = [](const char* name, const char* field, const char* clip, const char* text) {
+            QTest::newRow(name) << field << clip << text;
+        };
+        row("comma as separator", "gain", "2,5", "02.50");
+        row("point as separator", "gain", "2.5", "02.50");
+        row("blanks around", "magb", " 3.5 ", "03.5");
+        row("spreadsheet cell", "q_b", "\t45.5\r\n", "45.50");
+        row("first line only", "gain", "2.5\nabc", "02.50");
+        row("whole number in a point field", "q_b", "7", "07.00");
+        row("only a fraction", "q_b", ",5", "00.50");
+        row("ends in the separator", "magb", "12.", "12.0");
+        row("whole number field", "MaskEditb", "300", "300 ");
+        row("zero fraction in a whole number field", "MaskEditb", "300,00", "300 ");
+        row("leading zeros give way", "focalecm", "0200", "200");
+        row("trailing zeros give way", "ku", "0.40400", "0.404");
+        // refused: the field keeps its start text
+        row("too many whole digits", "q_b", "123.4", "40.00");
+        row("too many decimals", "magb", "12.34", "12.0");
+        row("fraction in a whole number field", "MaskEditb", "2,5", "    ");
+        row("two separators", "gain", "1.2.3", "  .  ");
+        row("letter", "magb", "12.5x", "12.0");
+        row("sign", "gain", "-2", "  .  ");
+        row("blank inside", "magb", "3 .5", "12.0");
+        row("only blanks", "magb", "   ", "12.0");
+        row("number on the second line", "gain", "\n2.5", "  .  ");
+    }
+    void pasteTakesTheNumber()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, text);
         ShownMainWindow w;
         QVERIFY(w.active);
-        QApplication::clipboard()->setText(QStringLiteral("12.5x"));
-        MaskEdit* edit = w.edit("magb");
-        QVERIFY(w.tabInto(edit));
+        w.form().set("q_b", "40.00");
+        w.form().set("magb", "12.0");
+        QApplication::clipboard()->setText(clipboard);
+        MaskEdit* edit = w.edit(field);
+        // entered with a click on the second cell: the whole field takes the
+        // number wherever the caret is
+        QTest::mouseClick(edit, Qt::LeftButton, {}, cellCentre(edit, 1));
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(edit->text(), std::string("12.5"));
-        QCOMPARE(w.form().text("magb"), std::string("12.5"));
+        QCOMPARE(QString::fromStdString(edit->text()), text);
+        QCOMPARE(QString::fromStdString(w.form().text(field.toStdString())), text);
+    }
+
+    // What is selected in a field goes to the primary selection, and a middle
+    // click into a field pastes it by the same rule as Ctrl+V.
+    void middleButtonPastesTheSelection_data()
+    {
+        QTest::addColumn<QString>("mouse");  // on q_b, holding 40.25
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("drag") << "drag 0 1"
+                              << "40"
+                              << "magb"
+                              << "40.0";
+        QTest::newRow("double-click") << "dclick 1"
+                                      << "40.25"
+                                      << "gain"
+                                      << "40.25";
+        QTest::newRow("no number for the field") << "drag 2 4"
+                                                 << ".25"
+                                                 << "focalecm"
+                                                 << "200";
+    }
+    void middleButtonPastesTheSelection()
+    {
+        QFETCH(QString, mouse);
+        QFETCH(QString, offered);
+        QFETCH(QString, target);
+        QFETCH(QString, text);
+        yux3::ui::primarySelection::useStandIn(true);
+        const auto restore = qScopeGuard([] { yux3::ui::primarySelection::useStandIn(false); });
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set("q_b", "40.25");
+        w.form().set("focalecm", "200");
+        MaskEdit* source = w.edit("q_b");
+        QTest::mouseClick(source, Qt::LeftButton, {}, cellCentre(source, 0));
+        gesture(source, mouse);
+        QCOMPARE(yux3::ui::primarySelection::text(), offered);
+        MaskEdit* edit = w.edit(target);
+        QTest::mouseClick(edit, Qt::MiddleButton, {}, cellCentre(edit, 2));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        QCOMPARE(QString::fromStdString(edit->text()), text);
+        QCOMPARE(QString::fromStdString(w.form().text(target.toStdString())), text);
+        // the source keeps its text; the clipboard is not involved
+        QCOMPARE(QString::fromStdString(source->text()), QStringLiteral("40.25"));
+    }
+
+    // A drop-down list's text is one line of the settings file: a pasted
+    // line break (or any control character) never gets into it.
+    void dropDownTakesOneLine_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("caret");  // -1: the whole text selected
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two lines") << "1" << -1 << "2\n3"
+                                   << "2";
+        QTest::newRow("line end") << "1" << -1 << "1.5\r\n"
+                                  << "1.5";
+        QTest::newRow("into the middle") << "25" << 1 << "0\n9"
+                                         << "205";
+        QTest::newRow("tab") << "1" << -1 << "3\t5"
+                             << "35";
+        QTest::newRow("plain text") << "1" << 1 << "0"
+                                    << "10";
+    }
+    void dropDownTakesOneLine()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, caret);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, text);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set("ComboBox2", start.toStdString());
+        auto* box = w.get<QComboBox>("ComboBox2");
+        QVERIFY(box);
+        QLineEdit* line = box->lineEdit();
+        box->setFocus();
+        QTRY_VERIFY(line->hasFocus());
+        if (caret < 0)
+            line->selectAll();
+        else
+            line->setCursorPosition(caret);
+        QApplication::clipboard()->setText(clipboard);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->currentText(), text);
+        QCOMPARE(QString::fromStdString(w.form().text("ComboBox2")), text);
     }
 
     // The user typed 03.00, went to another window and clicked straight back

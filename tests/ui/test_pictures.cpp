@@ -1,11 +1,15 @@
 // The drawn pictures: passbands, icon and folder.
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
+#include <QPolygonF>
+#include <QtMath>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 #include "pictures.h"
 #include "uitestsupport.h"
@@ -76,6 +80,56 @@ bool anyPixel(const QImage& image, const QRect& area, QRgb colour)
             if (image.pixel(x, y) == colour)
                 return true;
     return false;
+}
+
+// The sizes the diagram window shows the picture at: its place, 668 x 489,
+// in the pixels of screens of pixel ratio 1 and 2.
+void addShownSizeRows()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("ratio 1") << QSize(668, 489);
+    QTest::newRow("ratio 2") << QSize(1336, 978);
+}
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+    const QPointF nearest = a + t * ab;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+// The ink of a colour in an area: its bounding box's pixels as a mask.
+QImage inkOf(const QImage& image, const QRect& area, QRgb colour)
+{
+    QRect ink;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) == colour)
+                ink |= QRect(x, y, 1, 1);
+    QImage mask(ink.size(), QImage::Format_Mono);
+    mask.fill(0);
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            if (image.pixel(ink.left() + x, ink.top() + y) == colour)
+                mask.setPixel(x, y, 1);
+    return mask;
+}
+
+// A text drawn alone in a face, as the reference for what the picture shows.
+QImage referenceInk(const QString& text, const QFont& font)
+{
+    QImage canvas(200, 100, QImage::Format_RGB32);
+    canvas.fill(kWhite);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font);
+    p.setPen(QColor(kGrey));
+    p.drawText(QPointF(50, 60), text);
+    p.end();
+    return inkOf(canvas, canvas.rect(), kGrey);
 }
 
 }  // namespace
@@ -245,6 +299,101 @@ private slots:
         // Only at a response of about 0.25.
         QVERIFY(!anyPixel(m_plot, QRect(x - 20, y - 60, 41, 30), kBlue));
         QVERIFY(!anyPixel(m_plot, QRect(x - 20, y + 30, 41, 30), kBlue));
+    }
+
+    // Drawn at the size it is shown, every curve is one connected line of
+    // pixels along its whole course: no pixel rows or columns dropped out.
+    void curvesStayWholeAtTheShownSize_data() { addShownSizeRows(); }
+    void curvesStayWholeAtTheShownSize()
+    {
+        QFETCH(QSize, size);
+        const QImage plot = yux3::ui::passbandPicture(size);
+        QCOMPARE(plot.size(), size);
+        const double sx = double(size.width()) / PassbandAxes::pictureWidth;
+        const double sy = double(size.height()) / PassbandAxes::pictureHeight;
+        const QRect inside(qRound(PassbandAxes::boxLeft * sx) + 1, qRound(PassbandAxes::boxTop * sy) + 1,
+                           qRound(PassbandAxes::boxRight * sx) - qRound(PassbandAxes::boxLeft * sx) - 1,
+                           qRound(PassbandAxes::boxBottom * sy) - qRound(PassbandAxes::boxTop * sy) - 1);
+        for (const PassbandCurve& curve : yux3::ui::passbandCurves()) {
+            QPolygonF line;
+            for (qsizetype i = 0; i < curve.wavelength.size(); ++i)
+                line << QPointF(PassbandAxes::column(curve.wavelength[i]) * sx,
+                                PassbandAxes::row(curve.response[i]) * sy);
+            // The grey pixels within a pixel and a half of the curve's course
+            // (not those of a crossing curve further off), and the blue ones
+            // of a letter written over it ...
+            QSet<QPoint> tube;
+            for (qsizetype i = 1; i < line.size(); ++i) {
+                const QRect around = QRectF(line[i - 1], line[i]).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
+                for (int y = around.top(); y <= around.bottom(); ++y)
+                    for (int x = around.left(); x <= around.right(); ++x)
+                        if (inside.contains(x, y) && (plot.pixel(x, y) == kGrey || plot.pixel(x, y) == kBlue) &&
+                            distanceToSegment(QPointF(x + 0.5, y + 0.5), line[i - 1], line[i]) <= 1.5)
+                            tube.insert(QPoint(x, y));
+            }
+            QVERIFY2(!tube.isEmpty(), qPrintable(curve.band));
+            // ... are one piece, joined at edges or corners ...
+            const QPoint first = *std::min_element(tube.begin(), tube.end(), [](QPoint a, QPoint b) {
+                return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+            });
+            QSet<QPoint> reached{first};
+            QList<QPoint> open{first};
+            while (!open.isEmpty()) {
+                const QPoint p = open.takeLast();
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QPoint q = p + QPoint(dx, dy);
+                        if (tube.contains(q) && !reached.contains(q)) {
+                            reached.insert(q);
+                            open << q;
+                        }
+                    }
+            }
+            QVERIFY2(
+                reached.size() == tube.size(),
+                qPrintable(
+                    QStringLiteral("%1: %2 of %3 pixels joined").arg(curve.band).arg(reached.size()).arg(tube.size())));
+            // ... and cover every column where its course runs inside the
+            // box (at a response of 0 it lies on the bottom side).
+            QSet<int> columns;
+            for (const QPoint& p : reached)
+                columns.insert(p.x());
+            for (qsizetype i = 1; i < line.size(); ++i) {
+                const QPointF a = line[i - 1];
+                const QPointF b = line[i];
+                for (int x = qCeil(a.x()); x < b.x(); ++x) {
+                    const double y = a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+                    if (inside.contains(x, qFloor(y)) && y < inside.bottom() - 1.0)
+                        QVERIFY2(columns.contains(x),
+                                 qPrintable(QStringLiteral("%1: column %2").arg(curve.band).arg(x)));
+                }
+            }
+        }
+    }
+
+    // The tick labels show exactly what their face draws at the scaled
+    // height: no stroke of "0.8" or "1.0" lost.
+    void tickLabelsStayWholeAtTheShownSize_data() { addShownSizeRows(); }
+    void tickLabelsStayWholeAtTheShownSize()
+    {
+        QFETCH(QSize, size);
+        const QImage plot = yux3::ui::passbandPicture(size);
+        const double sx = double(size.width()) / PassbandAxes::pictureWidth;
+        const double sy = double(size.height()) / PassbandAxes::pictureHeight;
+        const QFont face = yux3::ui::passbandLabelFont(qRound(15 * sy));
+        const int height = qRound(15 * sy);
+        for (int step = 2; step <= 10; step += 2) {
+            const QString label = QString::number(step / 10.0, 'f', 1);
+            const int y = qRound(PassbandAxes::row(step / 10.0) * sy);
+            const QRect area(0, y - height, qRound(PassbandAxes::boxLeft * sx), 2 * height);
+            QCOMPARE(inkOf(plot, area, kGrey), referenceInk(label, face));
+        }
+        for (int wl = 3000; wl <= 9000; wl += 1000) {
+            const int x = qRound(PassbandAxes::column(wl) * sx);
+            const int half = qRound(40 * sx);
+            const QRect area(x - half, qRound(PassbandAxes::boxBottom * sy) + 2, 2 * half, qRound(30 * sy));
+            QCOMPARE(inkOf(plot, area, kGrey), referenceInk(QString::number(wl), face));
+        }
     }
 
     void embeddedTableHasFiveCurves()

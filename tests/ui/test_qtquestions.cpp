@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,10 +249,19 @@ private slots:
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
             QVERIFY(name->completer());
+            // The dialog reads the folder in a thread of its own. Typed
+            // before both files are in, the name finds nothing to complete,
+            // and nothing brings the list up later: on a busy machine that
+            // happened. So the names are typed once the folder is read.
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            QVERIFY(model);
+            const bool folderRead =
+                QTest::qWaitFor([&] { return model->rowCount(model->index(folder.path())) >= 2; }, 60000);
+            QVERIFY(folderRead);
             name->setFocus();
             QTest::keyClicks(name, "m1");
             QAbstractItemView* popup = name->completer()->popup();
-            popupShown = QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000);
+            popupShown = QTest::qWaitFor([popup] { return popup->isVisible(); }, 60000);
             QTest::keyClicks(name, "3.yux");
             QTest::keyClick(popup->isVisible() ? static_cast<QWidget*>(popup) : name, Qt::Key_Return);
             if (dialog->isVisible())

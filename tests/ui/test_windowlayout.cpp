@@ -1,20 +1,29 @@
 // The main window as built: its frame, where representative controls stand
 // and how they look, the texts every field starts with, and the tab order.
 #include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRawFont>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QSet>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 
 #include "catalogue.h"
+#include "fonts.h"
 #include "maskedit.h"
+#include "placement.h"
 #include "tform1.h"
+#include "tform3.h"
 #include "uitestsupport.h"
+#include "windowstyle.h"
 
 using yux3::test::qs;
 using yux3::ui::MaskEdit;
@@ -57,6 +66,21 @@ QString answeringFamily(const QStringList& preference, QFont::StyleHint hint)
     const QString face = shownFace(font);
     const qsizetype foundry = face.indexOf(QLatin1String(" ["));
     return foundry > 0 ? face.left(foundry) : face;
+}
+
+// A family name without the foundry it may carry: the window names the
+// foundry of a family's OpenType files ("Nimbus Sans [UKWN]") where the
+// family also comes as Type 1 files, which the whole list would not.
+QString withoutFoundry(const QString& family)
+{
+    const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+    return foundry > 0 ? family.left(foundry) : family;
+}
+
+// The family a font asks for first.
+QString askedFamily(const QFont& font)
+{
+    return withoutFoundry(font.families().value(0));
 }
 
 QString sansFace()
@@ -113,11 +137,131 @@ QList<QWidget*> namedControls(TForm1& form)
     return controls;
 }
 
+// Relative luminance and contrast ratio as the accessibility guidelines
+// define them.
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A dark desktop theme: light text on dark faces and fields.
+QPalette darkDesktop()
+{
+    const QColor light(230, 230, 230);
+    const QColor dark(45, 45, 45);
+    QPalette palette(light, dark, QColor(80, 80, 80), QColor(20, 20, 20), QColor(35, 35, 35), light, Qt::white,
+                     QColor(30, 30, 30), dark);
+    return palette;
+}
+
+// Each text of a window with its colour and what it stands on.
+struct ShownColours {
+    QString name;
+    QColor text;
+    QColor behind;
+};
+
+QList<ShownColours> shownColours(QWidget& window)
+{
+    QList<ShownColours> all;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->window() != &window || w->objectName().isEmpty() || w->objectName().startsWith("qt_"))
+            continue;
+        const QPalette& p = w->palette();
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w))
+            all.push_back({w->objectName(), p.color(QPalette::WindowText), p.color(QPalette::Window)});
+        else if (qobject_cast<QPushButton*>(w))
+            all.push_back({w->objectName(), p.color(QPalette::ButtonText), p.color(QPalette::Button)});
+        else if (qobject_cast<MaskEdit*>(w) || qobject_cast<QComboBox*>(w))
+            all.push_back({w->objectName(), p.color(QPalette::Text), p.color(QPalette::Base)});
+    }
+    return all;
+}
+
 }  // namespace
 
 class TestWindowLayout : public yux3::test::WatchedTest {
     Q_OBJECT
 private slots:
+    // First, before anything else in this process reads an image: showing
+    // the window reads none, so no image format plugin is looked for.
+    void showingTheWindowLoadsNoImagePlugin()
+    {
+        yux3::ui::installWindowStyle();
+        yux3::test::ScriptedQuestions questions;
+        TForm1 form(nullptr, &questions);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.grab().isNull());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            QSKIP("no /proc/self/maps here");
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), mapped.constData());
+    }
+
+    // The faces come from OpenType (or TrueType) files where the family is
+    // installed as both those and Type 1 files.
+    void facesAreOpenType_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("sans") << yux3::ui::sansFont(11);
+        QTest::newRow("sans bold") << yux3::ui::sansFont(16, true);
+        QTest::newRow("serif bold") << yux3::ui::serifFont(13, true);
+    }
+    void facesAreOpenType()
+    {
+        QFETCH(QFont, font);
+        const QRawFont raw = QRawFont::fromFont(font);
+        QVERIFY(raw.isValid());
+        QVERIFY2(!raw.fontTable("head").isEmpty(), qPrintable(raw.familyName()));
+    }
+
+    // Under a dark desktop theme both windows keep their own light face, so
+    // every text keeps the contrast it was chosen for. Pure red cannot reach
+    // 4.5 on any light face (4.0 on white); it keeps what it has on the face
+    // it was chosen for.
+    void readableUnderADarkDesktop_data()
+    {
+        QTest::addColumn<bool>("diagram");
+        QTest::newRow("main window") << false;
+        QTest::newRow("diagram window") << true;
+    }
+    void readableUnderADarkDesktop()
+    {
+        QFETCH(bool, diagram);
+        const QPalette desktop = QApplication::palette();
+        QApplication::setPalette(darkDesktop());
+        const auto restore = qScopeGuard([&desktop] { QApplication::setPalette(desktop); });
+        yux3::test::ScriptedQuestions questions;
+        std::unique_ptr<QWidget> window;
+        if (diagram)
+            window = std::make_unique<yux3::ui::TForm3>();
+        else
+            window = std::make_unique<TForm1>(nullptr, &questions);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // the face itself stays light whatever the desktop says
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(240, 240, 240));
+        const QList<ShownColours> all = shownColours(*window);
+        QVERIFY(all.size() > 2);
+        for (const ShownColours& shown : all) {
+            const double ratio = contrast(shown.text, shown.behind);
+            if (shown.text == kRed)
+                QVERIFY2(ratio > 3.5, qPrintable(shown.name));
+            else
+                QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(shown.name).arg(ratio)));
+        }
+    }
+
     void window()
     {
         TForm1 form;
@@ -129,8 +273,9 @@ private slots:
         QCOMPARE(form.pos(), QPoint(297, 103));
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form.findChildren<QMenuBar*>().isEmpty());
-        QCOMPARE(form.font().families().value(0), sansFace());
-        QCOMPARE(shownFace(form.font()), shownFace(askedByPreference(form.font(), sansFace())));
+        QCOMPARE(askedFamily(form.font()), sansFace());
+        QCOMPARE(withoutFoundry(shownFace(form.font())),
+                 withoutFoundry(shownFace(askedByPreference(form.font(), sansFace()))));
         QCOMPARE(form.font().pixelSize(), 11);
         // The file-open dialog comes with the first file choice, not with the window.
         QCOMPARE(form.findChild<QWidget*>("OpenDialog1"), nullptr);
@@ -274,7 +419,11 @@ private slots:
         TForm1 form;
         QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(w);
-        QCOMPARE(w->parentWidget()->objectName(), parent);
+        // the window's own controls stand on its client area
+        if (parent == QLatin1String("Form1"))
+            QCOMPARE(w->parentWidget(), form.clientArea());
+        else
+            QCOMPARE(w->parentWidget()->objectName(), parent);
         QCOMPARE(QByteArray(w->metaObject()->className()), kind);
         QCOMPARE(w->pos(), geometry.topLeft());
         if (geometry.width() > 0)
@@ -284,8 +433,8 @@ private slots:
         QCOMPARE(shownText(w), text);
         QCOMPARE(w->font().pixelSize(), pixels);
         QCOMPARE(w->font().bold(), bold);
-        QCOMPARE(w->font().families().value(0), face);
-        QCOMPARE(shownFace(w->font()), shownFace(askedByPreference(w->font(), face)));
+        QCOMPARE(askedFamily(w->font()), face);
+        QCOMPARE(withoutFoundry(shownFace(w->font())), withoutFoundry(shownFace(askedByPreference(w->font(), face))));
         QCOMPARE(w->palette().color(QPalette::WindowText),
                  colour.isValid() ? colour : form.palette().color(QPalette::WindowText));
     }
@@ -493,6 +642,68 @@ private slots:
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
     }
 
+    // The window opens within the screen's available area: where it was
+    // designed to when there is room, moved in where it would stick out,
+    // and as large as the area allows on a screen too small for it.
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<bool>("shrunk");
+        // the frame assumed: 8 pixels around, a 31-pixel title bar
+        QTest::newRow("room enough") << QRect(0, 0, 1920, 1080) << QPoint(297, 103) << QSize(833, 730) << false;
+        QTest::newRow("narrow screen") << QRect(0, 0, 1024, 900) << QPoint(175, 103) << QSize(833, 730) << false;
+        QTest::newRow("panel at the top") << QRect(0, 120, 1920, 960) << QPoint(297, 120) << QSize(833, 730) << false;
+        QTest::newRow("screen left of the primary")
+            << QRect(-1280, 0, 1280, 1024) << QPoint(-849, 103) << QSize(833, 730) << false;
+        QTest::newRow("exactly room enough") << QRect(0, 0, 849, 769) << QPoint(0, 0) << QSize(833, 730) << false;
+        QTest::newRow("scale 2 on 1366 x 768") << QRect(0, 0, 683, 360) << QPoint(0, 0) << QSize(667, 321) << true;
+        QTest::newRow("scale 1.5 on 1280 x 800, too low only")
+            << QRect(0, 0, 853, 509) << QPoint(4, 0) << QSize(833, 470) << true;
+    }
+    void placement()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, pos);
+        QFETCH(QSize, client);
+        QFETCH(bool, shrunk);
+        const yux3::ui::Placement place =
+            yux3::ui::placeWindow({297, 103}, {833, 730}, yux3::ui::assumedFrame(), available);
+        QCOMPARE(place.framePos, pos);
+        QCOMPARE(place.clientSize, client);
+        QCOMPARE(place.shrunk, shrunk);
+    }
+
+    // On a screen too small for it the window can be resized and its client
+    // area scrolls, so that "Compute" and "Exit" stay within reach.
+    void tooSmallAScreenScrolls()
+    {
+        yux3::test::ScriptedQuestions questions;
+        TForm1 form(nullptr, &questions);
+        form.fitInto(QRect(0, 0, 683, 360));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), QSize(667, 321));
+        QVERIFY(form.minimumSize().width() < 667 && form.minimumSize().height() < 321);
+        QCOMPARE(form.maximumSize(), QSize(833, 730));
+        auto* scroller = form.findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        for (const char* name : {"Button3", "Button4", "ComboBox1", "i_skymag"}) {
+            QWidget* control = form.findChild<QWidget*>(name);
+            const QRect place(control->mapTo(form.clientArea(), QPoint(0, 0)), control->size());
+            scroller->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
+                                    place.height() / 2 + 1);
+            const QRect shown(control->mapTo(&form, QPoint(0, 0)), control->size());
+            QVERIFY2(form.rect().contains(shown),
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(name).arg(shown.x()).arg(shown.y())));
+        }
+        // grown to its designed size, nothing scrolls any more
+        form.resize(833, 730);
+        QTRY_COMPARE(scroller->viewport()->size(), QSize(833, 730));
+        QCOMPARE(form.clientArea()->mapTo(&form, QPoint(0, 0)), QPoint(0, 0));
+    }
+
     void computeAndExitAreDrawnOverTheOutputsBox()
     {
         TForm1 form;
@@ -500,9 +711,9 @@ private slots:
         auto* out = form.findChild<QWidget*>("GroupBox3");
         for (const char* name : {"Button3", "Button4"}) {
             QWidget* button = form.findChild<QWidget*>(name);
-            QCOMPARE(button->parentWidget(), static_cast<QWidget*>(&form));
+            QCOMPARE(button->parentWidget(), form.clientArea());
             QVERIFY(out->geometry().contains(button->geometry().center()));
-            QCOMPARE(form.childAt(button->geometry().center()), button);
+            QCOMPARE(form.clientArea()->childAt(button->geometry().center()), button);
         }
     }
 };

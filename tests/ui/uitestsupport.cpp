@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryFile>
 
 #include "catalogue.h"
 #include "maskedit.h"
@@ -155,6 +156,19 @@ void prepareEnvironment()
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen screen is 800 x 600 unless told otherwise, too small for
+    // either window: the windows would be placed as on a small laptop. The
+    // tests run on a desktop-sized screen; what a small one does is tested
+    // with its area given.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        static QTemporaryFile config(QDir::tempPath() + QStringLiteral("/yux3-screen-XXXXXX.json"));
+        if (config.open()) {
+            config.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            config.flush();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+        }
+    }
 }
 
 }  // namespace yux3::test
