@@ -100,7 +100,11 @@ foreach(_page yux3.1 yux3-plan.1)
   endif()
 endforeach()
 
-install(FILES "${PROJECT_SOURCE_DIR}/assets/sample/setting.txt"
+# The sample instrument with the star fields and the target list the manual
+# pages' examples plan, so that they can be tried from the installed copies.
+set(_sample "${PROJECT_SOURCE_DIR}/assets/sample")
+install(FILES "${_sample}/setting.txt" "${_sample}/starfield.yux" "${_sample}/ngc7789.yux"
+              "${_sample}/m67.yux" "${_sample}/sa98.yux" "${_sample}/targets.csv"
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES "${_packaging}/copyright"
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -15,6 +15,7 @@ std::string plannerUsage()
            "star field files and target lists, in the order given; without any, the\n"
            "magnitudes of SETTINGS are planned once. A star field or target list\n"
            "named - is read from standard input.\n"
+           "Exposure models exist for apertures of 20, 25, 30, 35, 40 and 50 cm only.\n"
            "\n"
            "  --format text    a table per star field and the night's total (default)\n"
            "  --format csv     one row per star field and band\n"

@@ -90,7 +90,7 @@ const ExposureRow* exposureRow(Band band, std::int32_t row)
 
 const ExposureRow* exposureRowForAperture(Band band, std::int32_t aperture)
 {
-    return exposureRow(band, aperture % 60);
+    return exposureRow(band, aperture);
 }
 
 long double exposurePolynomial(const ExposureRow& c, long double m)

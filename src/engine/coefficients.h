@@ -20,9 +20,9 @@ inline constexpr std::array<std::int32_t, 6> kModelApertures{20, 25, 30, 35, 40,
 // nullptr when the band has no model (U) or no row carries that name.
 const ExposureRow* exposureRow(Band band, std::int32_t row);
 
-// The row an aperture uses: apertures beyond the table wrap around every
-// 60 cm (80 uses the row of 20). The remainder keeps the sign of the
-// aperture, so 60, 45 or negative apertures have no row (nullptr).
+// The row an aperture uses: only its own. Each row was fitted to one
+// telescope, so any other aperture (45, 60, 80, 120 cm) has no row (nullptr)
+// rather than borrowing the total of a telescope of another size.
 const ExposureRow* exposureRowForAperture(Band band, std::int32_t aperture);
 
 // P(m) in extended precision, summed in the order the model was fitted with:

@@ -4,6 +4,7 @@
 
 #include "lines.h"
 #include "numtext.h"
+#include "tablecells.h"
 #include "textfile.h"
 #include "workfolder.h"
 
@@ -28,11 +29,32 @@ void saveStarField(Form& form, Session& session, Questions& questions)
         questions.message(alreadyExists);
 }
 
+namespace {
+
+// The text a line gives its magnitude field. A line that fitted to the
+// field reads as a number (or leaves the field empty) is taken as it always
+// was, so a file the window saved means exactly what it did. A line that
+// fitting would spoil, such as "9.85" (fitted "9 .8") or a right-aligned
+// " 9.5" that lost its blank, is read as a catalogue prints a magnitude
+// ("09.9", "09.5"). Anything else is still set as it stands, for Compute
+// to refuse with the field's text.
+std::string magnitudeLineText(const Form& form, std::string_view field, std::string_view line)
+{
+    std::string text = trim(line);
+    long double ignored = 0;
+    if (tryTextToFloat(form.pattern(fieldIndex(field)).fit(text), ignored))
+        return text;
+    CellReading asCatalogued = readMagnitudeCell(text, field);
+    return asCatalogued.ok() ? std::move(asCatalogued.text) : text;
+}
+
+}  // namespace
+
 void loadStarFieldFile(Form& form, const std::string& path)
 {
     LineReader reader(path);
     for (std::string_view field : starFieldOrder())
-        form.set(field, trim(reader.readLine()));
+        form.set(field, magnitudeLineText(form, field, reader.readLine()));
 }
 
 std::array<std::string, 10> readStarFieldFile(const std::string& path)

@@ -22,7 +22,9 @@ void saveStarField(Form& form, Session& session, Questions& questions);
 void loadStarField(Form& form, Session& session, Questions& questions);
 
 // Reads ten lines, trims each and assigns it to its magnitude field (fitted;
-// each field whose text changes withdraws its band's results).
+// each field whose text changes withdraws its band's results). A line that
+// fitting would turn into no number, such as "9.85", is first read as a
+// catalogue magnitude ("09.9").
 void loadStarFieldFile(Form& form, const std::string& path);
 
 // The ten trimmed magnitude texts of a star field file, in starFieldOrder(),

@@ -17,7 +17,7 @@ struct RowCase {
 
 class ExposureRowChoice : public ::testing::TestWithParam<RowCase> {};
 
-TEST_P(ExposureRowChoice, WrapsEverySixtyCentimetres)
+TEST_P(ExposureRowChoice, OnlyTheApertureItself)
 {
     const RowCase& c = GetParam();
     const ExposureRow* chosen = exposureRowForAperture(c.band, c.aperture);
@@ -29,10 +29,10 @@ TEST_P(ExposureRowChoice, WrapsEverySixtyCentimetres)
 }
 
 INSTANTIATE_TEST_SUITE_P(Coefficients, ExposureRowChoice,
-                         ::testing::Values(RowCase{Band::B, 20, 20}, RowCase{Band::V, 50, 50}, RowCase{Band::B, 80, 20},
-                                           RowCase{Band::Rc, 85, 25}, RowCase{Band::Ic, 110, 50},
-                                           RowCase{Band::B, 60, 0}, RowCase{Band::B, 45, 0}, RowCase{Band::B, 0, 0},
-                                           RowCase{Band::V, -20, 0}, RowCase{Band::U, 20, 0}));
+                         ::testing::Values(RowCase{Band::B, 20, 20}, RowCase{Band::V, 50, 50}, RowCase{Band::B, 80, 0},
+                                           RowCase{Band::Rc, 85, 0}, RowCase{Band::Ic, 110, 0}, RowCase{Band::B, 60, 0},
+                                           RowCase{Band::B, 45, 0}, RowCase{Band::B, 0, 0}, RowCase{Band::V, -20, 0},
+                                           RowCase{Band::U, 20, 0}));
 
 TEST(Coefficients, EveryComputedBandHasSixRows)
 {

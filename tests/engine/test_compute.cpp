@@ -183,9 +183,48 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{Band::Rc, "25", "1", "11.0", "459"}, ModelCase{Band::Rc, "30", "1", "14.0", "500"},
                       ModelCase{Band::Ic, "40", "1", "10.0", "150"},
                       // airmass 2 with kb 0.265: the model sees 14.265
-                      ModelCase{Band::B, "20", "2", "14.0", "3302"},
-                      // apertures beyond the table wrap every 60 cm
-                      ModelCase{Band::B, "80", "1", "15.0", "4240"}, ModelCase{Band::Rc, "85", "1", "11.0", "459"}));
+                      ModelCase{Band::B, "20", "2", "14.0", "3302"}));
+
+// Each aperture is planned with its own row or not at all: a telescope of
+// 80 cm must not get the total of the 20 cm one.
+struct ApertureCase {
+    const char* aperture;
+    const char* total;  // B total at magnitude 15.0; nullptr: no model
+};
+
+std::ostream& operator<<(std::ostream& os, const ApertureCase& c)
+{
+    return os << "aperture " << c.aperture;
+}
+
+class ApertureModel : public ComputeTest, public ::testing::WithParamInterface<ApertureCase> {};
+
+TEST_P(ApertureModel, OnlyTheSixModelAperturesArePlanned)
+{
+    const ApertureCase& c = GetParam();
+    computeOnly(Band::B);
+    form.set("ComboBox1", c.aperture);
+    form.set("ComboBox2", "1");
+    markResults();
+    const std::optional<std::string> failure = run();
+    if (c.total == nullptr) {
+        EXPECT_EQ(failure, "No exposure model for an aperture of " + std::string(c.aperture) + " cm");
+        EXPECT_EQ(text("totexp_b"), "old");
+        EXPECT_EQ(text("totexp_secglob"), "old");
+    } else {
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_EQ(text("totexp_b"), c.total);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compute, ApertureModel,
+                         ::testing::Values(ApertureCase{"20", "4240"}, ApertureCase{"25", "2712"},
+                                           ApertureCase{"30", "1886"}, ApertureCase{"35", "1376"},
+                                           ApertureCase{"40", "1054"}, ApertureCase{"50", "678"},
+                                           // 80 and 100 once borrowed the rows of 20 and 40
+                                           ApertureCase{"80", nullptr}, ApertureCase{"100", nullptr},
+                                           ApertureCase{"45", nullptr}, ApertureCase{"60", nullptr},
+                                           ApertureCase{"120", nullptr}));
 
 TEST_F(ComputeTest, MagnitudeZeroGivesTheConstantTermAsANegativeTotal)
 {

@@ -1,6 +1,9 @@
 // The working folder, star field and results commands, on real folders:
 // a start folder holding expphot.ini and a working folder it names.
 #include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,8 +137,8 @@ TEST_F(Commands, StarFieldNeverOverwrites)
     EXPECT_EQ(snapshot(work()).size(), 1u);
 }
 
-// Saved, then loaded into a fresh window: every text without an outer blank
-// comes back; a one-digit magnitude kept right-aligned does not.
+// Saved, then loaded into a fresh window: every text comes back, a one-digit
+// magnitude kept right-aligned with a leading zero in place of its blank.
 TEST_F(Commands, StarFieldRoundTrip)
 {
     m_form.set("bright_u", "10.5");
@@ -149,9 +152,46 @@ TEST_F(Commands, StarFieldRoundTrip)
               "open: " + start() + "/|Search your  *.YUX  starfield file|YUX3 starfield files|*.yux");
     EXPECT_EQ(loaded.text("bright_u"), "10.5");
     EXPECT_EQ(loaded.text("magr"), "14.0");
-    EXPECT_EQ(loaded.text("bright_v"), "9 .5");
+    EXPECT_EQ(loaded.text("bright_v"), "09.5");
     EXPECT_EQ(loaded.text("magb"), "  . ");
 }
+
+// One line of a star field file, as the fainter B magnitude, and the text
+// its field gets.
+struct StarFieldLine {
+    std::string line;
+    std::string text;
+};
+
+std::ostream& operator<<(std::ostream& os, const StarFieldLine& c)
+{
+    return os << "'" << c.line << "'";
+}
+
+class StarFieldLineRead : public Commands, public ::testing::WithParamInterface<StarFieldLine> {};
+
+TEST_P(StarFieldLineRead, KeepsWhatTheFieldReadsAndReadsCataloguedMagnitudes)
+{
+    std::vector<std::string> lines(10, "12.0");
+    lines[6] = GetParam().line;  // magb
+    writeBytes(work() + "/field.yux", crlf(lines));
+    loadStarFieldFile(m_form, work() + "/field.yux");
+    EXPECT_EQ(m_form.text("magb"), GetParam().text);
+    EXPECT_EQ(m_form.text("bright_b"), "12.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StarFieldLineRead,
+                         ::testing::Values(
+                             // what the fitted field reads as a number, or an empty field, stays
+                             // exactly as it always loaded
+                             StarFieldLine{"12.5", "12.5"}, StarFieldLine{"  . ", "  . "}, StarFieldLine{"", "  . "},
+                             StarFieldLine{"12", "12. "}, StarFieldLine{"-0.5", "-0.5"}, StarFieldLine{"11.49", "11.4"},
+                             StarFieldLine{"105", "10. "},
+                             // what fitting would turn into no number is read as a catalogue prints it
+                             StarFieldLine{"9.85", "09.9"}, StarFieldLine{" 9.5 ", "09.5"}, StarFieldLine{"9", "09.0"},
+                             StarFieldLine{"\t8.25", "08.3"},
+                             // neither: the text stands as before, and Compute refuses it
+                             StarFieldLine{"9.8x", "9 .8"}, StarFieldLine{"abc", "ab. "}));
 
 TEST_F(Commands, StarFieldLoadOfAShortFileEmptiesTheRest)
 {
