@@ -3,7 +3,12 @@
 
 #include <cmath>
 
+#include "catalogue.h"
+#include "coordinates.h"
+#include "form.h"
 #include "skyglow.h"
+#include "targetsky.h"
+#include "utctime.h"
 
 namespace yux3 {
 namespace {
@@ -106,6 +111,81 @@ INSTANTIATE_TEST_SUITE_P(Texts, SkyFieldText,
                                          FieldTextCase{0.004, "00.00"}, FieldTextCase{99.99, "99.99"},
                                          FieldTextCase{99.995, std::nullopt}, FieldTextCase{-0.5, std::nullopt},
                                          FieldTextCase{NAN, std::nullopt}));
+
+}  // namespace
+}  // namespace yux3
+
+namespace yux3 {
+namespace {
+
+// A target 20 degrees from the zenith and the Moon of the worked example.
+TargetSky workedTarget()
+{
+    TargetSky sky;
+    sky.place.altitudeDeg = 70;
+    sky.airmass = hardieAirmass(20);
+    sky.moon.horizontal.altitudeDeg = 20;
+    sky.moon.phaseAngleDeg = 45;
+    sky.moon.distanceKm = kMeanMoonDistanceKm;
+    sky.moonSeparationDeg = 50;
+    return sky;
+}
+
+class FormOfSettings : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.set("kv", "0.150");
+        form.set("v_skymag", "21.00");
+        form.set("kb", "0.265");
+        form.set("b_skymag", "22.00");
+        form.set("kr", "0.084");
+        form.set("r_skymag", "ab.cd");
+        form.set("ki", "0.053");
+        form.set("i_skymag", "00.00");
+    }
+    Form form;
+};
+
+TEST_F(FormOfSettings, TheTargetsAirmassAndSkyAreWhatThePlanUses)
+{
+    const FormSky written = applyTargetSky(form, workedTarget(), true);
+    EXPECT_EQ(form.text(kAirmass), "1.06");
+    // 389.5 nL of moonlight on a 21.00 V sky seen at z = 20.
+    EXPECT_EQ(form.text("v_skymag"), "19.52");
+    ASSERT_TRUE(written.magnitudes[static_cast<std::size_t>(bandIndex(Band::V))]);
+    EXPECT_NEAR(*written.magnitudes[static_cast<std::size_t>(bandIndex(Band::V))], 19.5158, 0.0005);
+    EXPECT_EQ(form.text("b_skymag"), skyFieldText(Band::B, skyMagnitudeAt(workedTarget(), Band::B, 22, 0.265, true)));
+    // No number: left for Compute to report.
+    EXPECT_EQ(form.text("r_skymag"), "ab.cd");
+    EXPECT_FALSE(written.magnitudes[static_cast<std::size_t>(bandIndex(Band::Rc))]);
+    // Brighter than the field can hold: left and said.
+    EXPECT_EQ(form.text("i_skymag"), "00.00");
+    ASSERT_EQ(written.problems.size(), 1u);
+    EXPECT_EQ(written.problems.front(), "the Ic sky (-0.06 mag/arcsec2) does not fit the sky field (00.00 to 99.99)");
+}
+
+TEST_F(FormOfSettings, WithoutTheMoonOnlyTheAirmassBrightensTheSky)
+{
+    applyTargetSky(form, workedTarget(), false);
+    EXPECT_EQ(form.text("v_skymag"), skyFieldText(Band::V, skyMagnitude(darkSky(nanolamberts(21), 0.15, 20))));
+    EXPECT_EQ(form.text("v_skymag"), "20.94");
+}
+
+TEST(TargetSky, AtAMomentOfTheNight)
+{
+    const SkyMoment moment(Site{0, 0, 0}, parseMoment("2000-01-01T12:00:00Z"));
+    const Equatorial vega = parseCoordinates("18:36:56.33635", "+38:47:01.2802").value();
+    const TargetSky sky = targetSky(moment, vega);
+    EXPECT_NEAR(sky.place.altitudeDeg, 51.1988, 0.003);
+    ASSERT_TRUE(sky.airmass);
+    EXPECT_NEAR(*sky.airmass, hardieAirmass(90 - sky.place.altitudeDeg), 1e-12);
+    EXPECT_NEAR(sky.moonSeparationDeg, sky.moon.separationDeg(sky.place), 1e-12);
+    EXPECT_GT(sky.moonSeparationDeg, 0);
+    EXPECT_LT(sky.moonSeparationDeg, 180);
+    // Below the lowest altitude there is no airmass: the target is down.
+    EXPECT_TRUE(targetSky(moment, vega, 60).isDown());
+}
 
 }  // namespace
 }  // namespace yux3
