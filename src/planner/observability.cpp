@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "angletext.h"
+#include "numtext.h"
+#include "skyerror.h"
 
 namespace yux3 {
 namespace {
@@ -23,6 +28,23 @@ UtcTime earlier(const UtcTime& a, const UtcTime& b)
 }
 
 }  // namespace
+
+double parseMinAltitude(std::string_view text)
+{
+    const auto degrees = angletext::decimal(text);
+    if (!degrees || !(*degrees >= 0 && *degrees <= 90))
+        throw SkyInputError("--min-altitude needs an altitude from 0 to 90 degrees, not '" + quotedText(text) + "'");
+    return *degrees;
+}
+
+std::vector<double> trackAltitudes(const Night& night, const Equatorial& target)
+{
+    std::vector<double> altitudes;
+    altitudes.reserve(night.moments().size());
+    for (const SkyMoment& moment : night.moments())
+        altitudes.push_back(moment.place(target).altitudeDeg);
+    return altitudes;
+}
 
 Observability observe(const Night& night, const Equatorial& target, double minAltitudeDeg, double lowestAltitudeDeg)
 {

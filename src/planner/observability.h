@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "airmass.h"
 #include "coordinates.h"
@@ -9,6 +11,9 @@
 namespace yux3 {
 
 inline constexpr double kDefaultMinAltitudeDeg = 30;
+
+// "--min-altitude DEG", 0 to 90 degrees; throws SkyInputError.
+double parseMinAltitude(std::string_view text);
 
 // A target through one night, "up" meaning above the minimum altitude.
 struct Observability {
@@ -27,6 +32,9 @@ struct Observability {
     Horizontal bestPlace;
     std::optional<double> bestAirmass;
 };
+
+// The target's true altitude at each moment of the night's row (for a plot).
+std::vector<double> trackAltitudes(const Night& night, const Equatorial& target);
 
 Observability observe(const Night& night, const Equatorial& target, double minAltitudeDeg = kDefaultMinAltitudeDeg,
                       double lowestAltitudeDeg = kDefaultLowestAltitudeDeg);

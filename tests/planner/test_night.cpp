@@ -2,12 +2,14 @@
 // it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "coordinates.h"
 #include "night.h"
 #include "observability.h"
+#include "skyerror.h"
 #include "utctime.h"
 
 namespace yux3 {
@@ -165,6 +167,30 @@ TEST_F(Observing, BestMomentAtTheEdgeOfTheDarkTime)
     ASSERT_TRUE(o.best);
     EXPECT_NEAR(secondsBetween(*night.facts().darkStart, *o.best), 0, 1);
     EXPECT_LT(o.darkHoursUp, night.facts().darkHours);
+}
+
+TEST_F(Observing, TheTrackForAPlotFollowsTheRow)
+{
+    const auto track = trackAltitudes(night, vega);
+    ASSERT_EQ(track.size(), night.moments().size());
+    EXPECT_NEAR(track[600], night.moments()[600].place(vega).altitudeDeg, 1e-12);
+    EXPECT_NEAR(*std::max_element(track.begin(), track.end()), observe(night, vega).transitAltitudeDeg, 0.01);
+}
+
+TEST(MinAltitude, DegreesFromTheHorizonToTheZenith)
+{
+    EXPECT_EQ(parseMinAltitude("30"), 30);
+    EXPECT_EQ(parseMinAltitude("0"), 0);
+    EXPECT_EQ(parseMinAltitude("90"), 90);
+    for (const char* text : {"-5", "91", "thirty", "", "1e1"}) {
+        try {
+            parseMinAltitude(text);
+            ADD_FAILURE() << text << " accepted";
+        } catch (const SkyInputError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "--min-altitude needs an altitude from 0 to 90 degrees, not '" + std::string(text) + "'");
+        }
+    }
 }
 
 TEST_F(Observing, ATargetThatNeverRises)
