@@ -111,9 +111,7 @@ Night::Night(const Site& site, const CalendarDate& date, const NightOptions& opt
         m_facts.darkHours = secondsBetween(*m_facts.darkStart, *m_facts.darkEnd) / 3600;
     }
 
-    const UtcTime middle = m_facts.hasDarkness() ? addSeconds(*m_facts.darkStart, m_facts.darkHours * 1800)
-                                                 : addSeconds(m_facts.start, kDayS / 2);
-    const MoonPlace moon = momentAt(middle).moon();
+    const MoonPlace moon = momentAt(m_facts.middle()).moon();
     m_facts.moon.illuminatedFraction = moon.illuminatedFraction;
     m_facts.moon.phaseAngleDeg = moon.phaseAngleDeg;
     std::vector<double> moonAbove(m_moon.size());
@@ -124,6 +122,11 @@ Night::Night(const Site& site, const CalendarDate& date, const NightOptions& opt
         m_facts.moon.rise = c->time;
     if (const Crossing* c = firstCrossing(moonEvents, false))
         m_facts.moon.set = c->time;
+}
+
+UtcTime NightFacts::middle() const
+{
+    return hasDarkness() ? addSeconds(*darkStart, darkHours * 1800) : addSeconds(start, secondsBetween(start, end) / 2);
 }
 
 SkyMoment Night::momentAt(const UtcTime& time) const

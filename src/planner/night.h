@@ -62,6 +62,8 @@ struct NightFacts {
     bool dubiousYear = false;
 
     bool hasDarkness() const { return darkStart.has_value(); }
+    // The middle of the dark time, or of the night when it has none.
+    UtcTime middle() const;
 };
 
 // Where a quantity followed through the night crosses 0, refined to half a

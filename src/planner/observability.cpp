@@ -91,8 +91,7 @@ Observability observe(const Night& night, const Equatorial& target, double minAl
     for (std::size_t i = 0; i + 1 < hourAngle.size(); ++i)
         if (hourAngle[i] < 0 && hourAngle[i + 1] >= 0 && hourAngle[i + 1] - hourAngle[i] < 1)
             transits.push_back(night.refine(i, [&](const SkyMoment& m) { return m.place(target).hourAngleRad; }).time);
-    const UtcTime middle = facts.hasDarkness() ? addSeconds(*facts.darkStart, facts.darkHours * 1800)
-                                               : addSeconds(facts.start, secondsBetween(facts.start, facts.end) / 2);
+    const UtcTime middle = facts.middle();
     if (!transits.empty()) {
         const auto nearest =
             std::min_element(transits.begin(), transits.end(), [&](const UtcTime& a, const UtcTime& b) {
