@@ -65,6 +65,8 @@ Twilight parseTwilight(std::string_view text)
 
 Night::Night(const Site& site, const CalendarDate& date, const NightOptions& options) : m_site(site), m_options(options)
 {
+    // A date that did not come through parseNightDate gets the same check.
+    parseNightDate(dateText(date));
     if (!(m_options.stepS > 0 && m_options.stepS <= 600))
         m_options.stepS = 60;
     m_facts.date = date;

@@ -79,7 +79,8 @@ struct Crossing {
 
 class Night {
 public:
-    // Throws SkyInputError when ERFA cannot take the dates.
+    // Throws SkyInputError, as parseNightDate does, for a date that is not
+    // one of the calendar or lies outside the years the sky is computed for.
     Night(const Site& site, const CalendarDate& date, const NightOptions& options = {});
 
     const Site& site() const { return m_site; }

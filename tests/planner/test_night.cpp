@@ -133,6 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "the Sun stays above -18 degrees all through the night of 2024-06-21: no astronomical darkness"}),
     [](const testing::TestParamInfo<PolarCase>& p) { return std::string(p.param.name); });
 
+TEST(Night, OnlyForTheYearsTheSkyIsComputedFor)
+{
+    for (const CalendarDate date : {CalendarDate{1900, 1, 1}, CalendarDate{2200, 1, 1}, CalendarDate{2024, 2, 30}}) {
+        try {
+            Night night(Site{0, 0, 0}, date);
+            ADD_FAILURE() << dateText(date) << " accepted";
+        } catch (const SkyInputError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 14), "--night needs ");
+        }
+    }
+}
+
 TEST(Night, AYearPastTheLeapSecondTableIsAWarning)
 {
     const Night night(Site{28.7606, -17.8816, 2396}, parseNightDate("2090-01-10"));
