@@ -613,7 +613,7 @@ TEST_F(Planner, JsonStarFieldsAndNightTotal)
                   "\"sn_bright\": 1429, \"sn_faint\": 307, \"saturation_s\": 263},\n"
                   "   {\"band\": \"Ic\", \"total_s\": 1100, \"total_min\": 18.33, \"single_s\": 300, \"exposures\": 4, "
                   "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334}],\n"
-                  "  \"total_s\": 7874, \"total_min\": 131.2, \"messages\": [], \"warnings\": []}\n"
+                  "  \"total_s\": 7874, \"total_min\": 131.2, \"messages\": [], \"warnings\": [], \"errors\": []}\n"
                   "],\n"
                   "\"failures\": [],\n"
                   "\"night\": {\"total_s\": 7874, \"total_min\": 131.2, \"starfields\": 1, \"failed\": 0}}\n"))
