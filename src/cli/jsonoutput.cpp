@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "compute.h"
+#include "numtext.h"
 #include "output.h"
 
 namespace yux3 {
@@ -140,6 +141,17 @@ public:
         object["bands"] = std::move(bands);
         object["total_s"] = jsonValue(table.totalSeconds);
         object["total_min"] = jsonValue(table.totalMinutes);
+        if (table.position) {
+            addSkyValues(object, positionValues(*table.position));
+            Json sky = Json::object();
+            for (const BandPlan* band : computedBands(table)) {
+                const std::string text = skyText(*table.position, band->band);
+                sky[std::string(bandLabel(band->band))] = text.empty() ? Json(nullptr) : jsonValue(text);
+            }
+            object["sky"] = std::move(sky);
+        }
+        if (table.observability)
+            addSkyValues(object, observabilityValues(*table.observability));
         // A planned star field may still have failed in part (its plot).
         addLines(object, lines, {"message", "warning", "error"});
         m_out << (m_count++ > 0 ? ",\n" : "\n") << indented(jsonText(object), 4);
@@ -165,6 +177,22 @@ public:
         night["total_min"] = jsonValue(texts.minutes);
         night["starfields"] = totals.planned;
         night["failed"] = totals.failed;
+        if (m_night) {
+            auto time = [](const std::optional<UtcTime>& t) { return t ? Json(isoText(*t)) : Json(nullptr); };
+            night["date"] = dateText(m_night->date);
+            night["sunset"] = time(m_night->sunset);
+            night["dark_start"] = time(m_night->darkStart);
+            night["dark_end"] = time(m_night->darkEnd);
+            night["sunrise"] = time(m_night->sunrise);
+            night["dark_hours"] = jsonValue(hoursText(m_night->darkHours));
+            Json moon = Json::object();
+            moon["illumination"] =
+                jsonValue(formatFixed(static_cast<long double>(m_night->moon.illuminatedFraction), 3));
+            moon["rise"] = time(m_night->moon.rise);
+            moon["set"] = time(m_night->moon.set);
+            moon["up_at_sunset"] = m_night->moon.upAtDusk;
+            night["moon"] = std::move(moon);
+        }
         m_out << (m_count > 0 ? "\n  ],\n" : "],\n") << "  \"failures\": [";
         const bool anyFailure = !m_failures.empty();
         m_failures.copyTo(m_out);
@@ -172,7 +200,20 @@ public:
               << "\n}\n";
     }
 
+    void night(const NightFacts& facts) override { m_night = facts; }
+
 private:
+    static void addSkyValues(Json& object, const std::vector<SkyValue>& values)
+    {
+        for (const SkyValue& value : values) {
+            const std::string key(value.key);
+            if (value.text.empty())
+                object[key] = nullptr;
+            else
+                object[key] = value.number ? jsonValue(value.text) : Json(value.text);
+        }
+    }
+
     // A search that was not reached has no number: null, and its flag
     // false, so that a reader never finds text under a numeric key.
     void addSolved(Json& object, const std::vector<std::string>& texts) const
@@ -188,6 +229,7 @@ private:
 
     std::size_t m_count = 0;
     SpilledText m_failures;
+    std::optional<NightFacts> m_night;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "planrun.h"
+#include "skyplan.h"
 #include "solve.h"
 
 // yux3-plan's command line.
@@ -19,6 +20,7 @@ struct Options {
     std::string settings;
     std::vector<Source> starFields;  // star field files and target lists, in the order given
     bool starGiven = false;          // --star was given
+    std::optional<SkyRequest> sky;   // --site with --at or --night
     bool help = false;
 };
 

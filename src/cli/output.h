@@ -7,6 +7,7 @@
 
 #include "options.h"
 #include "planrun.h"
+#include "skytexts.h"
 #include "solve.h"
 
 // The output formats of yux3-plan, one file each. Each prints a plan as
@@ -18,6 +19,7 @@ struct OutputSettings {
     std::string settings;              // the settings file, as given
     std::vector<SolvedColumn> solved;  // the columns --snr and --time add
     bool severalStarFields = false;
+    SkyColumns sky = SkyColumns::None;  // the columns --at and --night add
 };
 
 // What every format shares: the stream, and nothing printed by default.

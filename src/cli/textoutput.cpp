@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "compute.h"
+#include "numtext.h"
 #include "output.h"
 #include "terminal.h"
 
@@ -58,11 +59,21 @@ public:
             headers.emplace_back(column.header);
         for (const SolvedColumn& column : m_settings.solved)
             headers.emplace_back(column.header);
+        if (table.observability)
+            printObservability(*table.observability);
+        if (table.position) {
+            printPosition(*table.position);
+            headers.emplace_back("Sky (mag/arcsec2)");
+        }
         std::vector<TextRow> rows{headers};
         for (const BandPlan* band : computedBands(table)) {
             TextRow row{std::string(bandLabel(band->band))};
             row.insert(row.end(), band->texts.begin(), band->texts.end());
             row.insert(row.end(), band->solved.begin(), band->solved.end());
+            if (table.position) {
+                const std::string sky = skyText(*table.position, band->band);
+                row.push_back(sky.empty() ? std::string(kPlaceholder) : sky);
+            }
             rows.push_back(shownRow(std::move(row)));
         }
         rows.push_back(shownRow({"Total", table.totalSeconds, table.totalMinutes}));
@@ -80,7 +91,59 @@ public:
               << " star fields, " << totals.failed << " failed\n";
     }
 
+    // The night's facts head the output.
+    void night(const NightFacts& facts) override
+    {
+        auto time = [](const std::optional<UtcTime>& t) { return t ? isoText(*t) : std::string("none"); };
+        std::vector<TextRow> rows{
+            {"Night of", dateText(facts.date)},
+            {"Sunset", time(facts.sunset)},
+            {"End of evening twilight", time(facts.darkStart)},
+            {"Start of morning twilight", time(facts.darkEnd)},
+            {"Sunrise", time(facts.sunrise)},
+            {"Dark hours", hoursText(facts.darkHours)},
+            {"Moon illumination", formatFixed(static_cast<long double>(facts.moon.illuminatedFraction), 2)},
+            {"Moonrise", facts.moon.rise       ? isoText(*facts.moon.rise)
+                         : facts.moon.upAtDusk ? "none (up at sunset)"
+                                               : "none (down all night)"},
+            {"Moonset", facts.moon.set ? isoText(*facts.moon.set) : "none before sunrise"},
+        };
+        // Left-aligned values: times and numbers in one column.
+        std::size_t width = 0;
+        for (const TextRow& row : rows)
+            width = std::max(width, row[0].size());
+        for (const TextRow& row : rows)
+            m_out << row[0] << std::string(width - row[0].size() + 2, ' ') << row[1] << '\n';
+        ++m_count;
+    }
+
 private:
+    // The rise and set are the first of each within the night: a target
+    // up at its start sets before it rises.
+    void printObservability(const Observability& seen)
+    {
+        auto time = [](const std::optional<UtcTime>& t) { return t ? isoText(*t) : std::string("none"); };
+        if (seen.alwaysUp)
+            m_out << "Up all night";
+        else if (seen.neverUp)
+            m_out << "Never up";
+        else
+            m_out << "Rises " << time(seen.rise) << ", sets " << time(seen.set);
+        m_out << "; " << hoursText(seen.darkHoursUp) << " h up in the dark time\n";
+        if (seen.transit)
+            m_out << "Transit " << isoText(*seen.transit) << ": altitude " << degreesText(seen.transitAltitudeDeg)
+                  << " deg, airmass " << (seen.transitAirmass ? airmassText(*seen.transitAirmass) : "none") << '\n';
+    }
+
+    void printPosition(const TargetPosition& position)
+    {
+        m_out << (m_settings.sky == SkyColumns::Night ? "Best moment " : "At ") << isoText(position.time)
+              << ": altitude " << degreesText(position.altitudeDeg) << " deg, azimuth "
+              << degreesText(position.azimuthDeg) << " deg, airmass " << airmassText(position.airmass) << "; Moon "
+              << degreesText(position.moonSeparationDeg) << " deg away at altitude "
+              << degreesText(position.moonAltitudeDeg) << " deg\n";
+    }
+
     std::size_t m_count = 0;
 };
 

@@ -108,6 +108,15 @@ public:
     void run()
     {
         m_output.begin();
+        if (m_request.sky) {
+            m_sky.emplace(*m_request.sky);
+            if (const Night* night = m_sky->night())
+                m_output.night(night->facts());
+            m_output.flush();
+            m_questions.setSubject("yux3-plan");
+            for (const std::string& warning : m_sky->warnings())
+                m_questions.warning(warning);
+        }
         if (m_request.sources.empty())
             planOne(
                 m_request.settings, std::nullopt, [](Magnitudes&, Overrides&) {}, std::nullopt,
@@ -208,8 +217,15 @@ private:
             return;
         }
         const TargetColumns& targets = std::get<TargetColumns>(columns);
+        if (m_sky && !targets.ra) {
+            const std::string subject = name + ":" + std::to_string(header.line);
+            HeldLines held(m_questions, subject);
+            listFailed(held, subject, "the list has no columns ra and dec, which " + skyOption() + " needs");
+            return;
+        }
         CsvRecord record;
         bool anyRow = false;
+        bool anyCoordinates = false;
         while (next(record)) {
             anyRow = true;
             const std::string subject = name + ":" + std::to_string(record.line);
@@ -220,28 +236,65 @@ private:
                 continue;
             }
             const TargetRow& target = std::get<TargetRow>(row);
+            Placement placement;
+            std::vector<std::string> warnings;
+            if (m_sky && target.coordinates) {
+                anyCoordinates = true;
+                placement = m_sky->place(target.name, *target.coordinates);
+                if (placement.notPlanned) {
+                    notPlanned(subject, target.name, *placement.notPlanned);
+                    continue;
+                }
+            } else if (m_sky) {
+                warnings.push_back(target.name + " has no coordinates (ra, dec): planned with the settings' airmass "
+                                                 "and sky");
+            }
             planOne(
                 subject, target.name,
                 [&](Magnitudes& magnitudes, Overrides& overrides) {
                     magnitudes = target.magnitudes;
                     overrides = target.overrides;
+                    overrides.sky = placement.sky;
+                    overrides.withMoon = !m_request.sky || m_request.sky->withMoon;
                 },
-                std::nullopt, target.name);
+                std::nullopt, target.name, warnings, placement.observability);
         }
         // A list that plans nothing is as wrong as an empty star field.
         if (!anyRow && m_totals.failed == failedBefore) {
             HeldLines held(m_questions, name);
             listFailed(held, name, "the list has no rows");
         }
+        // So is a list that cannot be placed in the sky asked for.
+        if (m_sky && anyRow && !anyCoordinates) {
+            HeldLines held(m_questions, name);
+            listFailed(held, name, "no row of the list has coordinates (ra, dec), which " + skyOption() + " needs");
+        }
     }
 
     // Plans one star field on a fresh copy of the loaded settings, so that
     // no text left by an earlier star field can show in its plan. Its lines
     // on standard error follow its output.
-    void planOne(const std::string& subject, const std::optional<std::string>& name, const Load& load,
-                 const Bytes& bytes, const std::string& plotTitle)
+    std::string skyOption() const { return m_request.sky && m_request.sky->night ? "--night" : "--at"; }
+
+    // A target that is not planned where the sky puts it: a warning, and a
+    // failure of the run's count.
+    void notPlanned(const std::string& subject, const std::string& name, const std::string& why)
     {
         HeldLines held(m_questions, subject);
+        m_questions.warning(why);
+        ++m_totals.failed;
+        m_output.failure(subject, name, held.lines());
+        m_output.flush();
+        held.release();
+    }
+
+    void planOne(const std::string& subject, const std::optional<std::string>& name, const Load& load,
+                 const Bytes& bytes, const std::string& plotTitle, const std::vector<std::string>& warnings = {},
+                 const std::optional<Observability>& observability = std::nullopt)
+    {
+        HeldLines held(m_questions, subject);
+        for (const std::string& warning : warnings)
+            m_questions.warning(warning);
         std::optional<PlanTable> planned;
         // A star field that runs out of memory is left out like one that
         // fails; the memory is back for the next one.
@@ -278,6 +331,7 @@ private:
                     m_questions.error(failure);
             }
             planned = std::move(plan.table);
+            planned->observability = observability;
         });
         if (planned) {
             m_totals.add(planned->totalSeconds);
@@ -298,6 +352,7 @@ private:
     PlanQuestions& m_questions;
     PlanOutput& m_output;
     RunTotals m_totals;
+    std::optional<RunSky> m_sky;
 };
 
 }  // namespace

@@ -76,7 +76,13 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
     StarFieldPlan plan;
     RecordingQuestions questions(plan.lines);
     Form form = settings;
+    std::optional<FormSky> written;
     const bool loaded = runHandler(questions, [&] {
+        // The target's place first, so that a row's own airmass wins.
+        if (overrides.sky) {
+            written = applyTargetSky(form, *overrides.sky, overrides.withMoon);
+            form.focalRatioRule();
+        }
         // The airmass as the settings load sets the list, followed by the
         // rule that load applies; then the magnitudes as a star field
         // file's ten lines.
@@ -87,6 +93,9 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
         for (std::size_t i = 0; i < magnitudes.size(); ++i)
             form.set(starFieldOrder()[i], magnitudes[i]);
     });
+    if (written)
+        for (const std::string& problem : written->problems)
+            plan.lines.push_back(PlanLine{"warning", problem});
     if (!loaded) {
         plan.outcome = PlanOutcome::NotLoaded;
         return plan;
@@ -98,6 +107,8 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
         return plan;
     }
     plan.table = collectTable(form);
+    if (written)
+        plan.table.position = targetPosition(*overrides.sky, *written);
     if (noBandPlanned(form)) {
         questions.error("no band planned");
         plan.outcome = PlanOutcome::NoBandPlanned;

@@ -9,7 +9,9 @@
 #include "band.h"
 #include "catalogue.h"
 #include "form.h"
+#include "observability.h"
 #include "planlines.h"
+#include "skyplan.h"
 #include "snrplotdata.h"
 #include "solve.h"
 
@@ -52,6 +54,10 @@ struct PlanTable {
     std::optional<std::string> starField;  // none: the settings' own magnitudes
     std::vector<BandPlan> bands;           // every band, in the order of kAllBands
     std::string totalSeconds, totalMinutes, focalRatio;
+    // With a site: where the target stood when it was planned, and its
+    // night.
+    std::optional<TargetPosition> position;
+    std::optional<Observability> observability;
 };
 
 bool isComputed(Band band);
@@ -62,6 +68,10 @@ using Magnitudes = std::array<std::string, 10>;
 // What a star field changes in the settings besides its magnitudes.
 struct Overrides {
     std::optional<std::string> airmass;  // the airmass list's text
+    // The target's place: its airmass and every band's sky, written before
+    // the airmass above (which wins).
+    std::optional<TargetSky> sky;
+    bool withMoon = true;
 };
 
 enum class PlanOutcome {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "numtext.h"
+#include "skyerror.h"
 #include "textfile.h"
 
 namespace yux3 {
@@ -196,6 +197,16 @@ std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::st
     if (const auto* error = std::get_if<std::string>(&airmass))
         return *error;
     columns.airmass = std::get<std::optional<std::size_t>>(airmass);
+    for (auto [name, at] : {std::pair{"ra", &columns.ra}, std::pair{"dec", &columns.dec}}) {
+        auto found = find(name);
+        if (const auto* error = std::get_if<std::string>(&found))
+            return *error;
+        *at = std::get<std::optional<std::size_t>>(found);
+    }
+    // One without the other places nothing.
+    if (columns.ra.has_value() != columns.dec.has_value())
+        return std::string("the header has the column '") + (columns.ra ? "ra" : "dec") + "' but no column '" +
+               (columns.ra ? "dec" : "ra") + "'";
     return columns;
 }
 
@@ -217,6 +228,13 @@ std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, con
     }
     for (std::size_t i = 0; i < kMagnitudeColumns.size(); ++i)
         row.magnitudes[i] = trim(record.cells[columns.magnitudes[i]]);
+    if (columns.ra && columns.dec) {
+        try {
+            row.coordinates = parseCoordinates(record.cells[*columns.ra], record.cells[*columns.dec]);
+        } catch (const SkyInputError& error) {
+            return std::string(error.what());
+        }
+    }
     return row;
 }
 

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "coordinates.h"
 #include "inputbytes.h"
 #include "starfieldplan.h"
 
@@ -67,6 +68,8 @@ struct TargetColumns {
     std::size_t name = 0;
     std::array<std::size_t, kMagnitudeColumns.size()> magnitudes{};
     std::optional<std::size_t> airmass;
+    std::optional<std::size_t> ra;  // ra and dec come together
+    std::optional<std::size_t> dec;
 };
 
 // The header's columns, or why it is no target list's header. Other
@@ -79,6 +82,7 @@ struct TargetRow {
     std::string name;
     Magnitudes magnitudes;
     Overrides overrides;
+    std::optional<Equatorial> coordinates;  // none: ra and dec are empty or not columns
 };
 std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, const CsvRecord& record);
 
