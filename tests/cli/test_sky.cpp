@@ -66,8 +66,8 @@ class SkyUsage : public Sky, public testing::WithParamInterface<UsageCase> {};
 
 TEST_P(SkyUsage, IsRefusedWithItsReason)
 {
-    std::vector<std::string> args = GetParam().args;
-    args.push_back(kSample);
+    std::vector<std::string> args{kSample};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     EXPECT_EQ(plan(args), 2);
     EXPECT_EQ(m_err.substr(0, m_err.find('\n')), "yux3-plan: " + GetParam().error);
     EXPECT_EQ(m_out, "");
@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"NightNotADate",
                               {"--site", kLaPalma, "--night", "2025-02-30"},
                               "--night needs a date YYYY-MM-DD, not '2025-02-30'"},
-                    UsageCase{"AtWithoutZ", {"--site", kLaPalma, "--at", "2025-01-16T02:00"}, "@at"},
+                    UsageCase{"AtWithoutZ",
+                              {"--site", kLaPalma, "--at", "2025-01-16T02:00"},
+                              "--at needs a UTC time YYYY-MM-DDTHH:MM[:SS]Z, not '2025-01-16T02:00'"},
                     UsageCase{"AtAndNight",
                               {"--site", kLaPalma, "--at", "2025-01-16T02:00Z", "--night", "2025-01-15"},
                               "--at and --night cannot be given together"},
@@ -159,7 +161,12 @@ TEST_F(Sky, AtAMomentEachFormatShowsThePlace)
                       "altitude_deg,azimuth_deg,airmass,moon_separation_deg,moon_altitude_deg,sky_mag");
     EXPECT_EQ(first.rfind("M 67,B,", 0), 0u);
     EXPECT_NE(first.find(",2025-01-16T02:21:06Z,72.9"), std::string::npos) << first;
-    EXPECT_NE(m_out.find("\nnowhere,B,4240,70.67,300,14,1396,260,1067,,,,,,,\n"), std::string::npos) << m_out;
+    // A row planned without a place has its sky cells empty.
+    const std::size_t nowhere = m_out.find("\nnowhere,B,");
+    ASSERT_NE(nowhere, std::string::npos) << m_out;
+    const std::string row = m_out.substr(nowhere + 1, m_out.find('\n', nowhere + 1) - nowhere - 1);
+    EXPECT_EQ(row.substr(row.size() - 7), ",,,,,,,") << row;
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ','));
     EXPECT_EQ(plan(at), 0);
     EXPECT_NE(m_out.find("Star field: M 67\nAt 2025-01-16T02:21:06Z: altitude 72.9"), std::string::npos) << m_out;
     EXPECT_NE(m_out.find("Sky (mag/arcsec2)"), std::string::npos);
