@@ -36,6 +36,7 @@ public:
         m_out << "starfield,band";
         for (const ResultColumn& column : kResultColumns)
             m_out << ',' << column.key;
+        m_out << ',' << kExposedColumn.key;
         for (const SolvedColumn& column : m_settings.solved)
             m_out << ',' << column.key;
         m_out << '\n';
@@ -48,6 +49,7 @@ public:
             m_out << name << ',' << bandLabel(band->band);
             for (const std::string& text : band->texts)
                 m_out << ',' << numberCell(text);
+            m_out << ',' << numberCell(band->exposed);
             for (const std::string& text : band->solved)
                 m_out << ',' << numberCell(text);
             m_out << '\n';

@@ -133,14 +133,20 @@ public:
             object["band"] = bandLabel(band->band);
             for (std::size_t column = 0; column < kResultColumns.size(); ++column)
                 object[kResultColumns[column].key] = jsonValue(band->texts[column]);
+            object[kExposedColumn.key] = jsonValue(band->exposed);
             for (std::size_t column = 0; column < m_settings.solved.size(); ++column)
                 object[m_settings.solved[column].key] = jsonValue(band->solved[column]);
         }
         Json object = Json::object();
         object["starfield"] = table.starField ? Json(*table.starField) : Json(nullptr);
+        object["airmass"] = jsonValue(table.airmass);
+        object["airmass_from"] = table.airmassFrom == AirmassSource::List ? "list" : "settings";
+        if (m_settings.solve.snr)
+            object["snr_star"] = m_settings.solve.star == Star::Brighter ? "bright" : "faint";
         object["bands"] = std::move(bands);
         object["total_s"] = jsonValue(table.totalSeconds);
         object["total_min"] = jsonValue(table.totalMinutes);
+        object["exposed_s"] = jsonValue(wholeNumberText(table.exposedSeconds));
         addLines(object, lines, {"message", "warning"});
         m_out << (m_count++ > 0 ? ",\n" : "\n") << indented(jsonText(object), 4);
     }
@@ -163,6 +169,9 @@ public:
         Json night = Json::object();
         night["total_s"] = jsonValue(texts.seconds);
         night["total_min"] = jsonValue(texts.minutes);
+        const TotalTexts exposed = totalTexts(totals.exposedSeconds);
+        night["exposed_s"] = jsonValue(exposed.seconds);
+        night["exposed_min"] = jsonValue(exposed.minutes);
         night["starfields"] = totals.planned;
         night["failed"] = totals.failed;
         m_out << (m_count > 0 ? "\n  ],\n" : "],\n") << "  \"failures\": [";

@@ -39,8 +39,8 @@ int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQ
     RunRequest request{options.settings, options.starFields, options.solve, {}};
     if (options.plot)
         request.plot = plotFiles(*options.plot, several, io.plot);
-    const std::unique_ptr<PlanOutput> output =
-        makeOutput(options.format, io.out, OutputSettings{options.settings, solvedColumns(options.solve), several});
+    const std::unique_ptr<PlanOutput> output = makeOutput(
+        options.format, io.out, OutputSettings{options.settings, solvedColumns(options.solve), several, options.solve});
     runPlan(request, *loaded, io.in, questions, *output);
     return questions.errorCount() > 0 ? kExitError : kExitPlanned;
 }

@@ -192,12 +192,20 @@ private:
         };
         CsvRecord header;
         const std::size_t failedBefore = m_totals.failed;
+        // The header decides the separator of the rows.
+        reader.setSeparators(",;");
         if (!next(header)) {
             if (m_totals.failed == failedBefore) {
                 HeldLines held(m_questions, name);
                 listFailed(held, name, "the list has no header");
             }
             return;
+        }
+        const ListSeparator separator = chooseSeparator(header);
+        reader.setSeparators(std::string(1, separator.separator));
+        if (separator.note) {
+            m_questions.setSubject(name + ":" + std::to_string(header.line));
+            m_questions.warning(*separator.note);
         }
         auto columns =
             header.error ? std::variant<TargetColumns, std::string>(*header.error) : targetColumns(header.cells);
@@ -257,10 +265,16 @@ private:
             try {
                 for (const PlanLine& line : plan.lines)
                     m_questions.say(line);
-                if (plan.outcome == PlanOutcome::NoBandPlanned) {
-                    if (const auto cause = noPlanCause(plan.magnitudesEmpty, bytes ? (*bytes)() : std::nullopt))
-                        m_questions.warning(*cause);
-                }
+                // A cause the file shows says it all; else each band says
+                // why it has no plan.
+                std::optional<std::string> cause;
+                if (plan.outcome == PlanOutcome::NoBandPlanned)
+                    cause = noPlanCause(plan.magnitudesEmpty, bytes ? (*bytes)() : std::nullopt);
+                if (cause)
+                    m_questions.warning(*cause);
+                else
+                    for (const std::string& reason : plan.unplanned)
+                        m_questions.warning(reason);
             } catch (const std::bad_alloc&) {
                 // The star field fails; the window would show its texts.
                 if (plan.outcome != PlanOutcome::NotLoaded)
@@ -280,7 +294,7 @@ private:
             planned = std::move(plan.table);
         });
         if (planned) {
-            m_totals.add(planned->totalSeconds);
+            m_totals.add(planned->totalSeconds, planned->exposedSeconds);
             m_output.planned(*planned, held.lines());
         } else {
             ++m_totals.failed;
