@@ -134,8 +134,7 @@ public:
             for (std::size_t column = 0; column < kResultColumns.size(); ++column)
                 object[kResultColumns[column].key] = jsonValue(band->texts[column]);
             object[kExposedColumn.key] = jsonValue(band->exposed);
-            for (std::size_t column = 0; column < m_settings.solved.size(); ++column)
-                object[m_settings.solved[column].key] = jsonValue(band->solved[column]);
+            addSolved(object, band->solved);
         }
         Json object = Json::object();
         object["starfield"] = table.starField ? Json(*table.starField) : Json(nullptr);
@@ -147,7 +146,8 @@ public:
         object["total_s"] = jsonValue(table.totalSeconds);
         object["total_min"] = jsonValue(table.totalMinutes);
         object["exposed_s"] = jsonValue(wholeNumberText(table.exposedSeconds));
-        addLines(object, lines, {"message", "warning"});
+        // A planned star field may still have failed in part (its plot).
+        addLines(object, lines, {"message", "warning", "error"});
         m_out << (m_count++ > 0 ? ",\n" : "\n") << indented(jsonText(object), 4);
     }
 
@@ -182,6 +182,19 @@ public:
     }
 
 private:
+    // A search that was not reached has no number: null, and its flag
+    // false, so that a reader never finds text under a numeric key.
+    void addSolved(Json& object, const std::vector<std::string>& texts) const
+    {
+        const std::vector<SolvedColumn>& columns = m_settings.solved;
+        for (std::size_t column = 0; column < columns.size(); ++column) {
+            const std::string* text = column < texts.size() ? &texts[column] : nullptr;
+            if (!columns[column].reachedKey.empty() && text && *text != kPlaceholder)
+                object[std::string(columns[column].reachedKey)] = *text != kNotReached;
+            object[std::string(columns[column].key)] = !text || *text == kNotReached ? Json(nullptr) : jsonValue(*text);
+        }
+    }
+
     std::size_t m_count = 0;
     SpilledText m_failures;
 };

@@ -45,6 +45,19 @@ int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQ
     return questions.errorCount() > 0 ? kExitError : kExitPlanned;
 }
 
+// The error that ends a run. Where even its line finds no memory, the line
+// is written as it stands, which asks for none.
+int reportLast(const PlannerIo& io, TerminalQuestions& questions, const std::string& text)
+{
+    try {
+        questions.setSubject("yux3-plan");
+        questions.error(text);
+    } catch (const std::bad_alloc&) {
+        io.err << "yux3-plan: error: Out of memory.\n";
+    }
+    return kExitError;
+}
+
 }  // namespace
 
 int runPlanner(const std::vector<std::string>& args, const PlannerIo& io)
@@ -67,15 +80,11 @@ int runPlanner(const std::vector<std::string>& args, const PlannerIo& io, Termin
     } catch (const Failure& failure) {
         // The run's sum is the one step outside a star field's own
         // command: a total too large for the window's double ends here.
-        questions.setSubject("yux3-plan");
-        questions.error(shownErrorText(failure.text()));
-        return kExitError;
+        return reportLast(io, questions, shownErrorText(failure.text()));
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    questions.setSubject("yux3-plan");
-    questions.error(shownErrorText(kOutOfMemory));
-    return kExitError;
+    return reportLast(io, questions, shownErrorText(kOutOfMemory));
 }
 
 }  // namespace yux3

@@ -108,6 +108,28 @@ public:
     void run()
     {
         m_output.begin();
+        // Each star field reports its own lack of memory and the run goes
+        // on; this is for what lies between them (a list's own lines, the
+        // output of a failure). The run ends there, its output closed.
+        bool outOfMemory = false;
+        try {
+            planSources();
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (const std::length_error&) {
+            outOfMemory = true;
+        }
+        m_questions.setSubject("yux3-plan");
+        m_output.end(m_totals);
+        if (outOfMemory) {
+            m_output.flush();
+            reportOutOfMemory(m_questions);
+        }
+    }
+
+private:
+    void planSources()
+    {
         if (m_request.sources.empty())
             planOne(
                 m_request.settings, std::nullopt, [](Magnitudes&, Overrides&) {}, std::nullopt,
@@ -126,11 +148,8 @@ public:
                     [&](Magnitudes& magnitudes, Overrides&) { magnitudes = readStarFieldFile(source.path); },
                     [&] { return leadingBytes(source.path); }, plotName(source.path));
         }
-        m_questions.setSubject("yux3-plan");
-        m_output.end(m_totals);
     }
 
-private:
     // Sets what a star field has; Magnitudes start as the settings' own.
     using Load = std::function<void(Magnitudes&, Overrides&)>;
     using Bytes = std::optional<std::function<std::optional<std::string>()>>;

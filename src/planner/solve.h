@@ -22,10 +22,12 @@ struct SolveRequest {
     std::optional<long double> time;  // the integration to reach, seconds
 };
 
-// The columns a request adds: header and key.
+// The columns a request adds: header and key. The first column of each
+// search names the key that says whether it was reached.
 struct SolvedColumn {
     std::string_view header;
     std::string_view key;
+    std::string_view reachedKey = {};
 };
 std::vector<SolvedColumn> solvedColumns(const SolveRequest& request);
 

@@ -37,6 +37,7 @@ int CsvReader::peek()
     if (m_at == m_end) {
         if (m_ended)
             return -1;
+        m_consumed += m_end;
         m_at = m_end = 0;
         m_end = m_input.read(m_buffer.data(), m_buffer.size());
         if (m_end == 0) {
@@ -81,6 +82,7 @@ bool CsvReader::next(CsvRecord& record)
     }
     m_recordBytes = 0;
     record.line = m_line;
+    record.offset = m_consumed + m_at;
     record.cells.clear();
     record.separators.clear();
     record.error.reset();

@@ -17,7 +17,8 @@ namespace yux3 {
 
 // One record of a target list: its cells, or why it cannot be read.
 struct CsvRecord {
-    std::size_t line = 0;  // where the record starts, from 1
+    std::size_t line = 0;    // where the record starts, from 1
+    std::size_t offset = 0;  // the byte it starts at
     std::vector<std::string> cells;
     std::string separators;  // the one that ended each cell but the last
     std::optional<std::string> error;
@@ -53,6 +54,7 @@ private:
     std::vector<char> m_buffer;
     std::size_t m_at = 0;
     std::size_t m_end = 0;
+    std::size_t m_consumed = 0;  // bytes before the buffer's start
     bool m_ended = false;
     std::size_t m_line = 1;
     std::size_t m_lineBytes = 0;    // of the line read so far

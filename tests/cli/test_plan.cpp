@@ -652,7 +652,7 @@ TEST_F(Planner, JsonStarFieldsAndNightTotal)
                   "\"sn_bright\": 1429, \"sn_faint\": 307, \"saturation_s\": 263},\n"
                   "   {\"band\": \"Ic\", \"total_s\": 1100, \"total_min\": 18.33, \"single_s\": 300, \"exposures\": 4, "
                   "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334}],\n"
-                  "  \"total_s\": 7874, \"total_min\": 131.2, \"messages\": [], \"warnings\": []}\n"
+                  "  \"total_s\": 7874, \"total_min\": 131.2, \"messages\": [], \"warnings\": [], \"errors\": []}\n"
                   "],\n"
                   "\"failures\": [],\n"
                   "\"night\": {\"total_s\": 7874, \"total_min\": 131.2, \"starfields\": 1, \"failed\": 0}}\n"))
@@ -938,6 +938,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemory,
                          ::testing::Values(MemoryCase{"Fields", "fields"}, MemoryCase{"Text", "text"},
                                            MemoryCase{"Csv", "csv"}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Out of memory between the star fields (here: reporting a bad row) ends
+// the run with the output so far, still whole.
+TEST_F(Planner, OutOfMemoryBetweenStarFieldsEndsTheJsonWhole)
+{
+    const std::string list = write("night.csv", kListHeader + "a" + kWorkedRow + "\nb,x\nc" + kWorkedRow + "\n");
+    std::istringstream in;
+    std::ostringstream out, err;
+    ExhaustedQuestions questions(err, "the row has");
+    EXPECT_EQ(runPlanner({"--format", "json", kSample, "--targets", list}, PlannerIo{in, out, err}, questions), 1);
+    EXPECT_EQ(err.str(), "yux3-plan: error: Out of memory.\n");
+    const Json json = Json::parse(out.str(), nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << out.str();
+    ASSERT_EQ(json["starfields"].size(), 1u) << out.str();
+    EXPECT_EQ(json["starfields"][0]["starfield"], "a");
+    EXPECT_EQ(json["night"]["starfields"], 1);
+}
 
 TEST_F(Planner, OutOfMemoryWhileLoadingTheSettingsPlansNothing)
 {

@@ -272,12 +272,13 @@ protected:
                 return path.find("fail") != std::string::npos ? std::string("cannot write the plot") : std::string();
             };
         const int status = runPlanner(args, io);
+        m_out = out.str();
         m_err = err.str();
         return status;
     }
 
     std::vector<std::pair<std::string, SnrPlotData>> m_written;
-    std::string m_err;
+    std::string m_out, m_err;
     bool m_withWriter = true;
 };
 
@@ -346,7 +347,57 @@ TEST_F(Plots, FailedPlotIsAnErrorOfItsStarField)
 {
     EXPECT_EQ(plan({"--plot", "fail.svg", kSample, "-"}, test::workedStarField()), 1);
     EXPECT_EQ(m_err, "(standard input): error: cannot write the plot: fail.svg\n");
+    // The json entry of the star field tells it too.
+    EXPECT_EQ(plan({"--format", "json", "--plot", "fail.svg", kSample, "-"}, test::workedStarField()), 1);
+    const auto json = nlohmann::json::parse(m_out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << m_out;
+    EXPECT_EQ(json["starfields"][0]["errors"], nlohmann::json::array({"cannot write the plot: fail.svg"})) << m_out;
 }
+
+struct ReachedCase {
+    const char* name;
+    std::vector<std::string> options;
+    const char* flag;
+    std::vector<const char*> keys;
+    bool reached;
+};
+
+class JsonReached : public ::testing::TestWithParam<ReachedCase> {};
+
+// A search past its bound gives null under its numeric keys and says so in
+// a flag of its own; a reached one gives numbers and the flag true.
+TEST_P(JsonReached, NumbersOrNullWithAFlag)
+{
+    std::vector<std::string> args{"--format", "json", kSample};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(runPlanner(args, in, out, err), 0) << err.str();
+    const auto json = nlohmann::json::parse(out.str(), nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << out.str();
+    for (const auto& band : json["starfields"][0]["bands"]) {
+        SCOPED_TRACE(band["band"].dump());
+        EXPECT_EQ(band[GetParam().flag], GetParam().reached);
+        for (const char* key : GetParam().keys)
+            EXPECT_TRUE(GetParam().reached ? band[key].is_number() : band[key].is_null()) << band[key];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonReached,
+    ::testing::Values(ReachedCase{"Snr", {"--snr", "300"}, "snr_reached", {"snr_exposures", "snr_time_s"}, true},
+                      ReachedCase{"SnrNot", {"--snr", "100000"}, "snr_reached", {"snr_exposures", "snr_time_s"}, false},
+                      ReachedCase{"Time",
+                                  {"--time", "3600"},
+                                  "time_reached",
+                                  {"time_exposures", "time_integration_s", "time_sn_bright", "time_sn_faint"},
+                                  true},
+                      ReachedCase{"TimeNot",
+                                  {"--time", "1e30"},
+                                  "time_reached",
+                                  {"time_exposures", "time_integration_s", "time_sn_bright", "time_sn_faint"},
+                                  false}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Plots, WithoutAWriterPlotIsRefused)
 {
