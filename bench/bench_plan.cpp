@@ -120,6 +120,50 @@ void BM_PlanStarFields(benchmark::State& state)
 }
 BENCHMARK(BM_PlanStarFields)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A target list of rows star fields, read as it is planned: the peak
+// resident size must not grow with the rows (compare 10,000 with 1,000,000).
+class TargetList {
+public:
+    explicit TargetList(int rows)
+    {
+        std::ofstream list(m_path, std::ios::binary);
+        list << "name,bright_u,bright_b,bright_v,bright_r,bright_i,mag_u,mag_b,mag_v,mag_r,mag_i\n";
+        for (int i = 0; i < rows; ++i) {
+            const double shift = (i % 40) * 0.1;
+            list << "field " << i << ",," << magnitude(12.0 + shift) << ',' << magnitude(11.0 + shift) << ','
+                 << magnitude(10.5 + shift) << ',' << magnitude(10.0 + shift) << ",," << magnitude(15.0 + shift) << ','
+                 << magnitude(14.0 + shift) << ',' << magnitude(13.5 + shift) << ',' << magnitude(13.0 + shift) << '\n';
+        }
+    }
+
+    std::vector<std::string> args() const { return {yux3::test::workedSettingsPath(), "--targets", m_path}; }
+
+private:
+    yux3::test::TempDir m_dir{"yux3-bench-list"};
+    std::string m_path = m_dir / "night.csv";
+};
+
+void BM_PlanTargetList(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const TargetList list(rows);
+    for (auto _ : state) {
+        std::istringstream in;
+        CountingBuffer buffer;
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        const int status = yux3::runPlanner(list.args(), in, out, err);
+        if (status != 0) {
+            state.SkipWithError(("planner failed: " + err.str()).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.size());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["peak_MiB"] = peakMegabytes();
+}
+BENCHMARK(BM_PlanTargetList)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -36,12 +36,11 @@ public:
         m_out << "starfield,band";
         for (const ResultColumn& column : kResultColumns)
             m_out << ',' << column.key;
+        m_out << ',' << kExposedColumn.key;
         for (const SolvedColumn& column : m_settings.solved)
             m_out << ',' << column.key;
         for (std::string_view key : skyKeys(m_settings.sky))
             m_out << ',' << key;
-        if (m_settings.sky != SkyColumns::None)
-            m_out << ",sky_mag";
         m_out << '\n';
     }
 
@@ -52,33 +51,13 @@ public:
             m_out << name << ',' << bandLabel(band->band);
             for (const std::string& text : band->texts)
                 m_out << ',' << numberCell(text);
+            m_out << ',' << numberCell(band->exposed);
             for (const std::string& text : band->solved)
                 m_out << ',' << numberCell(text);
-            if (m_settings.sky != SkyColumns::None)
-                m_out << skyCells(table, band->band);
+            for (const std::string& cell : skyCells(table, band->band, m_settings.sky))
+                m_out << ',' << cell;
             m_out << '\n';
         }
-    }
-
-private:
-    // A row planned without coordinates has empty sky cells.
-    std::string skyCells(const PlanTable& table, Band band) const
-    {
-        std::string cells;
-        if (table.position) {
-            for (const SkyValue& value : positionValues(*table.position))
-                cells += ',' + value.text;
-        } else {
-            cells += std::string(positionValues(TargetPosition{}).size(), ',');
-        }
-        if (m_settings.sky == SkyColumns::Night) {
-            if (table.observability)
-                for (const SkyValue& value : observabilityValues(*table.observability))
-                    cells += ',' + value.text;
-            else
-                cells += std::string(observabilityValues(Observability{}).size(), ',');
-        }
-        return cells + ',' + (table.position ? skyText(*table.position, band) : std::string());
     }
 };
 

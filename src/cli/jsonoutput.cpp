@@ -134,13 +134,21 @@ public:
             object["band"] = bandLabel(band->band);
             for (std::size_t column = 0; column < kResultColumns.size(); ++column)
                 object[kResultColumns[column].key] = jsonValue(band->texts[column]);
+            object[kExposedColumn.key] = jsonValue(band->exposed);
             addSolved(object, band->solved);
         }
         Json object = Json::object();
         object["starfield"] = table.starField ? Json(*table.starField) : Json(nullptr);
+        object["airmass"] = jsonValue(table.airmass);
+        object["airmass_from"] = table.airmassFrom == AirmassSource::List       ? "list"
+                                 : table.airmassFrom == AirmassSource::Position ? "position"
+                                                                                : "settings";
+        if (m_settings.solve.snr)
+            object["snr_star"] = m_settings.solve.star == Star::Brighter ? "bright" : "faint";
         object["bands"] = std::move(bands);
         object["total_s"] = jsonValue(table.totalSeconds);
         object["total_min"] = jsonValue(table.totalMinutes);
+        object["exposed_s"] = jsonValue(wholeNumberText(table.exposedSeconds));
         if (table.position) {
             addSkyValues(object, positionValues(*table.position));
             Json sky = Json::object();
@@ -175,6 +183,9 @@ public:
         Json night = Json::object();
         night["total_s"] = jsonValue(texts.seconds);
         night["total_min"] = jsonValue(texts.minutes);
+        const TotalTexts exposed = totalTexts(totals.exposedSeconds);
+        night["exposed_s"] = jsonValue(exposed.seconds);
+        night["exposed_min"] = jsonValue(exposed.minutes);
         night["starfields"] = totals.planned;
         night["failed"] = totals.failed;
         if (m_night) {
@@ -207,6 +218,10 @@ private:
     {
         for (const SkyValue& value : values) {
             const std::string key(value.key);
+            // The airmass planned with is there already, with where it came
+            // from: a row's own airmass cell wins over the position's.
+            if (key == "airmass")
+                continue;
             if (value.text.empty())
                 object[key] = nullptr;
             else

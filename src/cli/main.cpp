@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -98,8 +99,14 @@ int main(int argc, char** argv)
 #ifdef YUX3_HAVE_PLOT
         io.plot = yux3::plot::writeSnrPlot;
 #endif
-        std::vector<std::string> args(argv + 1, argv + argc);
-        status = yux3::runPlanner(args, io);
+        try {
+            std::vector<std::string> args(argv + 1, argv + argc);
+            status = yux3::runPlanner(args, io);
+        } catch (const std::bad_alloc&) {
+            // Not even the arguments fit: said without asking for memory.
+            std::cerr << "yux3-plan: error: Out of memory.\n";
+            status = 1;
+        }
     }
     out.flush();
     if (const int failure = buffer.failure()) {

@@ -25,6 +25,8 @@ Format parseFormat(const std::string& value)
         return Format::Json;
     if (value == "fields")
         return Format::Fields;
+    if (value == "ecsv")
+        return Format::Ecsv;
     throw UsageError{"unknown format '" + value + "'"};
 }
 

@@ -11,7 +11,7 @@
 // yux3-plan's command line.
 namespace yux3 {
 
-enum class Format { Text, Csv, Json, Fields };
+enum class Format { Text, Csv, Json, Fields, Ecsv };
 
 struct Options {
     Format format = Format::Text;

@@ -41,9 +41,23 @@ int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQ
         request.plot = plotFiles(*options.plot, several, io.plot);
     const std::unique_ptr<PlanOutput> output =
         makeOutput(options.format, io.out,
-                   OutputSettings{options.settings, solvedColumns(options.solve), several, skyColumns(options.sky)});
+                   OutputSettings{options.settings, solvedColumns(options.solve), several, options.solve,
+                                  skyColumns(options.sky)});
     runPlan(request, *loaded, io.in, questions, *output);
     return questions.errorCount() > 0 ? kExitError : kExitPlanned;
+}
+
+// The error that ends a run. Where even its line finds no memory, the line
+// is written as it stands, which asks for none.
+int reportLast(const PlannerIo& io, TerminalQuestions& questions, const std::string& text)
+{
+    try {
+        questions.setSubject("yux3-plan");
+        questions.error(text);
+    } catch (const std::bad_alloc&) {
+        io.err << "yux3-plan: error: Out of memory.\n";
+    }
+    return kExitError;
 }
 
 }  // namespace
@@ -68,15 +82,11 @@ int runPlanner(const std::vector<std::string>& args, const PlannerIo& io, Termin
     } catch (const Failure& failure) {
         // The run's sum is the one step outside a star field's own
         // command: a total too large for the window's double ends here.
-        questions.setSubject("yux3-plan");
-        questions.error(shownErrorText(failure.text()));
-        return kExitError;
+        return reportLast(io, questions, shownErrorText(failure.text()));
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    questions.setSubject("yux3-plan");
-    questions.error(shownErrorText(kOutOfMemory));
-    return kExitError;
+    return reportLast(io, questions, shownErrorText(kOutOfMemory));
 }
 
 }  // namespace yux3

@@ -73,7 +73,22 @@ std::vector<std::string_view> skyKeys(SkyColumns columns)
     if (columns == SkyColumns::Night)
         for (const SkyValue& value : observabilityValues(Observability{}))
             keys.push_back(value.key);
+    keys.push_back("sky_mag");
     return keys;
+}
+
+std::vector<std::string> skyCells(const PlanTable& table, Band band, SkyColumns columns)
+{
+    std::vector<std::string> cells;
+    if (columns == SkyColumns::None)
+        return cells;
+    for (const SkyValue& value : positionValues(table.position.value_or(TargetPosition{})))
+        cells.push_back(!table.position ? std::string() : value.key == "airmass" ? table.airmass : value.text);
+    if (columns == SkyColumns::Night)
+        for (const SkyValue& value : observabilityValues(table.observability.value_or(Observability{})))
+            cells.push_back(table.observability ? value.text : std::string());
+    cells.push_back(table.position ? skyText(*table.position, band) : std::string());
+    return cells;
 }
 
 }  // namespace yux3

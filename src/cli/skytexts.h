@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "skyplan.h"
+#include "starfieldplan.h"
 #include "utctime.h"
 
 // The sky's numbers as every format prints them, so that text, csv and json
@@ -36,7 +37,10 @@ struct SkyValue {
 };
 std::vector<SkyValue> positionValues(const TargetPosition& position);
 std::vector<SkyValue> observabilityValues(const Observability& seen);
-// The keys alone, for a csv header.
+// The keys of the sky columns of a table, the band's sky (sky_mag) last.
 std::vector<std::string_view> skyKeys(SkyColumns columns);
+// A band's cells under those keys: empty for a field planned without a
+// place. The airmass is the one planned with (a row's own airmass wins).
+std::vector<std::string> skyCells(const PlanTable& table, Band band, SkyColumns columns);
 
 }  // namespace yux3

@@ -43,7 +43,8 @@ void printAligned(std::ostream& out, const std::vector<TextRow>& rows)
     }
 }
 
-// A table per star field and, with several, the run's total.
+// A table per star field and, with several, the run's totals. The solved
+// columns make a second table, so that a line stays within 100 columns.
 class TextOutput : public StreamOutput {
 public:
     using StreamOutput::StreamOutput;
@@ -54,10 +55,11 @@ public:
             m_out << '\n';
         m_out << "Star field: "
               << escapeControls(table.starField ? *table.starField : "magnitudes of " + m_settings.settings) << '\n';
+        std::string conditions = planConditions(table, m_settings.solve);
+        conditions.front() = static_cast<char>(conditions.front() - 'a' + 'A');
+        m_out << escapeControls(conditions) << '\n';
         TextRow headers{"Band"};
         for (const ResultColumn& column : kResultColumns)
-            headers.emplace_back(column.header);
-        for (const SolvedColumn& column : m_settings.solved)
             headers.emplace_back(column.header);
         if (table.observability)
             printObservability(*table.observability);
@@ -65,19 +67,36 @@ public:
             printPosition(*table.position);
             headers.emplace_back("Sky (mag/arcsec2)");
         }
+        headers.emplace_back(kExposedColumn.header);
         std::vector<TextRow> rows{headers};
         for (const BandPlan* band : computedBands(table)) {
             TextRow row{std::string(bandLabel(band->band))};
             row.insert(row.end(), band->texts.begin(), band->texts.end());
-            row.insert(row.end(), band->solved.begin(), band->solved.end());
             if (table.position) {
                 const std::string sky = skyText(*table.position, band->band);
                 row.push_back(sky.empty() ? std::string(kPlaceholder) : sky);
             }
+            row.push_back(band->exposed);
             rows.push_back(shownRow(std::move(row)));
         }
-        rows.push_back(shownRow({"Total", table.totalSeconds, table.totalMinutes}));
+        TextRow total{"Total", table.totalSeconds, table.totalMinutes};
+        total.resize(headers.size());
+        total.back() = wholeNumberText(table.exposedSeconds);
+        rows.push_back(shownRow(std::move(total)));
         printAligned(m_out, rows);
+        if (m_settings.solved.empty())
+            return;
+        TextRow solvedHeaders{"Band"};
+        for (const SolvedColumn& column : m_settings.solved)
+            solvedHeaders.emplace_back(column.header);
+        std::vector<TextRow> solved{solvedHeaders};
+        for (const BandPlan* band : computedBands(table)) {
+            TextRow row{std::string(bandLabel(band->band))};
+            row.insert(row.end(), band->solved.begin(), band->solved.end());
+            solved.push_back(shownRow(std::move(row)));
+        }
+        m_out << '\n';
+        printAligned(m_out, solved);
     }
 
     void end(const RunTotals& totals) override
@@ -87,8 +106,10 @@ public:
         // The window's rule for a run's total, so that the night's minutes
         // are rounded the way every star field's are (2469 s is 41.1 min).
         const TotalTexts texts = totalTexts(totals.seconds);
-        m_out << "\nNight total: " << texts.seconds << " s (" << texts.minutes << " min) for " << totals.planned
-              << " star fields, " << totals.failed << " failed\n";
+        const TotalTexts exposed = totalTexts(totals.exposedSeconds);
+        m_out << "\nNight total: " << texts.seconds << " s (" << texts.minutes << " min) for "
+              << starFieldCount(totals.planned) << ", " << totals.failed << " failed\n"
+              << "Night exposed: " << exposed.seconds << " s (" << exposed.minutes << " min)\n";
     }
 
     // The night's facts head the output.

@@ -108,6 +108,28 @@ public:
     void run()
     {
         m_output.begin();
+        // Each star field reports its own lack of memory and the run goes
+        // on; this is for what lies between them (a list's own lines, the
+        // output of a failure). The run ends there, its output closed.
+        bool outOfMemory = false;
+        try {
+            planSources();
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (const std::length_error&) {
+            outOfMemory = true;
+        }
+        m_questions.setSubject("yux3-plan");
+        m_output.end(m_totals);
+        if (outOfMemory) {
+            m_output.flush();
+            reportOutOfMemory(m_questions);
+        }
+    }
+
+private:
+    void planSources()
+    {
         if (m_request.sky) {
             m_sky.emplace(*m_request.sky);
             if (const Night* night = m_sky->night())
@@ -135,11 +157,8 @@ public:
                     [&](Magnitudes& magnitudes, Overrides&) { magnitudes = readStarFieldFile(source.path); },
                     [&] { return leadingBytes(source.path); }, plotName(source.path));
         }
-        m_questions.setSubject("yux3-plan");
-        m_output.end(m_totals);
     }
 
-private:
     // Sets what a star field has; Magnitudes start as the settings' own.
     using Load = std::function<void(Magnitudes&, Overrides&)>;
     using Bytes = std::optional<std::function<std::optional<std::string>()>>;
@@ -201,12 +220,20 @@ private:
         };
         CsvRecord header;
         const std::size_t failedBefore = m_totals.failed;
+        // The header decides the separator of the rows.
+        reader.setSeparators(",;");
         if (!next(header)) {
             if (m_totals.failed == failedBefore) {
                 HeldLines held(m_questions, name);
                 listFailed(held, name, "the list has no header");
             }
             return;
+        }
+        const ListSeparator separator = chooseSeparator(header);
+        reader.setSeparators(std::string(1, separator.separator));
+        if (separator.note) {
+            m_questions.setSubject(name + ":" + std::to_string(header.line));
+            m_questions.warning(*separator.note);
         }
         auto columns =
             header.error ? std::variant<TargetColumns, std::string>(*header.error) : targetColumns(header.cells);
@@ -254,10 +281,8 @@ private:
                 [&](Magnitudes& magnitudes, Overrides& overrides) {
                     magnitudes = target.magnitudes;
                     overrides = target.overrides;
-                    overrides.sky = placement.sky;
-                    overrides.withMoon = !m_request.sky || m_request.sky->withMoon;
                 },
-                std::nullopt, target.name, warnings, placement.observability);
+                std::nullopt, target.name, warnings, &placement);
         }
         // A list that plans nothing is as wrong as an empty star field.
         if (!anyRow && m_totals.failed == failedBefore) {
@@ -271,9 +296,6 @@ private:
         }
     }
 
-    // Plans one star field on a fresh copy of the loaded settings, so that
-    // no text left by an earlier star field can show in its plan. Its lines
-    // on standard error follow its output.
     std::string skyOption() const { return m_request.sky && m_request.sky->night ? "--night" : "--at"; }
 
     // A target that is not planned where the sky puts it: a warning, and a
@@ -288,10 +310,17 @@ private:
         held.release();
     }
 
+    // Plans one star field on a fresh copy of the loaded settings, so that
+    // no text left by an earlier star field can show in its plan. Its lines
+    // on standard error follow its output. A placed target is planned where
+    // it stands.
     void planOne(const std::string& subject, const std::optional<std::string>& name, const Load& load,
                  const Bytes& bytes, const std::string& plotTitle, const std::vector<std::string>& warnings = {},
-                 const std::optional<Observability>& observability = std::nullopt)
+                 const Placement* placement = nullptr)
     {
+        std::optional<PlacedSky> placed;
+        if (placement && placement->sky)
+            placed = PlacedSky{*placement->sky, !m_request.sky || m_request.sky->withMoon};
         HeldLines held(m_questions, subject);
         for (const std::string& warning : warnings)
             m_questions.warning(warning);
@@ -305,15 +334,21 @@ private:
             Overrides overrides;
             load(magnitudes, overrides);
             PlanRequest request{m_request.solve, static_cast<bool>(m_request.plot), plotTitle};
-            StarFieldPlan plan = planStarField(m_settings, magnitudes, overrides, request);
+            StarFieldPlan plan = planStarField(m_settings, magnitudes, overrides, request, placed ? &*placed : nullptr);
             plan.table.starField = name;
             try {
                 for (const PlanLine& line : plan.lines)
                     m_questions.say(line);
-                if (plan.outcome == PlanOutcome::NoBandPlanned) {
-                    if (const auto cause = noPlanCause(plan.magnitudesEmpty, bytes ? (*bytes)() : std::nullopt))
-                        m_questions.warning(*cause);
-                }
+                // A cause the file shows says it all; else each band says
+                // why it has no plan.
+                std::optional<std::string> cause;
+                if (plan.outcome == PlanOutcome::NoBandPlanned)
+                    cause = noPlanCause(plan.magnitudesEmpty, bytes ? (*bytes)() : std::nullopt);
+                if (cause)
+                    m_questions.warning(*cause);
+                else
+                    for (const std::string& reason : plan.unplanned)
+                        m_questions.warning(reason);
             } catch (const std::bad_alloc&) {
                 // The star field fails; the window would show its texts.
                 if (plan.outcome != PlanOutcome::NotLoaded)
@@ -331,10 +366,11 @@ private:
                     m_questions.error(failure);
             }
             planned = std::move(plan.table);
-            planned->observability = observability;
+            if (placement)
+                planned->observability = placement->observability;
         });
         if (planned) {
-            m_totals.add(planned->totalSeconds);
+            m_totals.add(planned->totalSeconds, planned->exposedSeconds);
             m_output.planned(*planned, held.lines());
         } else {
             ++m_totals.failed;

@@ -4,6 +4,7 @@
 
 #include "numtext.h"
 #include "skyerror.h"
+#include "tablecells.h"
 #include "textfile.h"
 
 namespace yux3 {
@@ -37,6 +38,7 @@ int CsvReader::peek()
     if (m_at == m_end) {
         if (m_ended)
             return -1;
+        m_consumed += m_end;
         m_at = m_end = 0;
         m_end = m_input.read(m_buffer.data(), m_buffer.size());
         if (m_end == 0) {
@@ -81,7 +83,9 @@ bool CsvReader::next(CsvRecord& record)
     }
     m_recordBytes = 0;
     record.line = m_line;
+    record.offset = m_consumed + m_at;
     record.cells.clear();
+    record.separators.clear();
     record.error.reset();
     for (;;) {
         std::string cell;
@@ -90,13 +94,13 @@ bool CsvReader::next(CsvRecord& record)
                 record.error = "a quoted cell is not closed";
                 return true;
             }
-            if (peek() >= 0 && peek() != ',' && !atLineEnd()) {
+            if (peek() >= 0 && !isSeparator(peek()) && !atLineEnd()) {
                 record.error = "text after the closing quote of a cell";
                 skipRestOfLine();
                 return true;
             }
         } else {
-            while (peek() >= 0 && peek() != ',' && !atLineEnd())
+            while (peek() >= 0 && !isSeparator(peek()) && !atLineEnd())
                 cell += static_cast<char>(get());
             if (cell.find('"') != std::string::npos) {
                 record.error = "a quote in a cell that is not quoted";
@@ -105,8 +109,8 @@ bool CsvReader::next(CsvRecord& record)
             }
         }
         record.cells.push_back(std::move(cell));
-        if (peek() == ',') {
-            get();
+        if (isSeparator(peek())) {
+            record.separators += static_cast<char>(get());
             continue;
         }
         skipLineEnd();
@@ -140,6 +144,11 @@ bool CsvReader::quotedCell(std::string& cell)
     return false;
 }
 
+bool CsvReader::isSeparator(int c) const
+{
+    return c >= 0 && m_separators.find(static_cast<char>(c)) != std::string::npos;
+}
+
 bool CsvReader::atLineEnd()
 {
     const int c = peek();
@@ -163,13 +172,49 @@ void CsvReader::skipRestOfLine()
     skipLineEnd();
 }
 
+namespace {
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+ListSeparator chooseSeparator(CsvRecord& header)
+{
+    ListSeparator chosen;
+    const bool commas = header.separators.find(',') != std::string::npos;
+    const bool semicolons = header.separators.find(';') != std::string::npos;
+    if (semicolons && !commas)
+        chosen.separator = ';';
+    else if (semicolons)
+        chosen.note = "the header holds both ',' and ';': its cells are taken as separated by ','";
+    if (header.cells.empty())
+        return chosen;
+    const char other = chosen.separator == ',' ? ';' : ',';
+    std::vector<std::string> cells{std::move(header.cells.front())};
+    for (std::size_t i = 0; i < header.separators.size(); ++i) {
+        if (header.separators[i] == other)
+            cells.back() += other + header.cells[i + 1];
+        else
+            cells.push_back(std::move(header.cells[i + 1]));
+    }
+    header.cells = std::move(cells);
+    header.separators.assign(header.cells.size() - 1, chosen.separator);
+    return chosen;
+}
+
 std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::string>& header)
 {
     TargetColumns columns;
     columns.count = header.size();
     std::vector<std::string> names;
     for (const std::string& cell : header)
-        names.push_back(trim(cell));
+        names.push_back(lowered(trim(cell)));
     auto find = [&](std::string_view name) -> std::variant<std::optional<std::size_t>, std::string> {
         const auto first = std::ranges::find(names, name);
         if (first == names.end())
@@ -178,31 +223,28 @@ std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::st
             return "the column '" + std::string(name) + "' is given twice";
         return std::optional<std::size_t>(static_cast<std::size_t>(first - names.begin()));
     };
-    auto required = [&](std::string_view name, std::size_t& at) -> std::optional<std::string> {
+    auto optional = [&](std::string_view name, std::optional<std::size_t>& at) -> std::optional<std::string> {
         auto found = find(name);
         if (const auto* error = std::get_if<std::string>(&found))
             return *error;
-        const auto index = std::get<std::optional<std::size_t>>(found);
-        if (!index)
-            return "the header has no column '" + std::string(name) + "'";
-        at = *index;
+        at = std::get<std::optional<std::size_t>>(found);
         return std::nullopt;
     };
-    if (auto error = required("name", columns.name))
+    std::optional<std::size_t> name;
+    if (auto error = optional("name", name))
         return *error;
+    if (!name)
+        return std::string("the header has no column 'name'");
+    columns.name = *name;
     for (std::size_t i = 0; i < kMagnitudeColumns.size(); ++i)
-        if (auto error = required(kMagnitudeColumns[i], columns.magnitudes[i]))
+        if (auto error = optional(kMagnitudeColumns[i], columns.magnitudes[i]))
             return *error;
-    auto airmass = find("airmass");
-    if (const auto* error = std::get_if<std::string>(&airmass))
+    if (auto error = optional("airmass", columns.airmass))
         return *error;
-    columns.airmass = std::get<std::optional<std::size_t>>(airmass);
-    for (auto [name, at] : {std::pair{"ra", &columns.ra}, std::pair{"dec", &columns.dec}}) {
-        auto found = find(name);
-        if (const auto* error = std::get_if<std::string>(&found))
-            return *error;
-        *at = std::get<std::optional<std::size_t>>(found);
-    }
+    if (auto error = optional("ra", columns.ra))
+        return *error;
+    if (auto error = optional("dec", columns.dec))
+        return *error;
     // One without the other places nothing.
     if (columns.ra.has_value() != columns.dec.has_value())
         return std::string("the header has the column '") + (columns.ra ? "ra" : "dec") + "' but no column '" +
@@ -222,12 +264,24 @@ std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, con
     if (row.name.empty())
         return std::string("the row has no name");
     if (columns.airmass) {
-        std::string airmass = trim(record.cells[*columns.airmass]);
-        if (!airmass.empty())
-            row.overrides.airmass = std::move(airmass);
+        const std::string& cell = record.cells[*columns.airmass];
+        // An empty cell keeps the settings' airmass.
+        if (!trimmedView(cell).empty()) {
+            CellReading airmass = readAirmassCell(cell, "airmass");
+            if (!airmass.ok())
+                return airmass.error;
+            row.overrides.airmass = std::move(airmass.text);
+        }
     }
-    for (std::size_t i = 0; i < kMagnitudeColumns.size(); ++i)
-        row.magnitudes[i] = trim(record.cells[columns.magnitudes[i]]);
+    for (std::size_t i = 0; i < kMagnitudeColumns.size(); ++i) {
+        // No column or an empty cell: no star in that band.
+        if (!columns.magnitudes[i] || trimmedView(record.cells[*columns.magnitudes[i]]).empty())
+            continue;
+        CellReading magnitude = readMagnitudeCell(record.cells[*columns.magnitudes[i]], kMagnitudeColumns[i]);
+        if (!magnitude.ok())
+            return magnitude.error;
+        row.magnitudes[i] = std::move(magnitude.text);
+    }
     if (columns.ra && columns.dec) {
         try {
             row.coordinates = parseCoordinates(record.cells[*columns.ra], record.cells[*columns.dec]);

@@ -350,6 +350,16 @@ TEST_F(Planner, TargetRowPlansLikeItsStarFieldFile)
     EXPECT_EQ(m_out, "starfield=worked\n" + std::string(kWorkedFields));
 }
 
+// Written as a catalogue gives them: no padding, no U columns, digits the
+// field rounds away, the columns in another order.
+TEST_F(Planner, CatalogueRowPlansLikeTheWindowsTexts)
+{
+    const std::string list = write("night.csv", "name,mag_b,mag_v,mag_r,mag_i,bright_b,bright_v,bright_r,bright_i\n"
+                                                "worked,14.95,14,13.5,13.04,12,11.0,10.45,10\n");
+    EXPECT_EQ(plan({"--format", "fields", kSample, "--targets", list}), 0) << m_err;
+    EXPECT_EQ(m_out, "starfield=worked\n" + std::string(kWorkedFields));
+}
+
 // The airmass column stands for the settings' airmass: the row plans as the
 // star field file does with settings of that airmass.
 TEST_F(Planner, AirmassColumnReplacesTheSettingsAirmass)
@@ -440,11 +450,40 @@ INSTANTIATE_TEST_SUITE_P(
                  "{H}a{W}\nempty,,,,,,,,,,\n",
                  {"a"},
                  "@:3: error: no band planned\n@:3: warning: every band's magnitudes are empty\n"},
+        // a magnitude as a catalogue prints it, or an error naming its
+        // column and quoting the cell as written
+        ListCase{"CatalogueMagnitudes", "name,bright_b,mag_b\na,12,15\nb, 9.85 ,15.04\n", {"a", "b"}, ""},
         ListCase{"LettersInAMagnitude",
                  "{H}a,,1x.0,11.0,10.5,10.0,,15.0,14.0,13.5,13.0\n",
                  {},
-                 "@:2: error: '1x.0' is not a valid floating point value.\n"},
-        ListCase{"MissingColumn", "name,bright_u\na,1\n", {}, "@:1: error: the header has no column 'bright_b'\n"},
+                 "@:2: error: column 'bright_b': '1x.0' is not a decimal magnitude such as 9.5 or 12.34\n"},
+        ListCase{"MagnitudesTheFieldCannotShow",
+                 "name,mag_v,bright_v\na,105,9\nb,123.4,9\nc,15,10.5x\nd,NaN,9\ne,15,9\n",
+                 {"e"},
+                 "@:2: error: column 'mag_v': '105' does not fit the magnitude field (-9.9 to 99.9)\n"
+                 "@:3: error: column 'mag_v': '123.4' does not fit the magnitude field (-9.9 to 99.9)\n"
+                 "@:4: error: column 'bright_v': '10.5x' is not a decimal magnitude such as 9.5 or 12.34\n"
+                 "@:5: error: column 'mag_v': 'NaN' is not a decimal magnitude such as 9.5 or 12.34\n"},
+        ListCase{"AirmassBelowOneOrNoNumber",
+                 "name,mag_v,bright_v,airmass\na,15,9,0.9\nb,15,9,0\nc,15,9,-1\nd,15,9,x\ne,15,9,1\nf,15,9,\n",
+                 {"e", "f"},
+                 "@:2: error: column 'airmass': '0.9' is below 1, the airmass at the zenith\n"
+                 "@:3: error: column 'airmass': '0' is below 1, the airmass at the zenith\n"
+                 "@:4: error: column 'airmass': '-1' is below 1, the airmass at the zenith\n"
+                 "@:5: error: column 'airmass': 'x' is not a number\n"},
+        // only name is required; case and outer blanks of names do not
+        // matter, unknown columns are left alone
+        ListCase{"ColumnsAsSpreadsheetsName", " Name ,RA,Bright_V , MAG_V\na,10:00,9,15\n", {"a"}, ""},
+        ListCase{"NoNameColumn", "star,mag_v\na,15\n", {}, "@:1: error: the header has no column 'name'\n"},
+        ListCase{
+            "SemicolonSeparated",
+            "# saved where the comma is the decimal mark\nname;bright_v;mag_v\n\"M 67; core, west\";9;15\nb;9,5;15\n",
+            {"M 67; core, west"},
+            "@:5: error: column 'bright_v': '9,5' is not a decimal magnitude such as 9.5 or 12.34\n"},
+        ListCase{"BothSeparatorsInTheHeader",
+                 "name;note,bright_v,mag_v\na;x,9,15\n",
+                 {"a;x"},
+                 "@:1: warning: the header holds both ',' and ';': its cells are taken as separated by ','\n"},
         ListCase{"ColumnTwice", "name,{H}", {}, "@:1: error: the column 'name' is given twice\n"},
         ListCase{"Empty", "# nothing yet\n", {}, "@: error: the list has no header\n"},
         ListCase{"HeaderWithoutRows", "# tonight\n{H}# nothing yet\n\n", {}, "@: error: the list has no rows\n"}),
@@ -899,6 +938,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemory,
                          ::testing::Values(MemoryCase{"Fields", "fields"}, MemoryCase{"Text", "text"},
                                            MemoryCase{"Csv", "csv"}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Out of memory between the star fields (here: reporting a bad row) ends
+// the run with the output so far, still whole.
+TEST_F(Planner, OutOfMemoryBetweenStarFieldsEndsTheJsonWhole)
+{
+    const std::string list = write("night.csv", kListHeader + "a" + kWorkedRow + "\nb,x\nc" + kWorkedRow + "\n");
+    std::istringstream in;
+    std::ostringstream out, err;
+    ExhaustedQuestions questions(err, "the row has");
+    EXPECT_EQ(runPlanner({"--format", "json", kSample, "--targets", list}, PlannerIo{in, out, err}, questions), 1);
+    EXPECT_EQ(err.str(), "yux3-plan: error: Out of memory.\n");
+    const Json json = Json::parse(out.str(), nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << out.str();
+    ASSERT_EQ(json["starfields"].size(), 1u) << out.str();
+    EXPECT_EQ(json["starfields"][0]["starfield"], "a");
+    EXPECT_EQ(json["night"]["starfields"], 1);
+}
 
 TEST_F(Planner, OutOfMemoryWhileLoadingTheSettingsPlansNothing)
 {

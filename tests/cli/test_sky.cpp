@@ -140,6 +140,7 @@ TEST_F(Sky, AtAMomentEachFormatShowsThePlace)
     EXPECT_NEAR(m67["altitude_deg"].get<double>(), 72.94, 0.02);
     EXPECT_NEAR(m67["azimuth_deg"].get<double>(), 180, 0.02);
     EXPECT_EQ(m67["airmass"], 1.05);
+    EXPECT_EQ(m67["airmass_from"], "position");
     EXPECT_TRUE(m67["moon_separation_deg"].is_number());
     EXPECT_TRUE(m67["moon_altitude_deg"].is_number());
     for (const char* band : {"B", "V", "Rc", "Ic"})
@@ -157,8 +158,9 @@ TEST_F(Sky, AtAMomentEachFormatShowsThePlace)
     std::string header, first;
     std::getline(csv, header);
     std::getline(csv, first);
-    EXPECT_EQ(header, "starfield,band,total_s,total_min,single_s,exposures,sn_bright,sn_faint,saturation_s,time,"
-                      "altitude_deg,azimuth_deg,airmass,moon_separation_deg,moon_altitude_deg,sky_mag");
+    EXPECT_TRUE(header.ends_with(",time,altitude_deg,azimuth_deg,airmass,moon_separation_deg,moon_altitude_deg,"
+                                 "sky_mag"))
+        << header;
     EXPECT_EQ(first.rfind("M 67,B,", 0), 0u);
     EXPECT_NE(first.find(",2025-01-16T02:21:06Z,72.9"), std::string::npos) << first;
     // A row planned without a place has its sky cells empty.
@@ -168,8 +170,24 @@ TEST_F(Sky, AtAMomentEachFormatShowsThePlace)
     EXPECT_EQ(row.substr(row.size() - 7), ",,,,,,,") << row;
     EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ','));
     EXPECT_EQ(plan(at), 0);
-    EXPECT_NE(m_out.find("Star field: M 67\nAt 2025-01-16T02:21:06Z: altitude 72.9"), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("Star field: M 67\nAirmass 1.05 (from the position)\nAt 2025-01-16T02:21:06Z: altitude 72.9"),
+              std::string::npos)
+        << m_out;
     EXPECT_NE(m_out.find("Sky (mag/arcsec2)"), std::string::npos);
+}
+
+TEST_F(Sky, ARowsAirmassWinsOverItsPosition)
+{
+    const std::string list = write("list.csv", "name,bright_b,bright_v,mag_b,mag_v,airmass,ra,dec\n"
+                                               "M 67,11.3,10.7,14.8,14.1,2,08:51:18,+11:48:00\n");
+    EXPECT_EQ(
+        plan({"--site", kLaPalma, "--at", "2025-01-16T02:21:06Z", kSample, "--targets", list, "--format", "json"}), 0);
+    const Json m67 = Json::parse(m_out)["starfields"][0];
+    EXPECT_EQ(m67["airmass"], 2);
+    EXPECT_EQ(m67["airmass_from"], "list");
+    // The sky is still that of its place.
+    EXPECT_EQ(m67["time"], "2025-01-16T02:21:06Z");
+    EXPECT_TRUE(m67["sky"]["V"].is_number());
 }
 
 TEST_F(Sky, TheMoonBrightensTheSkyUnlessLeftOut)
@@ -230,7 +248,8 @@ TEST_F(Sky, TheNightComesFirstInText)
     EXPECT_EQ(m_out.rfind("Night of                   2000-01-01\nSunset                     2000-01-01T18:0", 0), 0u)
         << m_out;
     EXPECT_NE(m_out.find("\nEnd of evening twilight    2000-01-01T18:2"), std::string::npos) << m_out;
-    EXPECT_NE(m_out.find("\nStar field: M 67\nRises "), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("\nStar field: M 67\nAirmass "), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find(" (from the position)\nRises "), std::string::npos) << m_out;
 }
 
 struct ListCase {

@@ -21,7 +21,10 @@ const std::vector<std::string> kHeader{"name",  "bright_u", "bright_b", "bright_
 
 CsvRecord row(const std::string& ra, const std::string& dec)
 {
-    return CsvRecord{7, {"M 67", "", "11.3", "10.7", "10.3", "10.0", "", "14.8", "14.1", "13.7", "13.3", ra, dec}, {}};
+    CsvRecord record;
+    record.line = 7;
+    record.cells = {"M 67", "", "11.3", "10.7", "10.3", "10.0", "", "14.8", "14.1", "13.7", "13.3", ra, dec};
+    return record;
 }
 
 struct CellCase {
@@ -162,11 +165,10 @@ TEST_F(PlacedPlan, IsThePlanOfTheTypedAirmassAndSky)
     for (bool withMoon : {true, false}) {
         for (const char* rowAirmass : {"", "2"}) {
             Overrides overrides;
-            overrides.sky = sky;
-            overrides.withMoon = withMoon;
             if (*rowAirmass)
                 overrides.airmass = rowAirmass;
-            const StarFieldPlan placed = planStarField(settings, magnitudes, overrides, PlanRequest{});
+            const PlacedSky where{sky, withMoon};
+            const StarFieldPlan placed = planStarField(settings, magnitudes, overrides, PlanRequest{}, &where);
             const StarFieldPlan expected = typed(*rowAirmass ? rowAirmass : "1.06", withMoon);
             ASSERT_EQ(placed.outcome, PlanOutcome::Planned);
             EXPECT_EQ(placed.table.bands.size(), expected.table.bands.size());

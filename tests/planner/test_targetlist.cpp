@@ -1,0 +1,125 @@
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "inputbytes.h"
+#include "targetlist.h"
+#include "textfile.h"
+
+namespace yux3 {
+namespace {
+
+struct Read {
+    std::vector<CsvRecord> records;
+    std::optional<std::string> failure;
+};
+
+Read readAll(const std::string& bytes)
+{
+    std::istringstream stream(bytes);
+    InputBytes input(stream);
+    CsvReader reader(input);
+    Read read;
+    CsvRecord record;
+    try {
+        while (reader.next(record))
+            read.records.push_back(record);
+    } catch (const FileFailure& failure) {
+        read.failure = failure.text();
+    }
+    return read;
+}
+
+// A record is read whole wherever the pieces the reader reads in end.
+TEST(CsvReader, RecordsAcrossReadPieces)
+{
+    const std::string first(64 * 1024 - 3, 'a');
+    const Read read = readAll(first + "\n\"b\r\nc\",d\r\ne\n");
+    ASSERT_FALSE(read.failure);
+    ASSERT_EQ(read.records.size(), 3u);
+    EXPECT_EQ(read.records[0].cells, std::vector<std::string>{first});
+    EXPECT_EQ(read.records[1].line, 2u);
+    EXPECT_EQ(read.records[1].cells, (std::vector<std::string>{"b\r\nc", "d"}));
+    EXPECT_EQ(read.records[2].line, 4u);
+    EXPECT_EQ(read.records[2].cells, std::vector<std::string>{"e"});
+}
+
+struct CapCase {
+    const char* name;
+    std::string bytes;
+    std::size_t records;  // read before the failure
+};
+
+class LineCap : public ::testing::TestWithParam<CapCase> {};
+
+// A line or a record past the cap ends the list; one at the cap is read.
+TEST_P(LineCap, EndsTheList)
+{
+    const Read read = readAll(GetParam().bytes);
+    EXPECT_EQ(read.records.size(), GetParam().records);
+    EXPECT_EQ(read.failure, std::optional<std::string>(kLineTooLong));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineCap,
+                         ::testing::Values(CapCase{"Line", "a\n" + std::string(kMaxLineLength + 1, 'x') + "\nb\n", 1},
+                                           CapCase{"QuotedRecordOfShortLines",
+                                                   "a\n\"" + std::string(kMaxLineLength, '\n') + "\"\n", 1},
+                                           CapCase{"Comment", "#" + std::string(kMaxLineLength, 'x') + "\n", 0}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(CsvReader, LineAtTheCapIsRead)
+{
+    const Read read = readAll(std::string(kMaxLineLength, 'x') + "\n");
+    EXPECT_FALSE(read.failure);
+    EXPECT_EQ(read.records.size(), 1u);
+}
+
+struct SeparatorCase {
+    const char* name;
+    std::vector<std::string> cells;  // as read with both ',' and ';' ending cells
+    std::string separators;
+    char separator;
+    std::vector<std::string> header;  // rejoined for the separator taken
+    bool note;
+};
+
+class Separator : public ::testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(Separator, IsTakenFromTheHeader)
+{
+    CsvRecord header;
+    header.cells = GetParam().cells;
+    header.separators = GetParam().separators;
+    const ListSeparator chosen = chooseSeparator(header);
+    EXPECT_EQ(chosen.separator, GetParam().separator);
+    EXPECT_EQ(header.cells, GetParam().header);
+    EXPECT_EQ(chosen.note.has_value(), GetParam().note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Separator,
+    ::testing::Values(SeparatorCase{"Commas", {"name", "mag_v"}, ",", ',', {"name", "mag_v"}, false},
+                      SeparatorCase{"Semicolons", {"name", "mag_v", "x"}, ";;", ';', {"name", "mag_v", "x"}, false},
+                      SeparatorCase{"OneColumn", {"name"}, "", ',', {"name"}, false},
+                      SeparatorCase{"BothTakeTheComma", {"name", "x", "mag_v"}, ";,", ',', {"name;x", "mag_v"}, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A row's magnitudes come out as the field shows them, rounded on the
+// digits as written; a band without its column has no star.
+TEST(TargetRow, MagnitudesAsTheFieldShowsThem)
+{
+    const auto columns = targetColumns({"name", "MAG_B", " bright_b ", "mag_v", "bright_v", "mag_r", "bright_r"});
+    ASSERT_TRUE(std::holds_alternative<TargetColumns>(columns));
+    CsvRecord record;
+    record.cells = {"a", "12.35", "9.5", "11.49", "8", "12.34", "-0.5"};
+    const auto row = targetRow(std::get<TargetColumns>(columns), record);
+    ASSERT_TRUE(std::holds_alternative<TargetRow>(row)) << std::get<std::string>(row);
+    EXPECT_EQ(std::get<TargetRow>(row).magnitudes,
+              (Magnitudes{"", "09.5", "08.0", "-0.5", "", "", "12.4", "11.5", "12.3", ""}));
+}
+
+}  // namespace
+}  // namespace yux3
