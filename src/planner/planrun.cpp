@@ -11,6 +11,7 @@
 
 #include "failure.h"
 #include "inputbytes.h"
+#include "lines.h"
 #include "settings.h"
 #include "starfield.h"
 #include "targetlist.h"
@@ -339,6 +340,12 @@ std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string&
 {
     Form loaded;
     bool textsLoaded = false;
+    const int errorsBefore = questions.errorCount();
+    const std::optional<std::string> bytes = leadingBytes(path);
+    const bool bareLineFeeds =
+        bytes && !splitLines(*bytes, 2).empty() && splitLines(*bytes, 2).front().find('\n') != std::string_view::npos;
+    // Every plan of the run starts from these texts: their quotes stay short.
+    questions.setOneLineQuotes(bareLineFeeds);
     const Outcome outcome = runStep(questions, [&] {
         try {
             Session session;
@@ -351,6 +358,15 @@ std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string&
         }
         textsLoaded = true;
     });
+    // A file of another kind, or one whose lines end in a bare LF, fails
+    // with the window's errors; what the file shows says why.
+    if (questions.errorCount() > errorsBefore && bytes) {
+        if (looksLikeTargetList(*bytes))
+            questions.warning("the file reads as a target list, not settings: give it with --targets after "
+                              "the settings file");
+        else if (bareLineFeeds)
+            questions.warning("the lines end in a bare LF, not CR LF: the file reads as one line");
+    }
     // Without its settings there is nothing to plan; a load that stopped
     // on a text that is not a number goes on, as the window does. Running
     // out of memory stops too: it may have left the form half loaded, or

@@ -207,6 +207,32 @@ ListSeparator chooseSeparator(CsvRecord& header)
     return chosen;
 }
 
+bool looksLikeTargetList(std::string_view bytes)
+{
+    if (bytes.starts_with("\xef\xbb\xbf"))
+        bytes.remove_prefix(3);
+    while (!bytes.empty()) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+        const std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(std::min(end + 1, bytes.size()));
+        if (trimmedView(line).empty() || line.front() == '#')
+            continue;
+        std::size_t start = 0;
+        for (std::size_t at = 0; at <= line.size(); ++at) {
+            if (at < line.size() && line[at] != ',' && line[at] != ';')
+                continue;
+            std::string cell = lowered(trim(line.substr(start, at - start)));
+            if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+                cell = cell.substr(1, cell.size() - 2);
+            if (cell == "name" && line.find_first_of(",;") != std::string_view::npos)
+                return true;
+            start = at + 1;
+        }
+        return false;
+    }
+    return false;
+}
+
 std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::string>& header)
 {
     TargetColumns columns;

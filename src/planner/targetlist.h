@@ -91,6 +91,12 @@ struct ListSeparator {
 };
 ListSeparator chooseSeparator(CsvRecord& header);
 
+// Whether the first bytes of a file read as a target list's header: its
+// first line that is not blank or a comment names a column 'name' among
+// cells separated by ',' or ';'. Files given for something else are
+// recognised by it.
+bool looksLikeTargetList(std::string_view leadingBytes);
+
 // A row of a target list as a star field: its name, magnitudes and
 // overrides, or why it is none.
 struct TargetRow {
