@@ -98,10 +98,9 @@ public:
         m_columns.push_back(typedColumn(kExposedColumn.key));
         for (const SolvedColumn& column : m_settings.solved)
             m_columns.push_back(typedColumn(column.key));
-        if (m_settings.solve.snr)
-            m_columns.push_back({"snr_reached", Kind::Flag, ""});
-        if (m_settings.solve.time)
-            m_columns.push_back({"time_reached", Kind::Flag, ""});
+        for (const SolvedColumn& column : m_settings.solved)
+            if (!column.reachedKey.empty())
+                m_columns.push_back({std::string(column.reachedKey), Kind::Flag, ""});
         m_skyFrom = m_columns.size();
         for (std::string_view key : skyKeys(m_settings.sky))
             m_columns.push_back(skyColumn(key));
@@ -132,12 +131,11 @@ public:
             m_out << name << ',' << bandLabel(band->band);
             for (std::size_t i = 0; i < cells.size(); ++i)
                 m_out << ',' << numberCell(cells[i], m_columns[i + 2].kind);
-            // The first solved column of each direction tells whether it
-            // was reached; a band without a plan has no answer either way.
-            if (m_settings.solve.snr)
-                m_out << ',' << reachedCell(band->solved.at(0));
-            if (m_settings.solve.time)
-                m_out << ',' << reachedCell(band->solved.at(m_settings.solve.snr ? 2 : 0));
+            // The first solved column of each search tells whether it was
+            // reached; a band without a plan has no answer either way.
+            for (std::size_t i = 0; i < m_settings.solved.size(); ++i)
+                if (!m_settings.solved[i].reachedKey.empty())
+                    m_out << ',' << reachedCell(band->solved.at(i));
             const std::vector<std::string> sky = skyCells(table, band->band, m_settings.sky);
             for (std::size_t i = 0; i < sky.size(); ++i)
                 m_out << ',' << (m_columns[m_skyFrom + i].kind == Kind::Text ? sky[i] : numberCell(sky[i], Kind::Real));

@@ -11,6 +11,7 @@
 
 #include "failure.h"
 #include "inputbytes.h"
+#include "lines.h"
 #include "settings.h"
 #include "starfield.h"
 #include "targetlist.h"
@@ -244,10 +245,10 @@ private:
             return;
         }
         const TargetColumns& targets = std::get<TargetColumns>(columns);
-        if (m_sky && !targets.ra) {
+        if (const auto problem = m_sky ? coordinateColumnsProblem(targets, skyOption()) : std::nullopt) {
             const std::string subject = name + ":" + std::to_string(header.line);
             HeldLines held(m_questions, subject);
-            listFailed(held, subject, "the list has no columns ra and dec, which " + skyOption() + " needs");
+            listFailed(held, subject, *problem);
             return;
         }
         CsvRecord record;
@@ -265,9 +266,19 @@ private:
             const TargetRow& target = std::get<TargetRow>(row);
             Placement placement;
             std::vector<std::string> warnings;
-            if (m_sky && target.coordinates) {
+            std::optional<Equatorial> coordinates;
+            if (m_sky) {
+                auto place = targetCoordinates(targets, record);
+                if (const auto* error = std::get_if<std::string>(&place)) {
+                    HeldLines held(m_questions, subject);
+                    listFailed(held, subject, *error);
+                    continue;
+                }
+                coordinates = std::get<std::optional<Equatorial>>(place);
+            }
+            if (coordinates) {
                 anyCoordinates = true;
-                placement = m_sky->place(target.name, *target.coordinates);
+                placement = m_sky->place(target.name, *coordinates);
                 if (placement.notPlanned) {
                     notPlanned(subject, target.name, *placement.notPlanned);
                     continue;
@@ -397,6 +408,12 @@ std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string&
 {
     Form loaded;
     bool textsLoaded = false;
+    const int errorsBefore = questions.errorCount();
+    const std::optional<std::string> bytes = leadingBytes(path);
+    const bool bareLineFeeds =
+        bytes && !splitLines(*bytes, 2).empty() && splitLines(*bytes, 2).front().find('\n') != std::string_view::npos;
+    // Every plan of the run starts from these texts: their quotes stay short.
+    questions.setOneLineQuotes(bareLineFeeds);
     const Outcome outcome = runStep(questions, [&] {
         try {
             Session session;
@@ -409,6 +426,15 @@ std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string&
         }
         textsLoaded = true;
     });
+    // A file of another kind, or one whose lines end in a bare LF, fails
+    // with the window's errors; what the file shows says why.
+    if (questions.errorCount() > errorsBefore && bytes) {
+        if (looksLikeTargetList(*bytes))
+            questions.warning("the file reads as a target list, not settings: give it with --targets after "
+                              "the settings file");
+        else if (bareLineFeeds)
+            questions.warning("the lines end in a bare LF, not CR LF: the file reads as one line");
+    }
     // Without its settings there is nothing to plan; a load that stopped
     // on a text that is not a number goes on, as the window does. Running
     // out of memory stops too: it may have left the form half loaded, or

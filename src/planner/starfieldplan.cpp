@@ -8,6 +8,7 @@
 #include "lines.h"
 #include "numtext.h"
 #include "plotdata.h"
+#include "targetlist.h"
 
 namespace yux3 {
 
@@ -182,8 +183,14 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
                                                : AirmassSource::Settings;
     const bool nothingPlanned = noBandPlanned(form);
     for (Band band : kComputedBands)
-        if (auto reason = unplannedReason(form, band, nothingPlanned))
+        if (auto reason = unplannedReason(form, band, false))
             plan.unplanned.push_back(std::move(*reason));
+    // Bands without stars are worth a word only when nothing else explains
+    // an empty plan.
+    if (nothingPlanned && plan.unplanned.empty())
+        for (Band band : kComputedBands)
+            if (auto reason = unplannedReason(form, band, true))
+                plan.unplanned.push_back(std::move(*reason));
     if (nothingPlanned) {
         questions.error("no band planned");
         plan.outcome = PlanOutcome::NoBandPlanned;
@@ -201,6 +208,8 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
 
 std::optional<std::string> noPlanCause(bool magnitudesEmpty, const std::optional<std::string>& leadingBytes)
 {
+    if (leadingBytes && looksLikeTargetList(*leadingBytes))
+        return std::string("the file reads as a target list, not a star field: give it with --targets");
     if (leadingBytes) {
         const std::vector<std::string_view> lines = splitLines(*leadingBytes, starFieldOrder().size());
         if (std::ranges::any_of(lines, [](std::string_view line) { return line.find('\n') != std::string::npos; }))

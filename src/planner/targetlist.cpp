@@ -208,6 +208,32 @@ ListSeparator chooseSeparator(CsvRecord& header)
     return chosen;
 }
 
+bool looksLikeTargetList(std::string_view bytes)
+{
+    if (bytes.starts_with("\xef\xbb\xbf"))
+        bytes.remove_prefix(3);
+    while (!bytes.empty()) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+        const std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(std::min(end + 1, bytes.size()));
+        if (trimmedView(line).empty() || line.front() == '#')
+            continue;
+        std::size_t start = 0;
+        for (std::size_t at = 0; at <= line.size(); ++at) {
+            if (at < line.size() && line[at] != ',' && line[at] != ';')
+                continue;
+            std::string cell = lowered(trim(line.substr(start, at - start)));
+            if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+                cell = cell.substr(1, cell.size() - 2);
+            if (cell == "name" && line.find_first_of(",;") != std::string_view::npos)
+                return true;
+            start = at + 1;
+        }
+        return false;
+    }
+    return false;
+}
+
 std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::string>& header)
 {
     TargetColumns columns;
@@ -245,10 +271,6 @@ std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::st
         return *error;
     if (auto error = optional("dec", columns.dec))
         return *error;
-    // One without the other places nothing.
-    if (columns.ra.has_value() != columns.dec.has_value())
-        return std::string("the header has the column '") + (columns.ra ? "ra" : "dec") + "' but no column '" +
-               (columns.ra ? "dec" : "ra") + "'";
     return columns;
 }
 
@@ -282,14 +304,29 @@ std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, con
             return magnitude.error;
         row.magnitudes[i] = std::move(magnitude.text);
     }
-    if (columns.ra && columns.dec) {
-        try {
-            row.coordinates = parseCoordinates(record.cells[*columns.ra], record.cells[*columns.dec]);
-        } catch (const SkyInputError& error) {
-            return std::string(error.what());
-        }
-    }
     return row;
+}
+
+std::optional<std::string> coordinateColumnsProblem(const TargetColumns& columns, std::string_view option)
+{
+    if (!columns.ra && !columns.dec)
+        return "the list has no columns ra and dec, which " + std::string(option) + " needs";
+    if (!columns.ra || !columns.dec)
+        return std::string("the header has the column '") + (columns.ra ? "ra" : "dec") + "' but no column '" +
+               (columns.ra ? "dec" : "ra") + "'";
+    return std::nullopt;
+}
+
+std::variant<std::optional<Equatorial>, std::string> targetCoordinates(const TargetColumns& columns,
+                                                                       const CsvRecord& record)
+{
+    if (!columns.ra || !columns.dec)
+        return std::optional<Equatorial>();
+    try {
+        return parseCoordinates(record.cells[*columns.ra], record.cells[*columns.dec]);
+    } catch (const SkyInputError& error) {
+        return std::string(error.what());
+    }
 }
 
 }  // namespace yux3

@@ -94,14 +94,28 @@ struct ListSeparator {
 };
 ListSeparator chooseSeparator(CsvRecord& header);
 
+// Whether the first bytes of a file read as a target list's header: its
+// first line that is not blank or a comment names a column 'name' among
+// cells separated by ',' or ';'. Files given for something else are
+// recognised by it.
+bool looksLikeTargetList(std::string_view leadingBytes);
+
 // A row of a target list as a star field: its name, magnitudes and
 // overrides, or why it is none.
 struct TargetRow {
     std::string name;
     Magnitudes magnitudes;
     Overrides overrides;
-    std::optional<Equatorial> coordinates;  // none: ra and dec are empty or not columns
 };
 std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, const CsvRecord& record);
+
+// The ra and dec columns are read only when a target is to be placed in the
+// sky (--at, --night): otherwise they are columns like any other. Why the
+// header cannot place its rows, or nothing.
+std::optional<std::string> coordinateColumnsProblem(const TargetColumns& columns, std::string_view option);
+// A row's place: none when both cells are empty; else the place, or why it
+// cannot be read (the message names the column).
+std::variant<std::optional<Equatorial>, std::string> targetCoordinates(const TargetColumns& columns,
+                                                                       const CsvRecord& record);
 
 }  // namespace yux3

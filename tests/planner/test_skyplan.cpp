@@ -38,13 +38,16 @@ class CoordinateCells : public testing::TestWithParam<CellCase> {};
 TEST_P(CoordinateCells, AreReadOrNamed)
 {
     const auto columns = std::get<TargetColumns>(targetColumns(kHeader));
-    const auto read = targetRow(columns, row(GetParam().ra, GetParam().dec));
+    const auto read = targetCoordinates(columns, row(GetParam().ra, GetParam().dec));
     if (*GetParam().error) {
         ASSERT_TRUE(std::holds_alternative<std::string>(read));
         EXPECT_EQ(std::get<std::string>(read), GetParam().error);
     } else {
-        ASSERT_TRUE(std::holds_alternative<TargetRow>(read)) << std::get<std::string>(read);
+        ASSERT_TRUE(std::holds_alternative<std::optional<Equatorial>>(read)) << std::get<std::string>(read);
+        EXPECT_EQ(std::get<std::optional<Equatorial>>(read).has_value(), *GetParam().ra != 0);
     }
+    // Without a sky to place it in, the row is read whatever its place.
+    EXPECT_TRUE(std::holds_alternative<TargetRow>(targetRow(columns, row(GetParam().ra, GetParam().dec))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,18 +61,23 @@ TEST(CoordinateColumns, ThePlaceOfARow)
     const auto columns = std::get<TargetColumns>(targetColumns(kHeader));
     EXPECT_EQ(columns.ra, 11u);
     EXPECT_EQ(columns.dec, 12u);
-    const TargetRow read = std::get<TargetRow>(targetRow(columns, row("08:51:18", "+11:48:00")));
-    ASSERT_TRUE(read.coordinates);
-    EXPECT_NEAR(read.coordinates->raRad * 180 / 3.14159265358979323846, 132.825, 1e-9);
-    EXPECT_NEAR(read.coordinates->decRad * 180 / 3.14159265358979323846, 11.8, 1e-9);
-    EXPECT_FALSE(std::get<TargetRow>(targetRow(columns, row("", ""))).coordinates);
+    EXPECT_FALSE(coordinateColumnsProblem(columns, "--at"));
+    const auto place = std::get<std::optional<Equatorial>>(targetCoordinates(columns, row("08:51:18", "+11:48:00")));
+    ASSERT_TRUE(place);
+    EXPECT_NEAR(place->raRad * 180 / 3.14159265358979323846, 132.825, 1e-9);
+    EXPECT_NEAR(place->decRad * 180 / 3.14159265358979323846, 11.8, 1e-9);
 }
 
 TEST(CoordinateColumns, ComeTogether)
 {
     std::vector<std::string> header = kHeader;
     header.pop_back();
-    EXPECT_EQ(std::get<std::string>(targetColumns(header)), "the header has the column 'ra' but no column 'dec'");
+    const auto raOnly = std::get<TargetColumns>(targetColumns(header));
+    EXPECT_EQ(coordinateColumnsProblem(raOnly, "--at"), "the header has the column 'ra' but no column 'dec'");
+    header.pop_back();
+    const auto neither = std::get<TargetColumns>(targetColumns(header));
+    EXPECT_EQ(coordinateColumnsProblem(neither, "--night"), "the list has no columns ra and dec, which --night needs");
+    header.push_back("RA");
     header.push_back("ra");
     EXPECT_EQ(std::get<std::string>(targetColumns(header)), "the column 'ra' is given twice");
 }

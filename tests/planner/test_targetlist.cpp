@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SeparatorCase{"Semicolons", {"name", "mag_v", "x"}, ";;", ';', {"name", "mag_v", "x"}, false},
                       SeparatorCase{"OneColumn", {"name"}, "", ',', {"name"}, false},
                       SeparatorCase{"BothTakeTheComma", {"name", "x", "mag_v"}, ";,", ',', {"name;x", "mag_v"}, true}),
-    [](const auto& param) { return std::string(param.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A row's magnitudes come out as the field shows them, rounded on the
 // digits as written; a band without its column has no star.
