@@ -169,6 +169,14 @@ TEST_F(Sky, AtAMomentEachFormatShowsThePlace)
     const std::string row = m_out.substr(nowhere + 1, m_out.find('\n', nowhere + 1) - nowhere - 1);
     EXPECT_EQ(row.substr(row.size() - 7), ",,,,,,,") << row;
     EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(header.begin(), header.end(), ','));
+    args = at;
+    args.insert(args.end(), {"--format", "ecsv"});
+    EXPECT_EQ(plan(args), 0);
+    EXPECT_NE(m_out.find("# - {name: time, datatype: string}\n"), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("# - {name: altitude_deg, unit: deg, datatype: float64}\n"), std::string::npos);
+    EXPECT_NE(m_out.find("# - {name: sky_mag, unit: mag / arcsec2, datatype: float64}\n"), std::string::npos);
+    EXPECT_NE(m_out.find("\nM 67,V,"), std::string::npos);
+    EXPECT_NE(m_out.find(",2025-01-16T02:21:06Z,72.9"), std::string::npos);
     EXPECT_EQ(plan(at), 0);
     EXPECT_NE(m_out.find("Star field: M 67\nAirmass 1.05 (from the position)\nAt 2025-01-16T02:21:06Z: altitude 72.9"),
               std::string::npos)
