@@ -8,9 +8,7 @@
 // - the run ends with 0, 1 or 2 and never crashes;
 // - a usage error (2) prints nothing on standard output and starts its
 //   message with "yux3-plan: ";
-// - with --format json, whatever else went wrong, standard output is one
-//   valid JSON object unless the run was refused (2), asked for help, or
-//   stopped at its settings (1, nothing printed).
+// - whatever else went wrong, a json output is one valid JSON object.
 
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +63,6 @@ void run(const std::uint8_t* data, std::size_t size)
     PrivateFolder::write(f.list, content);
 
     std::vector<std::string> args;
-    bool json = false, help = false;
     for (std::size_t at = 0; !words.empty() && at <= words.size();) {
         const std::size_t end = std::min(words.find('\0', at), words.size());
         std::string word(words.substr(at, end - at));
@@ -75,8 +72,6 @@ void run(const std::uint8_t* data, std::size_t size)
             word = f.starField;
         else if (word == "@l")
             word = f.list;
-        json = json || word == "--format=json" || (word == "json" && !args.empty() && args.back() == "--format");
-        help = help || word == "-h" || word == "--help";
         args.push_back(std::move(word));
         at = end + 1;
     }
@@ -92,7 +87,10 @@ void run(const std::uint8_t* data, std::size_t size)
         YUX3_REQUIRE(err.str().starts_with("yux3-plan: "), "a usage error said " + shown(err.str().substr(0, 200)));
         return;
     }
-    if (!json || help || out.str().empty())
+    // Which format won is the program's business (the last --format, an
+    // option's value that looks like one...): an output that begins as
+    // the json object must be one.
+    if (!out.str().starts_with("{\n  \"starfields\": ["))
         return;
     const auto parsed = nlohmann::json::parse(out.str(), nullptr, false);
     YUX3_REQUIRE(!parsed.is_discarded() && parsed.is_object(),

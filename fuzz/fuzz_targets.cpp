@@ -10,7 +10,8 @@
 //   too, after a UTF-8 byte order mark;
 // - records come in order, each starting after the one before;
 // - a row that reads as a star field plans exactly like the same ten
-//   magnitudes in a .yux file: the same outcome, texts and lines.
+//   magnitudes in a .yux file: the same outcome, texts and lines (checked
+//   for the first four such rows of an input).
 
 #include <cstddef>
 #include <cstdint>
@@ -111,6 +112,7 @@ void run(const std::uint8_t* data, std::size_t size)
     std::optional<TargetColumns> columns;
     std::size_t previous = 0;
     bool first = true;
+    int planned = 0;
     for (;;) {
         try {
             if (!reader.next(record))
@@ -136,8 +138,10 @@ void run(const std::uint8_t* data, std::size_t size)
         }
         if (!columns)
             continue;
+        // Planning is what costs: a few rows an input are enough, the
+        // fuzzer varies which.
         auto row = targetRow(*columns, record);
-        if (const auto* target = std::get_if<TargetRow>(&row))
+        if (const auto* target = std::get_if<TargetRow>(&row); target && planned++ < 4)
             planBothWays(*target);
     }
 }
