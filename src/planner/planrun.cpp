@@ -235,7 +235,8 @@ private:
             listFailed(held, subject, *error);
             return;
         }
-        const TargetColumns& targets = std::get<TargetColumns>(columns);
+        TargetColumns& targets = std::get<TargetColumns>(columns);
+        targets.decimalComma = separator.separator == ';';
         CsvRecord record;
         bool anyRow = false;
         while (next(record)) {

@@ -75,6 +75,9 @@ struct TargetColumns {
     std::size_t name = 0;
     std::array<std::optional<std::size_t>, kMagnitudeColumns.size()> magnitudes{};
     std::optional<std::size_t> airmass;
+    // A list separated by ';' comes from where the comma is the decimal
+    // mark: its numbers may be written with one ("9,5").
+    bool decimalComma = false;
 };
 
 // The header's columns, or why it is no target list's header. Names are

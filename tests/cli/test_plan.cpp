@@ -490,9 +490,11 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"NoNameColumn", "star,mag_v\na,15\n", {}, "@:1: error: the header has no column 'name'\n"},
         ListCase{
             "SemicolonSeparated",
-            "# saved where the comma is the decimal mark\nname;bright_v;mag_v\n\"M 67; core, west\";9;15\nb;9,5;15\n",
-            {"M 67; core, west"},
-            "@:4: error: column 'bright_v': '9,5' is not a decimal magnitude such as 9.5 or 12.34\n"},
+            // where the comma is the decimal mark, numbers may have one
+            "# saved where the comma is the decimal mark\nname;bright_v;mag_v;airmass\n\"M 67; core, west\";9;15;\n"
+            "b;9,5;15;1,5\nc;9,5,1;15;\n",
+            {"M 67; core, west", "b"},
+            "@:5: error: column 'bright_v': '9,5,1' is not a decimal magnitude such as 9.5 or 12.34\n"},
         ListCase{"BothSeparatorsInTheHeader",
                  "name,note;x,bright_v,mag_v\na,x;y,9,15\n",
                  {"a"},
