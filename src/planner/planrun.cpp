@@ -244,7 +244,8 @@ private:
             listFailed(held, subject, *error);
             return;
         }
-        const TargetColumns& targets = std::get<TargetColumns>(columns);
+        TargetColumns& targets = std::get<TargetColumns>(columns);
+        targets.decimalComma = separator.separator == ';';
         if (const auto problem = m_sky ? coordinateColumnsProblem(targets, skyOption()) : std::nullopt) {
             const std::string subject = name + ":" + std::to_string(header.line);
             HeldLines held(m_questions, subject);

@@ -274,6 +274,26 @@ std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::st
     return columns;
 }
 
+namespace {
+
+// A cell read by reader, with a decimal comma taken as the point where the
+// list allows one; a refusal quotes the cell as written.
+CellReading readNumberCell(CellReading (*reader)(std::string_view, std::string_view), const std::string& cell,
+                           std::string_view column, bool decimalComma)
+{
+    const std::size_t comma = cell.find(',');
+    if (decimalComma && comma != std::string::npos && cell.find(',', comma + 1) == std::string::npos) {
+        std::string pointed = cell;
+        pointed[comma] = '.';
+        CellReading reading = reader(pointed, column);
+        if (reading.ok())
+            return reading;
+    }
+    return reader(cell, column);
+}
+
+}  // namespace
+
 std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, const CsvRecord& record)
 {
     if (record.error)
@@ -289,7 +309,7 @@ std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, con
         const std::string& cell = record.cells[*columns.airmass];
         // An empty cell keeps the settings' airmass.
         if (!trimmedView(cell).empty()) {
-            CellReading airmass = readAirmassCell(cell, "airmass");
+            CellReading airmass = readNumberCell(readAirmassCell, cell, "airmass", columns.decimalComma);
             if (!airmass.ok())
                 return airmass.error;
             row.overrides.airmass = std::move(airmass.text);
@@ -299,7 +319,8 @@ std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, con
         // No column or an empty cell: no star in that band.
         if (!columns.magnitudes[i] || trimmedView(record.cells[*columns.magnitudes[i]]).empty())
             continue;
-        CellReading magnitude = readMagnitudeCell(record.cells[*columns.magnitudes[i]], kMagnitudeColumns[i]);
+        CellReading magnitude = readNumberCell(readMagnitudeCell, record.cells[*columns.magnitudes[i]],
+                                               kMagnitudeColumns[i], columns.decimalComma);
         if (!magnitude.ok())
             return magnitude.error;
         row.magnitudes[i] = std::move(magnitude.text);

@@ -78,6 +78,9 @@ struct TargetColumns {
     std::optional<std::size_t> airmass;
     std::optional<std::size_t> ra;  // ra and dec come together
     std::optional<std::size_t> dec;
+    // A list separated by ';' comes from where the comma is the decimal
+    // mark: its numbers may be written with one ("9,5").
+    bool decimalComma = false;
 };
 
 // The header's columns, or why it is no target list's header. Names are
