@@ -36,8 +36,11 @@ public:
         m_out << "starfield,band";
         for (const ResultColumn& column : kResultColumns)
             m_out << ',' << column.key;
+        m_out << ',' << kExposedColumn.key;
         for (const SolvedColumn& column : m_settings.solved)
             m_out << ',' << column.key;
+        for (std::string_view key : skyKeys(m_settings.sky))
+            m_out << ',' << key;
         m_out << '\n';
     }
 
@@ -48,8 +51,11 @@ public:
             m_out << name << ',' << bandLabel(band->band);
             for (const std::string& text : band->texts)
                 m_out << ',' << numberCell(text);
+            m_out << ',' << numberCell(band->exposed);
             for (const std::string& text : band->solved)
                 m_out << ',' << numberCell(text);
+            for (const std::string& cell : skyCells(table, band->band, m_settings.sky))
+                m_out << ',' << cell;
             m_out << '\n';
         }
     }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "compute.h"
+#include "numtext.h"
 #include "output.h"
 
 namespace yux3 {
@@ -133,13 +134,32 @@ public:
             object["band"] = bandLabel(band->band);
             for (std::size_t column = 0; column < kResultColumns.size(); ++column)
                 object[kResultColumns[column].key] = jsonValue(band->texts[column]);
+            object[kExposedColumn.key] = jsonValue(band->exposed);
             addSolved(object, band->solved);
         }
         Json object = Json::object();
         object["starfield"] = table.starField ? Json(*table.starField) : Json(nullptr);
+        object["airmass"] = jsonValue(table.airmass);
+        object["airmass_from"] = table.airmassFrom == AirmassSource::List       ? "list"
+                                 : table.airmassFrom == AirmassSource::Position ? "position"
+                                                                                : "settings";
+        if (m_settings.solve.snr)
+            object["snr_star"] = m_settings.solve.star == Star::Brighter ? "bright" : "faint";
         object["bands"] = std::move(bands);
         object["total_s"] = jsonValue(table.totalSeconds);
         object["total_min"] = jsonValue(table.totalMinutes);
+        object["exposed_s"] = jsonValue(wholeNumberText(table.exposedSeconds));
+        if (table.position) {
+            addSkyValues(object, positionValues(*table.position));
+            Json sky = Json::object();
+            for (const BandPlan* band : computedBands(table)) {
+                const std::string text = skyText(*table.position, band->band);
+                sky[std::string(bandLabel(band->band))] = text.empty() ? Json(nullptr) : jsonValue(text);
+            }
+            object["sky"] = std::move(sky);
+        }
+        if (table.observability)
+            addSkyValues(object, observabilityValues(*table.observability));
         // A planned star field may still have failed in part (its plot).
         addLines(object, lines, {"message", "warning", "error"});
         m_out << (m_count++ > 0 ? ",\n" : "\n") << indented(jsonText(object), 4);
@@ -163,8 +183,27 @@ public:
         Json night = Json::object();
         night["total_s"] = jsonValue(texts.seconds);
         night["total_min"] = jsonValue(texts.minutes);
+        const TotalTexts exposed = totalTexts(totals.exposedSeconds);
+        night["exposed_s"] = jsonValue(exposed.seconds);
+        night["exposed_min"] = jsonValue(exposed.minutes);
         night["starfields"] = totals.planned;
         night["failed"] = totals.failed;
+        if (m_night) {
+            auto time = [](const std::optional<UtcTime>& t) { return t ? Json(isoText(*t)) : Json(nullptr); };
+            night["date"] = dateText(m_night->date);
+            night["sunset"] = time(m_night->sunset);
+            night["dark_start"] = time(m_night->darkStart);
+            night["dark_end"] = time(m_night->darkEnd);
+            night["sunrise"] = time(m_night->sunrise);
+            night["dark_hours"] = jsonValue(hoursText(m_night->darkHours));
+            Json moon = Json::object();
+            moon["illumination"] =
+                jsonValue(formatFixed(static_cast<long double>(m_night->moon.illuminatedFraction), 3));
+            moon["rise"] = time(m_night->moon.rise);
+            moon["set"] = time(m_night->moon.set);
+            moon["up_at_sunset"] = m_night->moon.upAtDusk;
+            night["moon"] = std::move(moon);
+        }
         m_out << (m_count > 0 ? "\n  ],\n" : "],\n") << "  \"failures\": [";
         const bool anyFailure = !m_failures.empty();
         m_failures.copyTo(m_out);
@@ -172,7 +211,24 @@ public:
               << "\n}\n";
     }
 
+    void night(const NightFacts& facts) override { m_night = facts; }
+
 private:
+    static void addSkyValues(Json& object, const std::vector<SkyValue>& values)
+    {
+        for (const SkyValue& value : values) {
+            const std::string key(value.key);
+            // The airmass planned with is there already, with where it came
+            // from: a row's own airmass cell wins over the position's.
+            if (key == "airmass")
+                continue;
+            if (value.text.empty())
+                object[key] = nullptr;
+            else
+                object[key] = value.number ? jsonValue(value.text) : Json(value.text);
+        }
+    }
+
     // A search that was not reached has no number: null, and its flag
     // false, so that a reader never finds text under a numeric key.
     void addSolved(Json& object, const std::vector<std::string>& texts) const
@@ -188,6 +244,7 @@ private:
 
     std::size_t m_count = 0;
     SpilledText m_failures;
+    std::optional<NightFacts> m_night;
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <getopt.h>
 
+#include "skyerror.h"
+
 namespace yux3 {
 
 namespace {
@@ -23,6 +25,8 @@ Format parseFormat(const std::string& value)
         return Format::Json;
     if (value == "fields")
         return Format::Fields;
+    if (value == "ecsv")
+        return Format::Ecsv;
     throw UsageError{"unknown format '" + value + "'"};
 }
 
@@ -34,6 +38,20 @@ constexpr int kSnrOption = 0x102;
 constexpr int kStarOption = 0x103;
 constexpr int kTimeOption = 0x104;
 constexpr int kPlotOption = 0x105;
+constexpr int kSiteOption = 0x106;
+constexpr int kNightOption = 0x107;
+constexpr int kAtOption = 0x108;
+constexpr int kTwilightOption = 0x109;
+constexpr int kMinAltitudeOption = 0x10a;
+constexpr int kPressureOption = 0x10b;
+constexpr int kTemperatureOption = 0x10c;
+constexpr int kNoMoonOption = 0x10d;
+
+// The sky options as typed: they are read together once all are known.
+struct SkyTexts {
+    std::optional<std::string> site, night, at, twilight, minAltitude, pressure, temperature;
+    bool noMoon = false;
+};
 
 std::string optionName(int option)
 {
@@ -48,6 +66,22 @@ std::string optionName(int option)
         return "--time";
     case kPlotOption:
         return "--plot";
+    case kSiteOption:
+        return "--site";
+    case kNightOption:
+        return "--night";
+    case kAtOption:
+        return "--at";
+    case kTwilightOption:
+        return "--twilight";
+    case kMinAltitudeOption:
+        return "--min-altitude";
+    case kPressureOption:
+        return "--pressure";
+    case kTemperatureOption:
+        return "--temperature";
+    case kNoMoonOption:
+        return "--no-moon";
     default:
         return "--format";
     }
@@ -121,7 +155,7 @@ bool fullySpelled(int option, const std::string& word)
 
 // Reads the options of words (the program name first) into options and
 // returns the operands and target lists in their order.
-std::vector<Source> scanOptions(std::vector<std::string>& words, Options& options)
+std::vector<Source> scanOptions(std::vector<std::string>& words, Options& options, SkyTexts& sky)
 {
     // getopt_long scans argv as a program gets it: writable strings, and a
     // null pointer after the last.
@@ -135,6 +169,14 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
                                           {"star", required_argument, nullptr, kStarOption},
                                           {"time", required_argument, nullptr, kTimeOption},
                                           {"plot", required_argument, nullptr, kPlotOption},
+                                          {"site", required_argument, nullptr, kSiteOption},
+                                          {"night", required_argument, nullptr, kNightOption},
+                                          {"at", required_argument, nullptr, kAtOption},
+                                          {"twilight", required_argument, nullptr, kTwilightOption},
+                                          {"min-altitude", required_argument, nullptr, kMinAltitudeOption},
+                                          {"pressure", required_argument, nullptr, kPressureOption},
+                                          {"temperature", required_argument, nullptr, kTemperatureOption},
+                                          {"no-moon", no_argument, nullptr, kNoMoonOption},
                                           {"help", no_argument, nullptr, 'h'},
                                           {nullptr, 0, nullptr, 0}};
     // '-': operands come back in their place, as option 1, so options may
@@ -177,6 +219,22 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
             options.plot = optarg;
             if (!plotFormatKnown(*options.plot))
                 throw UsageError{"--plot needs a file name ending in .svg or .png, not '" + *options.plot + "'"};
+        } else if (option == kSiteOption) {
+            sky.site = optarg;
+        } else if (option == kNightOption) {
+            sky.night = optarg;
+        } else if (option == kAtOption) {
+            sky.at = optarg;
+        } else if (option == kTwilightOption) {
+            sky.twilight = optarg;
+        } else if (option == kMinAltitudeOption) {
+            sky.minAltitude = optarg;
+        } else if (option == kPressureOption) {
+            sky.pressure = optarg;
+        } else if (option == kTemperatureOption) {
+            sky.temperature = optarg;
+        } else if (option == kNoMoonOption) {
+            sky.noMoon = true;
         } else if (option == kStarOption) {
             const std::string star = optarg;
             if (star != "bright" && star != "faint")
@@ -194,6 +252,49 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
     return operands;
 }
 
+// The sky of the run, or nothing without --at and --night. Each text is
+// read by the sky library, whose message names the option.
+std::optional<SkyRequest> skyRequest(const SkyTexts& texts)
+{
+    const bool moment = texts.at || texts.night;
+    if (texts.at && texts.night)
+        throw UsageError{"--at and --night cannot be given together"};
+    if (!moment) {
+        for (const auto& [given, name] :
+             {std::pair{texts.site.has_value(), "--site"}, std::pair{texts.twilight.has_value(), "--twilight"},
+              std::pair{texts.minAltitude.has_value(), "--min-altitude"},
+              std::pair{texts.pressure.has_value(), "--pressure"},
+              std::pair{texts.temperature.has_value(), "--temperature"}, std::pair{texts.noMoon, "--no-moon"}})
+            if (given)
+                throw UsageError{std::string(name) + " goes with --at or --night"};
+        return std::nullopt;
+    }
+    if (!texts.site)
+        throw UsageError{std::string(texts.at ? "--at" : "--night") + " needs --site"};
+    if (texts.at && (texts.twilight || texts.minAltitude))
+        throw UsageError{std::string(texts.twilight ? "--twilight" : "--min-altitude") + " goes with --night"};
+    if (texts.pressure.has_value() != texts.temperature.has_value())
+        throw UsageError{texts.pressure ? "--pressure needs --temperature" : "--temperature needs --pressure"};
+    SkyRequest request;
+    try {
+        request.site = parseSite(*texts.site);
+        if (texts.at)
+            request.at = parseMoment(*texts.at);
+        else
+            request.night = parseNightDate(*texts.night);
+        if (texts.twilight)
+            request.nightOptions.twilight = parseTwilight(*texts.twilight);
+        if (texts.minAltitude)
+            request.minAltitudeDeg = parseMinAltitude(*texts.minAltitude);
+        if (texts.pressure)
+            request.nightOptions.weather = parseWeather(*texts.pressure, *texts.temperature);
+    } catch (const SkyInputError& error) {
+        throw UsageError{error.what()};
+    }
+    request.withMoon = !texts.noMoon;
+    return request;
+}
+
 }  // namespace
 
 Options parseArguments(const std::vector<std::string>& args)
@@ -201,9 +302,11 @@ Options parseArguments(const std::vector<std::string>& args)
     std::vector<std::string> words{"yux3-plan"};
     words.insert(words.end(), args.begin(), args.end());
     Options options;
-    std::vector<Source> operands = scanOptions(words, options);
+    SkyTexts sky;
+    std::vector<Source> operands = scanOptions(words, options, sky);
     if (options.help)
         return options;
+    options.sky = skyRequest(sky);
     if (options.starGiven && !options.solve.snr)
         throw UsageError{"--star goes with --snr"};
     // The first operand is the settings, wherever the target lists stand.

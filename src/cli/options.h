@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "planrun.h"
+#include "skyplan.h"
 #include "solve.h"
 
 // yux3-plan's command line.
 namespace yux3 {
 
-enum class Format { Text, Csv, Json, Fields };
+enum class Format { Text, Csv, Json, Fields, Ecsv };
 
 struct Options {
     Format format = Format::Text;
@@ -19,6 +20,7 @@ struct Options {
     std::string settings;
     std::vector<Source> starFields;  // star field files and target lists, in the order given
     bool starGiven = false;          // --star was given
+    std::optional<SkyRequest> sky;   // --site with --at or --night
     bool help = false;
 };
 

@@ -2,11 +2,27 @@
 
 #include <ostream>
 
+#include "numtext.h"
+
 namespace yux3 {
 
 void StreamOutput::flush()
 {
     m_out.flush();
+}
+
+std::string planConditions(const PlanTable& table, const SolveRequest& solve)
+{
+    std::string text = "airmass " + table.airmass + " (from " + std::string(airmassSourceName(table.airmassFrom)) + ")";
+    if (solve.snr)
+        text += ", S/N " + formatGeneral(*solve.snr) + " solved for the " +
+                (solve.star == Star::Brighter ? "brighter" : "fainter") + " star";
+    return text;
+}
+
+std::string starFieldCount(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " star field" : " star fields");
 }
 
 std::unique_ptr<PlanOutput> makeOutput(Format format, std::ostream& out, OutputSettings settings)
@@ -18,6 +34,8 @@ std::unique_ptr<PlanOutput> makeOutput(Format format, std::ostream& out, OutputS
         return jsonOutput(out, std::move(settings));
     case Format::Fields:
         return fieldsOutput(out, std::move(settings));
+    case Format::Ecsv:
+        return ecsvOutput(out, std::move(settings));
     case Format::Text:
         break;
     }

@@ -7,6 +7,7 @@
 
 #include "options.h"
 #include "planrun.h"
+#include "skytexts.h"
 #include "solve.h"
 
 // The output formats of yux3-plan, one file each. Each prints a plan as
@@ -18,6 +19,8 @@ struct OutputSettings {
     std::string settings;              // the settings file, as given
     std::vector<SolvedColumn> solved;  // the columns --snr and --time add
     bool severalStarFields = false;
+    SolveRequest solve;                 // what the solved columns answer
+    SkyColumns sky = SkyColumns::None;  // the columns --at and --night add
 };
 
 // What every format shares: the stream, and nothing printed by default.
@@ -39,6 +42,14 @@ std::unique_ptr<PlanOutput> textOutput(std::ostream& out, OutputSettings setting
 std::unique_ptr<PlanOutput> csvOutput(std::ostream& out, OutputSettings settings);
 std::unique_ptr<PlanOutput> jsonOutput(std::ostream& out, OutputSettings settings);
 std::unique_ptr<PlanOutput> fieldsOutput(std::ostream& out, OutputSettings settings);
+std::unique_ptr<PlanOutput> ecsvOutput(std::ostream& out, OutputSettings settings);
+
+// What a plan's heading says it used: "airmass 2 (from the list)", and
+// with --snr "S/N 300 solved for the fainter star".
+std::string planConditions(const PlanTable& table, const SolveRequest& solve);
+
+// The number of star fields, in words: "1 star field", "3 star fields".
+std::string starFieldCount(std::size_t count);
 
 std::unique_ptr<PlanOutput> makeOutput(Format format, std::ostream& out, OutputSettings settings);
 

@@ -36,11 +36,13 @@ int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQ
     if (!loaded)
         return kExitError;
     const bool several = severalStarFields(options);
-    RunRequest request{options.settings, options.starFields, options.solve, {}};
+    RunRequest request{options.settings, options.starFields, options.solve, {}, options.sky};
     if (options.plot)
         request.plot = plotFiles(*options.plot, several, io.plot);
     const std::unique_ptr<PlanOutput> output =
-        makeOutput(options.format, io.out, OutputSettings{options.settings, solvedColumns(options.solve), several});
+        makeOutput(options.format, io.out,
+                   OutputSettings{options.settings, solvedColumns(options.solve), several, options.solve,
+                                  skyColumns(options.sky)});
     runPlan(request, *loaded, io.in, questions, *output);
     return questions.errorCount() > 0 ? kExitError : kExitPlanned;
 }

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "compute.h"
+#include "numtext.h"
 #include "output.h"
 #include "terminal.h"
 
@@ -42,7 +43,8 @@ void printAligned(std::ostream& out, const std::vector<TextRow>& rows)
     }
 }
 
-// A table per star field and, with several, the run's total.
+// A table per star field and, with several, the run's totals. The solved
+// columns make a second table, so that a line stays within 100 columns.
 class TextOutput : public StreamOutput {
 public:
     using StreamOutput::StreamOutput;
@@ -53,20 +55,48 @@ public:
             m_out << '\n';
         m_out << "Star field: "
               << escapeControls(table.starField ? *table.starField : "magnitudes of " + m_settings.settings) << '\n';
+        std::string conditions = planConditions(table, m_settings.solve);
+        conditions.front() = static_cast<char>(conditions.front() - 'a' + 'A');
+        m_out << escapeControls(conditions) << '\n';
         TextRow headers{"Band"};
         for (const ResultColumn& column : kResultColumns)
             headers.emplace_back(column.header);
-        for (const SolvedColumn& column : m_settings.solved)
-            headers.emplace_back(column.header);
+        if (table.observability)
+            printObservability(*table.observability);
+        if (table.position) {
+            printPosition(*table.position);
+            headers.emplace_back("Sky (mag/arcsec2)");
+        }
+        headers.emplace_back(kExposedColumn.header);
         std::vector<TextRow> rows{headers};
         for (const BandPlan* band : computedBands(table)) {
             TextRow row{std::string(bandLabel(band->band))};
             row.insert(row.end(), band->texts.begin(), band->texts.end());
-            row.insert(row.end(), band->solved.begin(), band->solved.end());
+            if (table.position) {
+                const std::string sky = skyText(*table.position, band->band);
+                row.push_back(sky.empty() ? std::string(kPlaceholder) : sky);
+            }
+            row.push_back(band->exposed);
             rows.push_back(shownRow(std::move(row)));
         }
-        rows.push_back(shownRow({"Total", table.totalSeconds, table.totalMinutes}));
+        TextRow total{"Total", table.totalSeconds, table.totalMinutes};
+        total.resize(headers.size());
+        total.back() = wholeNumberText(table.exposedSeconds);
+        rows.push_back(shownRow(std::move(total)));
         printAligned(m_out, rows);
+        if (m_settings.solved.empty())
+            return;
+        TextRow solvedHeaders{"Band"};
+        for (const SolvedColumn& column : m_settings.solved)
+            solvedHeaders.emplace_back(column.header);
+        std::vector<TextRow> solved{solvedHeaders};
+        for (const BandPlan* band : computedBands(table)) {
+            TextRow row{std::string(bandLabel(band->band))};
+            row.insert(row.end(), band->solved.begin(), band->solved.end());
+            solved.push_back(shownRow(std::move(row)));
+        }
+        m_out << '\n';
+        printAligned(m_out, solved);
     }
 
     void end(const RunTotals& totals) override
@@ -76,11 +106,65 @@ public:
         // The window's rule for a run's total, so that the night's minutes
         // are rounded the way every star field's are (2469 s is 41.1 min).
         const TotalTexts texts = totalTexts(totals.seconds);
-        m_out << "\nNight total: " << texts.seconds << " s (" << texts.minutes << " min) for " << totals.planned
-              << " star fields, " << totals.failed << " failed\n";
+        const TotalTexts exposed = totalTexts(totals.exposedSeconds);
+        m_out << "\nNight total: " << texts.seconds << " s (" << texts.minutes << " min) for "
+              << starFieldCount(totals.planned) << ", " << totals.failed << " failed\n"
+              << "Night exposed: " << exposed.seconds << " s (" << exposed.minutes << " min)\n";
+    }
+
+    // The night's facts head the output.
+    void night(const NightFacts& facts) override
+    {
+        auto time = [](const std::optional<UtcTime>& t) { return t ? isoText(*t) : std::string("none"); };
+        std::vector<TextRow> rows{
+            {"Night of", dateText(facts.date)},
+            {"Sunset", time(facts.sunset)},
+            {"End of evening twilight", time(facts.darkStart)},
+            {"Start of morning twilight", time(facts.darkEnd)},
+            {"Sunrise", time(facts.sunrise)},
+            {"Dark hours", hoursText(facts.darkHours)},
+            {"Moon illumination", formatFixed(static_cast<long double>(facts.moon.illuminatedFraction), 2)},
+            {"Moonrise", facts.moon.rise       ? isoText(*facts.moon.rise)
+                         : facts.moon.upAtDusk ? "none (up at sunset)"
+                                               : "none (down all night)"},
+            {"Moonset", facts.moon.set ? isoText(*facts.moon.set) : "none before sunrise"},
+        };
+        // Left-aligned values: times and numbers in one column.
+        std::size_t width = 0;
+        for (const TextRow& row : rows)
+            width = std::max(width, row[0].size());
+        for (const TextRow& row : rows)
+            m_out << row[0] << std::string(width - row[0].size() + 2, ' ') << row[1] << '\n';
+        ++m_count;
     }
 
 private:
+    // The rise and set are the first of each within the night: a target
+    // up at its start sets before it rises.
+    void printObservability(const Observability& seen)
+    {
+        auto time = [](const std::optional<UtcTime>& t) { return t ? isoText(*t) : std::string("none"); };
+        if (seen.alwaysUp)
+            m_out << "Up all night";
+        else if (seen.neverUp)
+            m_out << "Never up";
+        else
+            m_out << "Rises " << time(seen.rise) << ", sets " << time(seen.set);
+        m_out << "; " << hoursText(seen.darkHoursUp) << " h up in the dark time\n";
+        if (seen.transit)
+            m_out << "Transit " << isoText(*seen.transit) << ": altitude " << degreesText(seen.transitAltitudeDeg)
+                  << " deg, airmass " << (seen.transitAirmass ? airmassText(*seen.transitAirmass) : "none") << '\n';
+    }
+
+    void printPosition(const TargetPosition& position)
+    {
+        m_out << (m_settings.sky == SkyColumns::Night ? "Best moment " : "At ") << isoText(position.time)
+              << ": altitude " << degreesText(position.altitudeDeg) << " deg, azimuth "
+              << degreesText(position.azimuthDeg) << " deg, airmass " << airmassText(position.airmass) << "; Moon "
+              << degreesText(position.moonSeparationDeg) << " deg away at altitude "
+              << degreesText(position.moonAltitudeDeg) << " deg\n";
+    }
+
     std::size_t m_count = 0;
 };
 

@@ -30,8 +30,30 @@ void PlanQuestions::say(const PlanLine& line)
         message(line.text);
 }
 
+namespace {
+
+// "'a\nb\nc' is not ..." as "'a...' is not ...".
+std::string firstLineOfQuote(const std::string& text)
+{
+    const std::size_t lineEnd = text.find_first_of("\r\n");
+    if (lineEnd == std::string::npos)
+        return text;
+    const std::size_t closing = text.rfind('\'');
+    return text.substr(0, lineEnd) + "..." +
+           (closing != std::string::npos && closing > lineEnd ? text.substr(closing) : std::string());
+}
+
+}  // namespace
+
 void PlanQuestions::report(const char* kind, const std::string& text)
 {
+    if (m_oneLineQuotes) {
+        const std::string shortened = firstLineOfQuote(text);
+        if (shortened != text) {
+            report(kind, shortened);
+            return;
+        }
+    }
     if (m_holding) {
         m_held.push_back(PlanLine{kind, text});
         return;

@@ -35,6 +35,11 @@ public:
     // The subject of the lines that follow ("yux3-plan" until one is set).
     void setSubject(std::string subject) { m_subject = std::move(subject); }
 
+    // While set, a text that quotes across a line end is cut to its first
+    // line: for a file whose lines end in a bare LF, which reads as one
+    // line, the quote would be the whole file.
+    void setOneLineQuotes(bool on) { m_oneLineQuotes = on; }
+
     // The lines kept by the HeldLines guard that is alive, if any.
     const std::vector<PlanLine>& heldLines() const { return m_held; }
 
@@ -50,6 +55,7 @@ private:
     int m_errors = 0;
     std::string m_subject = "yux3-plan";
     bool m_holding = false;
+    bool m_oneLineQuotes = false;
     std::vector<PlanLine> m_held;
 };
 

@@ -11,6 +11,7 @@
 
 #include "failure.h"
 #include "inputbytes.h"
+#include "lines.h"
 #include "settings.h"
 #include "starfield.h"
 #include "targetlist.h"
@@ -130,6 +131,15 @@ public:
 private:
     void planSources()
     {
+        if (m_request.sky) {
+            m_sky.emplace(*m_request.sky);
+            if (const Night* night = m_sky->night())
+                m_output.night(night->facts());
+            m_output.flush();
+            m_questions.setSubject("yux3-plan");
+            for (const std::string& warning : m_sky->warnings())
+                m_questions.warning(warning);
+        }
         if (m_request.sources.empty())
             planOne(
                 m_request.settings, std::nullopt, [](Magnitudes&, Overrides&) {}, std::nullopt,
@@ -211,12 +221,20 @@ private:
         };
         CsvRecord header;
         const std::size_t failedBefore = m_totals.failed;
+        // The header decides the separator of the rows.
+        reader.setSeparators(",;");
         if (!next(header)) {
             if (m_totals.failed == failedBefore) {
                 HeldLines held(m_questions, name);
                 listFailed(held, name, "the list has no header");
             }
             return;
+        }
+        const ListSeparator separator = chooseSeparator(header);
+        reader.setSeparators(std::string(1, separator.separator));
+        if (separator.note) {
+            m_questions.setSubject(name + ":" + std::to_string(header.line));
+            m_questions.warning(*separator.note);
         }
         auto columns =
             header.error ? std::variant<TargetColumns, std::string>(*header.error) : targetColumns(header.cells);
@@ -226,9 +244,17 @@ private:
             listFailed(held, subject, *error);
             return;
         }
-        const TargetColumns& targets = std::get<TargetColumns>(columns);
+        TargetColumns& targets = std::get<TargetColumns>(columns);
+        targets.decimalComma = separator.separator == ';';
+        if (const auto problem = m_sky ? coordinateColumnsProblem(targets, skyOption()) : std::nullopt) {
+            const std::string subject = name + ":" + std::to_string(header.line);
+            HeldLines held(m_questions, subject);
+            listFailed(held, subject, *problem);
+            return;
+        }
         CsvRecord record;
         bool anyRow = false;
+        bool anyCoordinates = false;
         while (next(record)) {
             anyRow = true;
             const std::string subject = name + ":" + std::to_string(record.line);
@@ -239,28 +265,77 @@ private:
                 continue;
             }
             const TargetRow& target = std::get<TargetRow>(row);
+            Placement placement;
+            std::vector<std::string> warnings;
+            std::optional<Equatorial> coordinates;
+            if (m_sky) {
+                auto place = targetCoordinates(targets, record);
+                if (const auto* error = std::get_if<std::string>(&place)) {
+                    HeldLines held(m_questions, subject);
+                    listFailed(held, subject, *error);
+                    continue;
+                }
+                coordinates = std::get<std::optional<Equatorial>>(place);
+            }
+            if (coordinates) {
+                anyCoordinates = true;
+                placement = m_sky->place(target.name, *coordinates);
+                if (placement.notPlanned) {
+                    notPlanned(subject, target.name, *placement.notPlanned);
+                    continue;
+                }
+            } else if (m_sky) {
+                warnings.push_back(target.name + " has no coordinates (ra, dec): planned with the settings' airmass "
+                                                 "and sky");
+            }
             planOne(
                 subject, target.name,
                 [&](Magnitudes& magnitudes, Overrides& overrides) {
                     magnitudes = target.magnitudes;
                     overrides = target.overrides;
                 },
-                std::nullopt, target.name);
+                std::nullopt, target.name, warnings, &placement);
         }
         // A list that plans nothing is as wrong as an empty star field.
         if (!anyRow && m_totals.failed == failedBefore) {
             HeldLines held(m_questions, name);
             listFailed(held, name, "the list has no rows");
         }
+        // So is a list that cannot be placed in the sky asked for.
+        if (m_sky && anyRow && !anyCoordinates) {
+            HeldLines held(m_questions, name);
+            listFailed(held, name, "no row of the list has coordinates (ra, dec), which " + skyOption() + " needs");
+        }
+    }
+
+    std::string skyOption() const { return m_request.sky && m_request.sky->night ? "--night" : "--at"; }
+
+    // A target that is not planned where the sky puts it: a warning, and a
+    // failure of the run's count.
+    void notPlanned(const std::string& subject, const std::string& name, const std::string& why)
+    {
+        HeldLines held(m_questions, subject);
+        m_questions.warning(why);
+        ++m_totals.failed;
+        m_output.failure(subject, name, held.lines());
+        m_output.flush();
+        held.release();
     }
 
     // Plans one star field on a fresh copy of the loaded settings, so that
     // no text left by an earlier star field can show in its plan. Its lines
-    // on standard error follow its output.
+    // on standard error follow its output. A placed target is planned where
+    // it stands.
     void planOne(const std::string& subject, const std::optional<std::string>& name, const Load& load,
-                 const Bytes& bytes, const std::string& plotTitle)
+                 const Bytes& bytes, const std::string& plotTitle, const std::vector<std::string>& warnings = {},
+                 const Placement* placement = nullptr)
     {
+        std::optional<PlacedSky> placed;
+        if (placement && placement->sky)
+            placed = PlacedSky{*placement->sky, !m_request.sky || m_request.sky->withMoon};
         HeldLines held(m_questions, subject);
+        for (const std::string& warning : warnings)
+            m_questions.warning(warning);
         std::optional<PlanTable> planned;
         // A star field that runs out of memory is left out like one that
         // fails; the memory is back for the next one.
@@ -271,15 +346,21 @@ private:
             Overrides overrides;
             load(magnitudes, overrides);
             PlanRequest request{m_request.solve, static_cast<bool>(m_request.plot), plotTitle};
-            StarFieldPlan plan = planStarField(m_settings, magnitudes, overrides, request);
+            StarFieldPlan plan = planStarField(m_settings, magnitudes, overrides, request, placed ? &*placed : nullptr);
             plan.table.starField = name;
             try {
                 for (const PlanLine& line : plan.lines)
                     m_questions.say(line);
-                if (plan.outcome == PlanOutcome::NoBandPlanned) {
-                    if (const auto cause = noPlanCause(plan.magnitudesEmpty, bytes ? (*bytes)() : std::nullopt))
-                        m_questions.warning(*cause);
-                }
+                // A cause the file shows says it all; else each band says
+                // why it has no plan.
+                std::optional<std::string> cause;
+                if (plan.outcome == PlanOutcome::NoBandPlanned)
+                    cause = noPlanCause(plan.magnitudesEmpty, bytes ? (*bytes)() : std::nullopt);
+                if (cause)
+                    m_questions.warning(*cause);
+                else
+                    for (const std::string& reason : plan.unplanned)
+                        m_questions.warning(reason);
             } catch (const std::bad_alloc&) {
                 // The star field fails; the window would show its texts.
                 if (plan.outcome != PlanOutcome::NotLoaded)
@@ -297,9 +378,11 @@ private:
                     m_questions.error(failure);
             }
             planned = std::move(plan.table);
+            if (placement)
+                planned->observability = placement->observability;
         });
         if (planned) {
-            m_totals.add(planned->totalSeconds);
+            m_totals.add(planned->totalSeconds, planned->exposedSeconds);
             m_output.planned(*planned, held.lines());
         } else {
             ++m_totals.failed;
@@ -317,6 +400,7 @@ private:
     PlanQuestions& m_questions;
     PlanOutput& m_output;
     RunTotals m_totals;
+    std::optional<RunSky> m_sky;
 };
 
 }  // namespace
@@ -325,6 +409,12 @@ std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string&
 {
     Form loaded;
     bool textsLoaded = false;
+    const int errorsBefore = questions.errorCount();
+    const std::optional<std::string> bytes = leadingBytes(path);
+    const bool bareLineFeeds =
+        bytes && !splitLines(*bytes, 2).empty() && splitLines(*bytes, 2).front().find('\n') != std::string_view::npos;
+    // Every plan of the run starts from these texts: their quotes stay short.
+    questions.setOneLineQuotes(bareLineFeeds);
     const Outcome outcome = runStep(questions, [&] {
         try {
             Session session;
@@ -337,6 +427,15 @@ std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string&
         }
         textsLoaded = true;
     });
+    // A file of another kind, or one whose lines end in a bare LF, fails
+    // with the window's errors; what the file shows says why.
+    if (questions.errorCount() > errorsBefore && bytes) {
+        if (looksLikeTargetList(*bytes))
+            questions.warning("the file reads as a target list, not settings: give it with --targets after "
+                              "the settings file");
+        else if (bareLineFeeds)
+            questions.warning("the lines end in a bare LF, not CR LF: the file reads as one line");
+    }
     // Without its settings there is nothing to plan; a load that stopped
     // on a text that is not a number goes on, as the window does. Running
     // out of memory stops too: it may have left the form half loaded, or

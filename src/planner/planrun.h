@@ -9,6 +9,7 @@
 #include "form.h"
 #include "planlines.h"
 #include "runtotals.h"
+#include "skyplan.h"
 #include "snrplotdata.h"
 #include "starfieldplan.h"
 
@@ -30,6 +31,8 @@ class PlanOutput {
 public:
     virtual ~PlanOutput() = default;
     virtual void begin() = 0;
+    // With --night, after begin: the night's facts, before any plan.
+    virtual void night(const NightFacts&) {}
     // A planned star field, with what its run said.
     virtual void planned(const PlanTable& table, const std::vector<PlanLine>& lines) = 0;
     // The texts a run left that gave no plan (the window shows them too).
@@ -51,6 +54,9 @@ struct RunRequest {
     std::vector<Source> sources;  // none: the settings' own magnitudes
     SolveRequest solve;
     PlotHook plot;  // empty: no plots
+    // A site and a moment or night: target list rows with coordinates are
+    // planned where they stand.
+    std::optional<SkyRequest> sky;
 };
 
 // The window as it stands after start-up with the settings of path loaded,

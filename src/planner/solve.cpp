@@ -17,9 +17,9 @@ std::vector<SolvedColumn> solvedColumns(const SolveRequest& request)
     }
     if (request.time) {
         columns.push_back({"Exp in time", "time_exposures", "time_reached"});
-        columns.push_back({"Integration (s)", "time_integration_s"});
-        columns.push_back({"S/N bright in time", "time_sn_bright"});
-        columns.push_back({"S/N faint in time", "time_sn_faint"});
+        columns.push_back({"Time (s)", "time_integration_s"});
+        columns.push_back({"S/N bright", "time_sn_bright"});
+        columns.push_back({"S/N faint", "time_sn_faint"});
     }
     return columns;
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "checked.h"
 #include "compute.h"
 #include "failure.h"
 #include "lines.h"
 #include "numtext.h"
 #include "plotdata.h"
+#include "targetlist.h"
 
 namespace yux3 {
 
@@ -39,14 +41,35 @@ PlanTable collectTable(const Form& form)
     table.bands.reserve(kAllBands.size());
     for (Band band : kAllBands) {
         const BandResults& results = bandResults(band);
-        BandPlan& bandPlan = table.bands.emplace_back(BandPlan{band, {}, {}});
+        BandPlan& bandPlan = table.bands.emplace_back(BandPlan{band, {}, {}, {}});
         for (std::size_t column = 0; column < kResultColumns.size(); ++column)
             bandPlan.texts[column] = form.text((results.*kResultColumns[column].field)());
+        bandPlan.exposed = kPlaceholder;
+        if (!isComputed(band) || !bandPlanned(form, band))
+            continue;
+        if (const auto exposed = exposedSeconds(bandPlan)) {
+            bandPlan.exposed = wholeNumberText(*exposed);
+            table.exposedSeconds = checked::add(table.exposedSeconds, *exposed);
+        }
     }
     table.totalSeconds = form.text(kTotalSeconds);
     table.totalMinutes = form.text(kTotalMinutes);
     table.focalRatio = form.text(kFocalRatio);
+    table.airmass = trim(form.text(kAirmass));
     return table;
+}
+
+std::string magnitudeShown(const Form& form, std::string_view field)
+{
+    return trim(form.text(field));
+}
+
+std::size_t columnOf(std::string_view key)
+{
+    for (std::size_t column = 0; column < kResultColumns.size(); ++column)
+        if (kResultColumns[column].key == key)
+            return column;
+    return kResultColumns.size();
 }
 
 bool noBandPlanned(const Form& form)
@@ -55,6 +78,52 @@ bool noBandPlanned(const Form& form)
 }
 
 }  // namespace
+
+std::string_view airmassSourceName(AirmassSource source)
+{
+    switch (source) {
+    case AirmassSource::List:
+        return "the list";
+    case AirmassSource::Position:
+        return "the position";
+    case AirmassSource::Settings:
+        break;
+    }
+    return "the settings";
+}
+
+std::optional<long double> exposedSeconds(const BandPlan& band)
+{
+    static const std::size_t count = columnOf("exposures"), single = columnOf("single_s");
+    long double exposures = 0, seconds = 0;
+    if (!tryTextToFloat(band.texts[count], exposures) || !tryTextToFloat(band.texts[single], seconds))
+        return std::nullopt;
+    return checked::mul(exposures, seconds);
+}
+
+std::optional<std::string> unplannedReason(const Form& form, Band band, bool evenWithoutStars)
+{
+    if (!isComputed(band) || bandPlanned(form, band))
+        return std::nullopt;
+    const BandInputs& inputs = bandInputs(band);
+    const std::string label = std::string(bandLabel(band)) + ": ";
+    const bool noBrighter = magnitudeEmpty(form.text(inputs.brighter));
+    const bool noFainter = magnitudeEmpty(form.text(inputs.fainter));
+    if (noBrighter && noFainter)
+        return evenWithoutStars ? std::optional<std::string>(label + "no magnitudes") : std::nullopt;
+    if (noBrighter || noFainter)
+        return label + "no magnitude for the " + (noBrighter ? "brighter" : "fainter") + " star";
+    if (trimmedView(form.text(inputs.maxExposure)).empty())
+        return label + "no maximum exposure";
+    const std::string brighter = magnitudeShown(form, inputs.brighter);
+    const std::string fainter = magnitudeShown(form, inputs.fainter);
+    long double brighterValue = 0, fainterValue = 0;
+    if (tryTextToFloat(brighter, brighterValue) && tryTextToFloat(fainter, fainterValue) &&
+        brighterValue > fainterValue)
+        return label + "the brighter star (" + brighter + ") is fainter than the fainter star (" + fainter + ")";
+    // Planned up to its saturation warning, which the run has given.
+    return std::nullopt;
+}
 
 bool isComputed(Band band)
 {
@@ -71,12 +140,18 @@ std::vector<const BandPlan*> computedBands(const PlanTable& table)
 }
 
 StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
-                            const PlanRequest& request)
+                            const PlanRequest& request, const PlacedSky* placed)
 {
     StarFieldPlan plan;
     RecordingQuestions questions(plan.lines);
     Form form = settings;
+    std::optional<FormSky> written;
     const bool loaded = runHandler(questions, [&] {
+        // The target's place first, so that a row's own airmass wins.
+        if (placed) {
+            written = applyTargetSky(form, placed->sky, placed->withMoon);
+            form.focalRatioRule();
+        }
         // The airmass as the settings load sets the list, followed by the
         // rule that load applies; then the magnitudes as a star field
         // file's ten lines.
@@ -87,6 +162,9 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
         for (std::size_t i = 0; i < magnitudes.size(); ++i)
             form.set(starFieldOrder()[i], magnitudes[i]);
     });
+    if (written)
+        for (const std::string& problem : written->problems)
+            plan.lines.push_back(PlanLine{"warning", problem});
     if (!loaded) {
         plan.outcome = PlanOutcome::NotLoaded;
         return plan;
@@ -98,7 +176,22 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
         return plan;
     }
     plan.table = collectTable(form);
-    if (noBandPlanned(form)) {
+    if (written)
+        plan.table.position = targetPosition(placed->sky, *written);
+    plan.table.airmassFrom = overrides.airmass ? AirmassSource::List
+                             : written         ? AirmassSource::Position
+                                               : AirmassSource::Settings;
+    const bool nothingPlanned = noBandPlanned(form);
+    for (Band band : kComputedBands)
+        if (auto reason = unplannedReason(form, band, false))
+            plan.unplanned.push_back(std::move(*reason));
+    // Bands without stars are worth a word only when nothing else explains
+    // an empty plan.
+    if (nothingPlanned && plan.unplanned.empty())
+        for (Band band : kComputedBands)
+            if (auto reason = unplannedReason(form, band, true))
+                plan.unplanned.push_back(std::move(*reason));
+    if (nothingPlanned) {
         questions.error("no band planned");
         plan.outcome = PlanOutcome::NoBandPlanned;
         return plan;
@@ -115,6 +208,8 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
 
 std::optional<std::string> noPlanCause(bool magnitudesEmpty, const std::optional<std::string>& leadingBytes)
 {
+    if (leadingBytes && looksLikeTargetList(*leadingBytes))
+        return std::string("the file reads as a target list, not a star field: give it with --targets");
     if (leadingBytes) {
         const std::vector<std::string_view> lines = splitLines(*leadingBytes, starFieldOrder().size());
         if (std::ranges::any_of(lines, [](std::string_view line) { return line.find('\n') != std::string::npos; }))

@@ -9,7 +9,9 @@
 #include "band.h"
 #include "catalogue.h"
 #include "form.h"
+#include "observability.h"
 #include "planlines.h"
+#include "skyplan.h"
 #include "snrplotdata.h"
 #include "solve.h"
 
@@ -34,17 +36,28 @@ inline constexpr std::array<ResultColumn, 7> kResultColumns{{
     {&BandResults::totalSeconds, "Total (s)", "total_s"},
     {&BandResults::totalMinutes, "Total (min)", "total_min"},
     {&BandResults::singleExposure, "Single (s)", "single_s"},
-    {&BandResults::count, "Exposures", "exposures"},
+    {&BandResults::count, "Count", "exposures"},
     {&BandResults::snBrighter, "S/N bright", "sn_bright"},
     {&BandResults::snFainter, "S/N faint", "sn_faint"},
     {&BandResults::saturationTime, "Saturation (s)", "saturation_s"},
 }};
 
+// The time a band's exposures take at the telescope: its exposures times
+// the single exposure. The model's total (Total (s)) is the integration the
+// star needs, which the split into whole exposures rounds up or down.
+inline constexpr ResultColumn kExposedColumn{nullptr, "Exposed (s)", "exposed_s"};
+
 struct BandPlan {
     Band band;
     std::array<std::string, kResultColumns.size()> texts;  // one per column of kResultColumns
+    std::string exposed;                                   // kExposedColumn, the placeholder without a plan
     std::vector<std::string> solved;                       // one per column of solvedColumns
 };
+
+// Where the airmass of a plan comes from.
+// Position: worked out from where the target stands (--at, --night).
+enum class AirmassSource { Settings, List, Position };
+std::string_view airmassSourceName(AirmassSource source);
 
 // The texts of one star field's plan: a plan holds texts only, the form it
 // came from is gone by the time it is printed.
@@ -52,7 +65,17 @@ struct PlanTable {
     std::optional<std::string> starField;  // none: the settings' own magnitudes
     std::vector<BandPlan> bands;           // every band, in the order of kAllBands
     std::string totalSeconds, totalMinutes, focalRatio;
+    long double exposedSeconds = 0;  // the sum of the bands' exposed times
+    std::string airmass;             // as the airmass field holds it, without blanks
+    AirmassSource airmassFrom = AirmassSource::Settings;
+    // With a site: where the target stood when it was planned, and its
+    // night.
+    std::optional<TargetPosition> position;
+    std::optional<Observability> observability;
 };
+
+// The exposed time of a band's texts, none without a plan.
+std::optional<long double> exposedSeconds(const BandPlan& band);
 
 bool isComputed(Band band);
 
@@ -74,9 +97,10 @@ enum class PlanOutcome {
 struct StarFieldPlan {
     PlanOutcome outcome = PlanOutcome::Failed;
     PlanTable table;
-    std::vector<PlanLine> lines;      // the messages and errors of the run, in order
-    bool magnitudesEmpty = false;     // every magnitude is empty
-    std::optional<SnrPlotData> plot;  // when asked for and planned
+    std::vector<PlanLine> lines;         // the messages and errors of the run, in order
+    std::vector<std::string> unplanned;  // why bands have no plan, in band order
+    bool magnitudesEmpty = false;        // every magnitude is empty
+    std::optional<SnrPlotData> plot;     // when asked for and planned
 };
 
 struct PlanRequest {
@@ -85,15 +109,30 @@ struct PlanRequest {
     std::string plotTitle;
 };
 
+// Where a target stands when it is planned: its airmass and every band's
+// sky are written before the overrides' airmass, which wins.
+struct PlacedSky {
+    TargetSky sky;
+    bool withMoon = true;  // false: the dark sky only
+};
+
 // Plans one star field on a copy of settings. A conversion failure of the
 // run is an outcome, not an exception; running out of memory throws.
 StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
-                            const PlanRequest& request);
+                            const PlanRequest& request, const PlacedSky* placed = nullptr);
 
 // Why a star field gave no plan, when its first bytes show it (its lines end
 // in a bare LF, it has fewer lines than magnitudes) or every magnitude is
 // empty.
 std::optional<std::string> noPlanCause(bool magnitudesEmpty, const std::optional<std::string>& leadingBytes);
+
+// Why a computed band of a form run by Compute has no plan: no maximum
+// exposure, a star without magnitude, or the brighter star fainter than
+// the fainter one ("V: the brighter star (15.7) is fainter than the fainter
+// star (14.0)"). None for a planned band or one whose saturation warning
+// the run has already given; also none for a band without either star
+// unless asked for (a list without that band's columns means it).
+std::optional<std::string> unplannedReason(const Form& form, Band band, bool evenWithoutStars);
 
 // The computed bands of a table: U is never computed, its results only
 // appear among the window's texts.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "numtext.h"
+#include "skyerror.h"
+#include "tablecells.h"
 #include "textfile.h"
 
 namespace yux3 {
@@ -83,6 +85,7 @@ bool CsvReader::next(CsvRecord& record)
     record.line = m_line;
     record.offset = m_consumed + m_at;
     record.cells.clear();
+    record.separators.clear();
     record.error.reset();
     for (;;) {
         std::string cell;
@@ -91,13 +94,13 @@ bool CsvReader::next(CsvRecord& record)
                 record.error = "a quoted cell is not closed";
                 return true;
             }
-            if (peek() >= 0 && peek() != ',' && !atLineEnd()) {
+            if (peek() >= 0 && !isSeparator(peek()) && !atLineEnd()) {
                 record.error = "text after the closing quote of a cell";
                 skipRestOfLine();
                 return true;
             }
         } else {
-            while (peek() >= 0 && peek() != ',' && !atLineEnd())
+            while (peek() >= 0 && !isSeparator(peek()) && !atLineEnd())
                 cell += static_cast<char>(get());
             if (cell.find('"') != std::string::npos) {
                 record.error = "a quote in a cell that is not quoted";
@@ -106,8 +109,8 @@ bool CsvReader::next(CsvRecord& record)
             }
         }
         record.cells.push_back(std::move(cell));
-        if (peek() == ',') {
-            get();
+        if (isSeparator(peek())) {
+            record.separators += static_cast<char>(get());
             continue;
         }
         skipLineEnd();
@@ -141,6 +144,11 @@ bool CsvReader::quotedCell(std::string& cell)
     return false;
 }
 
+bool CsvReader::isSeparator(int c) const
+{
+    return c >= 0 && m_separators.find(static_cast<char>(c)) != std::string::npos;
+}
+
 bool CsvReader::atLineEnd()
 {
     const int c = peek();
@@ -164,13 +172,75 @@ void CsvReader::skipRestOfLine()
     skipLineEnd();
 }
 
+namespace {
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+ListSeparator chooseSeparator(CsvRecord& header)
+{
+    ListSeparator chosen;
+    const bool commas = header.separators.find(',') != std::string::npos;
+    const bool semicolons = header.separators.find(';') != std::string::npos;
+    if (semicolons && !commas)
+        chosen.separator = ';';
+    else if (semicolons)
+        chosen.note = "the header holds both ',' and ';': its cells are taken as separated by ','";
+    if (header.cells.empty())
+        return chosen;
+    const char other = chosen.separator == ',' ? ';' : ',';
+    std::vector<std::string> cells{std::move(header.cells.front())};
+    for (std::size_t i = 0; i < header.separators.size(); ++i) {
+        if (header.separators[i] == other)
+            cells.back() += other + header.cells[i + 1];
+        else
+            cells.push_back(std::move(header.cells[i + 1]));
+    }
+    header.cells = std::move(cells);
+    header.separators.assign(header.cells.size() - 1, chosen.separator);
+    return chosen;
+}
+
+bool looksLikeTargetList(std::string_view bytes)
+{
+    if (bytes.starts_with("\xef\xbb\xbf"))
+        bytes.remove_prefix(3);
+    while (!bytes.empty()) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+        const std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(std::min(end + 1, bytes.size()));
+        if (trimmedView(line).empty() || line.front() == '#')
+            continue;
+        std::size_t start = 0;
+        for (std::size_t at = 0; at <= line.size(); ++at) {
+            if (at < line.size() && line[at] != ',' && line[at] != ';')
+                continue;
+            std::string cell = lowered(trim(line.substr(start, at - start)));
+            if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+                cell = cell.substr(1, cell.size() - 2);
+            if (cell == "name" && line.find_first_of(",;") != std::string_view::npos)
+                return true;
+            start = at + 1;
+        }
+        return false;
+    }
+    return false;
+}
+
 std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::string>& header)
 {
     TargetColumns columns;
     columns.count = header.size();
     std::vector<std::string> names;
     for (const std::string& cell : header)
-        names.push_back(trim(cell));
+        names.push_back(lowered(trim(cell)));
     auto find = [&](std::string_view name) -> std::variant<std::optional<std::size_t>, std::string> {
         const auto first = std::ranges::find(names, name);
         if (first == names.end())
@@ -179,27 +249,50 @@ std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::st
             return "the column '" + std::string(name) + "' is given twice";
         return std::optional<std::size_t>(static_cast<std::size_t>(first - names.begin()));
     };
-    auto required = [&](std::string_view name, std::size_t& at) -> std::optional<std::string> {
+    auto optional = [&](std::string_view name, std::optional<std::size_t>& at) -> std::optional<std::string> {
         auto found = find(name);
         if (const auto* error = std::get_if<std::string>(&found))
             return *error;
-        const auto index = std::get<std::optional<std::size_t>>(found);
-        if (!index)
-            return "the header has no column '" + std::string(name) + "'";
-        at = *index;
+        at = std::get<std::optional<std::size_t>>(found);
         return std::nullopt;
     };
-    if (auto error = required("name", columns.name))
+    std::optional<std::size_t> name;
+    if (auto error = optional("name", name))
         return *error;
+    if (!name)
+        return std::string("the header has no column 'name'");
+    columns.name = *name;
     for (std::size_t i = 0; i < kMagnitudeColumns.size(); ++i)
-        if (auto error = required(kMagnitudeColumns[i], columns.magnitudes[i]))
+        if (auto error = optional(kMagnitudeColumns[i], columns.magnitudes[i]))
             return *error;
-    auto airmass = find("airmass");
-    if (const auto* error = std::get_if<std::string>(&airmass))
+    if (auto error = optional("airmass", columns.airmass))
         return *error;
-    columns.airmass = std::get<std::optional<std::size_t>>(airmass);
+    if (auto error = optional("ra", columns.ra))
+        return *error;
+    if (auto error = optional("dec", columns.dec))
+        return *error;
     return columns;
 }
+
+namespace {
+
+// A cell read by reader, with a decimal comma taken as the point where the
+// list allows one; a refusal quotes the cell as written.
+CellReading readNumberCell(CellReading (*reader)(std::string_view, std::string_view), const std::string& cell,
+                           std::string_view column, bool decimalComma)
+{
+    const std::size_t comma = cell.find(',');
+    if (decimalComma && comma != std::string::npos && cell.find(',', comma + 1) == std::string::npos) {
+        std::string pointed = cell;
+        pointed[comma] = '.';
+        CellReading reading = reader(pointed, column);
+        if (reading.ok())
+            return reading;
+    }
+    return reader(cell, column);
+}
+
+}  // namespace
 
 std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, const CsvRecord& record)
 {
@@ -213,13 +306,48 @@ std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, con
     if (row.name.empty())
         return std::string("the row has no name");
     if (columns.airmass) {
-        std::string airmass = trim(record.cells[*columns.airmass]);
-        if (!airmass.empty())
-            row.overrides.airmass = std::move(airmass);
+        const std::string& cell = record.cells[*columns.airmass];
+        // An empty cell keeps the settings' airmass.
+        if (!trimmedView(cell).empty()) {
+            CellReading airmass = readNumberCell(readAirmassCell, cell, "airmass", columns.decimalComma);
+            if (!airmass.ok())
+                return airmass.error;
+            row.overrides.airmass = std::move(airmass.text);
+        }
     }
-    for (std::size_t i = 0; i < kMagnitudeColumns.size(); ++i)
-        row.magnitudes[i] = trim(record.cells[columns.magnitudes[i]]);
+    for (std::size_t i = 0; i < kMagnitudeColumns.size(); ++i) {
+        // No column or an empty cell: no star in that band.
+        if (!columns.magnitudes[i] || trimmedView(record.cells[*columns.magnitudes[i]]).empty())
+            continue;
+        CellReading magnitude = readNumberCell(readMagnitudeCell, record.cells[*columns.magnitudes[i]],
+                                               kMagnitudeColumns[i], columns.decimalComma);
+        if (!magnitude.ok())
+            return magnitude.error;
+        row.magnitudes[i] = std::move(magnitude.text);
+    }
     return row;
+}
+
+std::optional<std::string> coordinateColumnsProblem(const TargetColumns& columns, std::string_view option)
+{
+    if (!columns.ra && !columns.dec)
+        return "the list has no columns ra and dec, which " + std::string(option) + " needs";
+    if (!columns.ra || !columns.dec)
+        return std::string("the header has the column '") + (columns.ra ? "ra" : "dec") + "' but no column '" +
+               (columns.ra ? "dec" : "ra") + "'";
+    return std::nullopt;
+}
+
+std::variant<std::optional<Equatorial>, std::string> targetCoordinates(const TargetColumns& columns,
+                                                                       const CsvRecord& record)
+{
+    if (!columns.ra || !columns.dec)
+        return std::optional<Equatorial>();
+    try {
+        return parseCoordinates(record.cells[*columns.ra], record.cells[*columns.dec]);
+    } catch (const SkyInputError& error) {
+        return std::string(error.what());
+    }
 }
 
 }  // namespace yux3

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "coordinates.h"
 #include "inputbytes.h"
 #include "starfieldplan.h"
 
@@ -20,6 +21,7 @@ struct CsvRecord {
     std::size_t line = 0;    // where the record starts, from 1
     std::size_t offset = 0;  // the byte it starts at
     std::vector<std::string> cells;
+    std::string separators;  // the one that ended each cell but the last
     std::optional<std::string> error;
 };
 
@@ -36,11 +38,14 @@ public:
     bool next(CsvRecord& record);
     // The line the reader stands on, from 1.
     std::size_t line() const { return m_line; }
+    // What ends a cell from the next record on: ',' unless set.
+    void setSeparators(std::string separators) { m_separators = std::move(separators); }
 
 private:
     int peek();
     int get();
     bool quotedCell(std::string& cell);
+    bool isSeparator(int c) const;
     bool atLineEnd();
     void skipLineEnd();
     void skipRestOfLine();
@@ -55,6 +60,7 @@ private:
     std::size_t m_line = 1;
     std::size_t m_lineBytes = 0;    // of the line read so far
     std::size_t m_recordBytes = 0;  // of the record read so far
+    std::string m_separators = ",";
 };
 
 // The ten magnitude columns of a target list, in the order of a star field
@@ -63,17 +69,39 @@ inline constexpr std::array<std::string_view, 10> kMagnitudeColumns{
     "bright_u", "bright_b", "bright_v", "bright_r", "bright_i", "mag_u", "mag_b", "mag_v", "mag_r", "mag_i",
 };
 
-// Where each column of a target list's header stands.
+// Where each column of a target list's header stands; a magnitude column
+// that is missing means no star in that band.
 struct TargetColumns {
     std::size_t count = 0;  // cells of the header
     std::size_t name = 0;
-    std::array<std::size_t, kMagnitudeColumns.size()> magnitudes{};
+    std::array<std::optional<std::size_t>, kMagnitudeColumns.size()> magnitudes{};
     std::optional<std::size_t> airmass;
+    std::optional<std::size_t> ra;  // ra and dec come together
+    std::optional<std::size_t> dec;
+    // A list separated by ';' comes from where the comma is the decimal
+    // mark: its numbers may be written with one ("9,5").
+    bool decimalComma = false;
 };
 
-// The header's columns, or why it is no target list's header. Other
-// columns (coordinates, notes) are allowed and left alone.
+// The header's columns, or why it is no target list's header. Names are
+// matched without regard to case and outer blanks; only name is required,
+// and other columns (coordinates, notes) are left alone.
 std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::string>& header);
+
+// A header read with both ',' and ';' ending cells: the separator of the
+// list, ',' unless only ';' occurs (as a spreadsheet saves a list where the
+// comma is the decimal mark), with the header's cells rejoined for it.
+struct ListSeparator {
+    char separator = ',';
+    std::optional<std::string> note;  // which was taken, when both occur
+};
+ListSeparator chooseSeparator(CsvRecord& header);
+
+// Whether the first bytes of a file read as a target list's header: its
+// first line that is not blank or a comment names a column 'name' among
+// cells separated by ',' or ';'. Files given for something else are
+// recognised by it.
+bool looksLikeTargetList(std::string_view leadingBytes);
 
 // A row of a target list as a star field: its name, magnitudes and
 // overrides, or why it is none.
@@ -83,5 +111,14 @@ struct TargetRow {
     Overrides overrides;
 };
 std::variant<TargetRow, std::string> targetRow(const TargetColumns& columns, const CsvRecord& record);
+
+// The ra and dec columns are read only when a target is to be placed in the
+// sky (--at, --night): otherwise they are columns like any other. Why the
+// header cannot place its rows, or nothing.
+std::optional<std::string> coordinateColumnsProblem(const TargetColumns& columns, std::string_view option);
+// A row's place: none when both cells are empty; else the place, or why it
+// cannot be read (the message names the column).
+std::variant<std::optional<Equatorial>, std::string> targetCoordinates(const TargetColumns& columns,
+                                                                       const CsvRecord& record);
 
 }  // namespace yux3

@@ -249,8 +249,8 @@ TEST_F(Planner, EveryMissingFileIsNamed)
 
 struct NoPlanCase {
     const char* name;
-    std::string bytes;    // the star field file
-    std::string warning;  // "" for none
+    std::string bytes;                  // the star field file
+    std::vector<std::string> warnings;  // in order
 };
 
 class NoBandPlanned : public Planner, public ::testing::WithParamInterface<NoPlanCase> {};
@@ -262,8 +262,8 @@ TEST_P(NoBandPlanned, IsAnErrorWithItsCause)
     const std::string file = write("field.yux", GetParam().bytes);
     EXPECT_EQ(plan({kSample, file}), 1);
     std::string err = file + ": error: no band planned\n";
-    if (!GetParam().warning.empty())
-        err += file + ": warning: " + GetParam().warning + "\n";
+    for (const std::string& warning : GetParam().warnings)
+        err += file + ": warning: " + warning + "\n";
     EXPECT_EQ(m_err, err);
     EXPECT_EQ(m_out, "");
 }
@@ -278,17 +278,25 @@ std::string withBareLf(std::string bytes)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoBandPlanned,
     ::testing::Values(
-        NoPlanCase{"BareLineFeeds", withBareLf(test::workedStarField()),
-                   "the lines end in a bare LF, not CR LF: the file reads as one line, so every "
-                   "magnitude but the first is empty"},
-        NoPlanCase{"ThreeLines", "  . \r\n12.0\r\n11.0\r\n", "the file has 3 lines, not the ten of a star field"},
-        NoPlanCase{"EmptyFile", "", "the file has 0 lines, not the ten of a star field"},
-        NoPlanCase{"EveryMagnitudeEmpty", oneBand(0, "  . ", "  . "), "every band's magnitudes are empty"},
-        // only the U band, which is never planned: no cause in sight
-        NoPlanCase{"OnlyU", oneBand(0, "12.0", "15.0"), ""},
-        // brighter and fainter swapped in every band
-        NoPlanCase{"SwappedMagnitudes",
-                   "  . \r\n15.0\r\n14.0\r\n13.5\r\n13.0\r\n  . \r\n12.0\r\n11.0\r\n10.5\r\n10.0\r\n", ""}),
+        NoPlanCase{"BareLineFeeds",
+                   withBareLf(test::workedStarField()),
+                   {"the lines end in a bare LF, not CR LF: the file reads as one line, so every "
+                    "magnitude but the first is empty"}},
+        NoPlanCase{"ThreeLines", "  . \r\n12.0\r\n11.0\r\n", {"the file has 3 lines, not the ten of a star field"}},
+        NoPlanCase{"EmptyFile", "", {"the file has 0 lines, not the ten of a star field"}},
+        NoPlanCase{"EveryMagnitudeEmpty", oneBand(0, "  . ", "  . "), {"every band's magnitudes are empty"}},
+        NoPlanCase{"TargetList",
+                   "name,mag_v,bright_v\r\na,15,9\r\n",
+                   {"the file reads as a target list, not a star field: give it with --targets"}},
+        // only the U band, which is never planned
+        NoPlanCase{"OnlyU",
+                   oneBand(0, "12.0", "15.0"),
+                   {"B: no magnitudes", "V: no magnitudes", "Rc: no magnitudes", "Ic: no magnitudes"}},
+        // each band says why; a band without stars says nothing beside them
+        NoPlanCase{"EachBandItsReason",
+                   "  . \r\n15.7\r\n12.0\r\n  . \r\n  . \r\n  . \r\n14.0\r\n  . \r\n  . \r\n  . \r\n",
+                   {"B: the brighter star (15.7) is fainter than the fainter star (14.0)",
+                    "V: no magnitude for the fainter star"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Planner, NoBandPlannedStillShowsTheWindowTexts)
@@ -324,7 +332,8 @@ TEST_F(Planner, NightTotalCountsTheFailedStarFields)
 {
     EXPECT_EQ(plan({kSample, path("worked.yux"), path("none.yux"), path("worked.yux")}), 1);
     EXPECT_EQ(m_out.substr(m_out.rfind("\nNight total")),
-              "\nNight total: 15748 s (262.5 min) for 2 star fields, 1 failed\n");
+              "\nNight total: 15748 s (262.5 min) for 2 star fields, 1 failed\n"
+              "Night exposed: 15816 s (263.6 min)\n");
 }
 
 TEST_F(Planner, DashReadsTheStarFieldFromStandardInput)
@@ -335,7 +344,9 @@ TEST_F(Planner, DashReadsTheStarFieldFromStandardInput)
     EXPECT_EQ(plan({"--format", "csv", kSample, "-", "-"}, kWorkedStarField), 0) << m_err;
     EXPECT_NE(m_out.find("\n(standard input),B,4240,"), std::string::npos) << m_out;
     EXPECT_EQ(plan({kSample, "-"}, oneBand(0, "12.0", "15.0")), 1);
-    EXPECT_EQ(m_err, "(standard input): error: no band planned\n");
+    EXPECT_EQ(m_err, "(standard input): error: no band planned\n(standard input): warning: B: no magnitudes\n"
+                     "(standard input): warning: V: no magnitudes\n(standard input): warning: Rc: no magnitudes\n"
+                     "(standard input): warning: Ic: no magnitudes\n");
 }
 
 // --- target lists -------------------------------------------------------------
@@ -346,6 +357,16 @@ const std::string kWorkedRow = ",,12.0,11.0,10.5,10.0,,15.0,14.0,13.5,13.0";
 TEST_F(Planner, TargetRowPlansLikeItsStarFieldFile)
 {
     const std::string list = write("night.csv", kListHeader + "worked" + kWorkedRow + "\n");
+    EXPECT_EQ(plan({"--format", "fields", kSample, "--targets", list}), 0) << m_err;
+    EXPECT_EQ(m_out, "starfield=worked\n" + std::string(kWorkedFields));
+}
+
+// Written as a catalogue gives them: no padding, no U columns, digits the
+// field rounds away, the columns in another order.
+TEST_F(Planner, CatalogueRowPlansLikeTheWindowsTexts)
+{
+    const std::string list = write("night.csv", "name,mag_b,mag_v,mag_r,mag_i,bright_b,bright_v,bright_r,bright_i\n"
+                                                "worked,14.95,14,13.5,13.04,12,11.0,10.45,10\n");
     EXPECT_EQ(plan({"--format", "fields", kSample, "--targets", list}), 0) << m_err;
     EXPECT_EQ(m_out, "starfield=worked\n" + std::string(kWorkedFields));
 }
@@ -395,7 +416,9 @@ TEST_P(TargetLists, PlanTheGoodRowsAndNameTheBadOnes)
         for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
             bytes.replace(at, from.size(), to);
     const std::string list = write("night.csv", bytes);
-    EXPECT_EQ(plan({"--format", "json", kSample, "--targets", list}), GetParam().err.empty() ? 0 : 1);
+    // A warning alone leaves the exit status at 0.
+    EXPECT_EQ(plan({"--format", "json", kSample, "--targets", list}),
+              GetParam().err.find(": error: ") == std::string::npos ? 0 : 1);
     std::string err = GetParam().err;
     for (std::size_t at = err.find('@'); at != std::string::npos; at = err.find('@', at + list.size()))
         err.replace(at, 1, list);
@@ -440,11 +463,42 @@ INSTANTIATE_TEST_SUITE_P(
                  "{H}a{W}\nempty,,,,,,,,,,\n",
                  {"a"},
                  "@:3: error: no band planned\n@:3: warning: every band's magnitudes are empty\n"},
+        // a magnitude as a catalogue prints it, or an error naming its
+        // column and quoting the cell as written
+        ListCase{"CatalogueMagnitudes", "name,bright_b,mag_b\na,12,15\nb, 9.85 ,15.04\n", {"a", "b"}, ""},
         ListCase{"LettersInAMagnitude",
                  "{H}a,,1x.0,11.0,10.5,10.0,,15.0,14.0,13.5,13.0\n",
                  {},
-                 "@:2: error: '1x.0' is not a valid floating point value.\n"},
-        ListCase{"MissingColumn", "name,bright_u\na,1\n", {}, "@:1: error: the header has no column 'bright_b'\n"},
+                 "@:2: error: column 'bright_b': '1x.0' is not a decimal magnitude such as 9.5 or 12.34\n"},
+        ListCase{"MagnitudesTheFieldCannotShow",
+                 "name,mag_v,bright_v\na,105,9\nb,123.4,9\nc,15,10.5x\nd,NaN,9\ne,15,9\n",
+                 {"e"},
+                 "@:2: error: column 'mag_v': '105' does not fit the magnitude field (-9.9 to 99.9)\n"
+                 "@:3: error: column 'mag_v': '123.4' does not fit the magnitude field (-9.9 to 99.9)\n"
+                 "@:4: error: column 'bright_v': '10.5x' is not a decimal magnitude such as 9.5 or 12.34\n"
+                 "@:5: error: column 'mag_v': 'NaN' is not a decimal magnitude such as 9.5 or 12.34\n"},
+        ListCase{"AirmassBelowOneOrNoNumber",
+                 "name,mag_v,bright_v,airmass\na,15,9,0.9\nb,15,9,0\nc,15,9,-1\nd,15,9,x\ne,15,9,1\nf,15,9,\n",
+                 {"e", "f"},
+                 "@:2: error: column 'airmass': '0.9' is below 1, the airmass at the zenith\n"
+                 "@:3: error: column 'airmass': '0' is below 1, the airmass at the zenith\n"
+                 "@:4: error: column 'airmass': '-1' is below 1, the airmass at the zenith\n"
+                 "@:5: error: column 'airmass': 'x' is not a number\n"},
+        // only name is required; case and outer blanks of names do not
+        // matter, unknown columns are left alone
+        ListCase{"ColumnsAsSpreadsheetsName", " Name ,RA,Bright_V , MAG_V\na,10:00,9,15\n", {"a"}, ""},
+        ListCase{"NoNameColumn", "star,mag_v\na,15\n", {}, "@:1: error: the header has no column 'name'\n"},
+        ListCase{
+            "SemicolonSeparated",
+            // where the comma is the decimal mark, numbers may have one
+            "# saved where the comma is the decimal mark\nname;bright_v;mag_v;airmass\n\"M 67; core, west\";9;15;\n"
+            "b;9,5;15;1,5\nc;9,5,1;15;\n",
+            {"M 67; core, west", "b"},
+            "@:5: error: column 'bright_v': '9,5,1' is not a decimal magnitude such as 9.5 or 12.34\n"},
+        ListCase{"BothSeparatorsInTheHeader",
+                 "name,note;x,bright_v,mag_v\na,x;y,9,15\n",
+                 {"a"},
+                 "@:1: warning: the header holds both ',' and ';': its cells are taken as separated by ','\n"},
         ListCase{"ColumnTwice", "name,{H}", {}, "@:1: error: the column 'name' is given twice\n"},
         ListCase{"Empty", "# nothing yet\n", {}, "@: error: the list has no header\n"},
         ListCase{"HeaderWithoutRows", "# tonight\n{H}# nothing yet\n\n", {}, "@: error: the list has no rows\n"}),
@@ -454,7 +508,9 @@ TEST_F(Planner, MissingListIsNamed)
 {
     EXPECT_EQ(plan({kSample, "--targets", path("none.csv"), path("worked.yux")}), 1);
     EXPECT_EQ(m_err, path("none.csv") + ": error: File not found.\n");
-    EXPECT_EQ(m_out.substr(m_out.rfind("\nNight")), "\nNight total: 7874 s (131.2 min) for 1 star fields, 1 failed\n");
+    EXPECT_EQ(m_out.substr(m_out.rfind("\nNight total")),
+              "\nNight total: 7874 s (131.2 min) for 1 star field, 1 failed\n"
+              "Night exposed: 7908 s (131.8 min)\n");
 }
 
 TEST_F(Planner, ListFromStandardInput)
@@ -502,8 +558,9 @@ TEST_F(Planner, HelpGoesToStandardOutput)
 {
     EXPECT_EQ(plan({"-h"}), 0);
     EXPECT_EQ(m_out, plannerUsage());
-    EXPECT_EQ(m_out.rfind("Usage: yux3-plan [--format text|csv|json|fields] [--targets LIST.csv ...] SETTINGS\n", 0),
-              0u);
+    EXPECT_EQ(
+        m_out.rfind("Usage: yux3-plan [--format text|csv|ecsv|json|fields] [--targets LIST.csv ...] SETTINGS\n", 0),
+        0u);
     EXPECT_NE(m_out.find("\n  --version "), std::string::npos);
     EXPECT_NE(m_out.find("\n       yux3-plan --version\n"), std::string::npos);
 }
@@ -511,15 +568,20 @@ TEST_F(Planner, HelpGoesToStandardOutput)
 TEST_F(Planner, TextTableAndNightTotal)
 {
     EXPECT_EQ(plan({kSample, path("worked.yux"), path("worked.yux")}), 0);
+    // The model's total and the time exposed: B's 14 x 300 s are 4200 s
+    // against the model's 4240 s.
     const std::string table =
-        "Band   Total (s)  Total (min)  Single (s)  Exposures  S/N bright  S/N faint  Saturation (s)\n"
-        "B           4240        70.67         300         14        1396        260            1067\n"
-        "V           1596        26.60         300          6        1326        275             636\n"
-        "Rc           938        15.63         236          3        1429        307             263\n"
-        "Ic          1100        18.33         300          4        1805        369             334\n"
-        "Total       7874        131.2\n";
+        "Airmass 1 (from the settings)\n"
+        "Band   Total (s)  Total (min)  Single (s)  Count  S/N bright  S/N faint  Saturation (s)  Exposed (s)\n"
+        "B           4240        70.67         300     14        1396        260            1067         4200\n"
+        "V           1596        26.60         300      6        1326        275             636         1800\n"
+        "Rc           938        15.63         236      3        1429        307             263          708\n"
+        "Ic          1100        18.33         300      4        1805        369             334         1200\n"
+        "Total       7874        131.2                                                                   7908\n";
     EXPECT_EQ(m_out, "Star field: " + path("worked.yux") + "\n" + table + "\nStar field: " + path("worked.yux") + "\n" +
-                         table + "\nNight total: 15748 s (262.5 min) for 2 star fields, 0 failed\n");
+                         table +
+                         "\nNight total: 15748 s (262.5 min) for 2 star fields, 0 failed\n"
+                         "Night exposed: 15816 s (263.6 min)\n");
 }
 
 struct NightCase {
@@ -541,8 +603,9 @@ TEST_P(NightTotal, AddsTheTotalsOfTheStarFields)
     for (std::size_t i = 0; i < GetParam().starFields.size(); ++i)
         args.push_back(write("f" + std::to_string(i) + ".yux", GetParam().starFields[i]));
     EXPECT_EQ(plan(args), 0) << m_err;
-    ASSERT_GE(m_out.size(), GetParam().night.size());
-    EXPECT_EQ(m_out.substr(m_out.size() - GetParam().night.size()), GetParam().night);
+    const std::size_t night = m_out.rfind("\nNight total");
+    ASSERT_NE(night, std::string::npos) << m_out;
+    EXPECT_EQ(m_out.substr(night, GetParam().night.size()), GetParam().night);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NightTotal,
@@ -567,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NightTotal,
 TEST_F(Planner, TextWithoutStarFieldNamesTheSettings)
 {
     EXPECT_EQ(plan({kSample}), 0);
-    EXPECT_EQ(m_out.rfind("Star field: magnitudes of " + kSample + "\nBand", 0), 0u);
+    EXPECT_EQ(m_out.rfind("Star field: magnitudes of " + kSample + "\nAirmass 1 (from the settings)\nBand", 0), 0u);
     EXPECT_EQ(m_out.find("Night total"), std::string::npos);
 }
 
@@ -576,13 +639,14 @@ TEST_F(Planner, CsvRowPerStarFieldAndBand)
     const std::string odd = write("a,\"b\".yux", kWorkedStarField);
     EXPECT_EQ(plan({"--format", "csv", kSample, path("worked.yux"), odd}), 0);
     const std::string quoted = "\"" + path("a,\"\"b\"\".yux") + "\"";
-    EXPECT_EQ(m_out, "starfield,band,total_s,total_min,single_s,exposures,sn_bright,sn_faint,saturation_s\n" +
-                         path("worked.yux") + ",B,4240,70.67,300,14,1396,260,1067\n" + path("worked.yux") +
-                         ",V,1596,26.60,300,6,1326,275,636\n" + path("worked.yux") +
-                         ",Rc,938,15.63,236,3,1429,307,263\n" + path("worked.yux") +
-                         ",Ic,1100,18.33,300,4,1805,369,334\n" + quoted + ",B,4240,70.67,300,14,1396,260,1067\n" +
-                         quoted + ",V,1596,26.60,300,6,1326,275,636\n" + quoted + ",Rc,938,15.63,236,3,1429,307,263\n" +
-                         quoted + ",Ic,1100,18.33,300,4,1805,369,334\n");
+    EXPECT_EQ(m_out, "starfield,band,total_s,total_min,single_s,exposures,sn_bright,sn_faint,saturation_s,exposed_s\n" +
+                         path("worked.yux") + ",B,4240,70.67,300,14,1396,260,1067,4200\n" + path("worked.yux") +
+                         ",V,1596,26.60,300,6,1326,275,636,1800\n" + path("worked.yux") +
+                         ",Rc,938,15.63,236,3,1429,307,263,708\n" + path("worked.yux") +
+                         ",Ic,1100,18.33,300,4,1805,369,334,1200\n" + quoted +
+                         ",B,4240,70.67,300,14,1396,260,1067,4200\n" + quoted +
+                         ",V,1596,26.60,300,6,1326,275,636,1800\n" + quoted + ",Rc,938,15.63,236,3,1429,307,263,708\n" +
+                         quoted + ",Ic,1100,18.33,300,4,1805,369,334,1200\n");
 }
 
 // The output parsed, keys in their order; a failure names the output.
@@ -604,19 +668,21 @@ TEST_F(Planner, JsonStarFieldsAndNightTotal)
     EXPECT_EQ(
         parseJson(m_out),
         parseJson("{\"starfields\": [\n"
-                  " {\"starfield\": null, \"bands\": [\n"
+                  " {\"starfield\": null, \"airmass\": 1, \"airmass_from\": \"settings\", \"bands\": [\n"
                   "   {\"band\": \"B\", \"total_s\": 4240, \"total_min\": 70.67, \"single_s\": 300, \"exposures\": 14, "
-                  "\"sn_bright\": 1396, \"sn_faint\": 260, \"saturation_s\": 1067},\n"
+                  "\"sn_bright\": 1396, \"sn_faint\": 260, \"saturation_s\": 1067, \"exposed_s\": 4200},\n"
                   "   {\"band\": \"V\", \"total_s\": 1596, \"total_min\": 26.60, \"single_s\": 300, \"exposures\": 6, "
-                  "\"sn_bright\": 1326, \"sn_faint\": 275, \"saturation_s\": 636},\n"
+                  "\"sn_bright\": 1326, \"sn_faint\": 275, \"saturation_s\": 636, \"exposed_s\": 1800},\n"
                   "   {\"band\": \"Rc\", \"total_s\": 938, \"total_min\": 15.63, \"single_s\": 236, \"exposures\": 3, "
-                  "\"sn_bright\": 1429, \"sn_faint\": 307, \"saturation_s\": 263},\n"
+                  "\"sn_bright\": 1429, \"sn_faint\": 307, \"saturation_s\": 263, \"exposed_s\": 708},\n"
                   "   {\"band\": \"Ic\", \"total_s\": 1100, \"total_min\": 18.33, \"single_s\": 300, \"exposures\": 4, "
-                  "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334}],\n"
-                  "  \"total_s\": 7874, \"total_min\": 131.2, \"messages\": [], \"warnings\": [], \"errors\": []}\n"
+                  "\"sn_bright\": 1805, \"sn_faint\": 369, \"saturation_s\": 334, \"exposed_s\": 1200}],\n"
+                  "  \"total_s\": 7874, \"total_min\": 131.2, \"exposed_s\": 7908, \"messages\": [], "
+                  "\"warnings\": [], \"errors\": []}\n"
                   "],\n"
                   "\"failures\": [],\n"
-                  "\"night\": {\"total_s\": 7874, \"total_min\": 131.2, \"starfields\": 1, \"failed\": 0}}\n"))
+                  "\"night\": {\"total_s\": 7874, \"total_min\": 131.2, \"exposed_s\": 7908, \"exposed_min\": 131.8, "
+                  "\"starfields\": 1, \"failed\": 0}}\n"))
         << m_out;
 }
 
@@ -646,7 +712,7 @@ TEST_F(Planner, EmptyJsonArrayWhenNothingWasPlanned)
     Json expected =
         parseJson("{\"starfields\": [], \"failures\": [{\"source\": \"\", \"starfield\": \"\", \"errors\": "
                   "[\"File not found.\"], \"warnings\": [], \"messages\": []}], \"night\": {\"total_s\": 0, "
-                  "\"total_min\": 0.0, \"starfields\": 0, \"failed\": 1}}");
+                  "\"total_min\": 0.0, \"exposed_s\": 0, \"exposed_min\": 0.0, \"starfields\": 0, \"failed\": 1}}");
     expected["failures"][0]["source"] = path("none.yux");
     expected["failures"][0]["starfield"] = path("none.yux");
     EXPECT_EQ(parseJson(m_out), expected) << m_out;
@@ -657,7 +723,7 @@ TEST_F(Planner, EmptyJsonArrayWhenNothingWasPlanned)
 TEST_F(Planner, JsonMessagesAndNightTotal)
 {
     const std::string empty = write("empty.yux", oneBand(0, "  . ", "  . "));
-    const std::string list = write("night.csv", "name,bright_u\n");
+    const std::string list = write("night.csv", "star,bright_u\n");
     EXPECT_EQ(plan({"--format", "json", kSample, path("bright.yux"), path("none.yux"), empty, path("worked.yux"),
                     "--targets", list}),
               1);
@@ -669,20 +735,20 @@ TEST_F(Planner, JsonMessagesAndNightTotal)
     EXPECT_EQ(night["failures"][1]["warnings"], Json::array({"every band's magnitudes are empty"}));
     EXPECT_EQ(night["failures"][2]["source"], list + ":1");
     EXPECT_EQ(night["failures"][2]["starfield"], nullptr);
-    EXPECT_EQ(night["failures"][2]["errors"], Json::array({"the header has no column 'bright_b'"}));
+    EXPECT_EQ(night["failures"][2]["errors"], Json::array({"the header has no column 'name'"}));
     ASSERT_EQ(night["starfields"].size(), 2u) << m_out;
     EXPECT_EQ(night["starfields"][0]["messages"], Json::array({"B saturation time too short!"}));
     EXPECT_EQ(night["starfields"][0]["warnings"], Json::array());
     EXPECT_EQ(night["starfields"][1]["messages"], Json::array());
     // 3634 s of the saturated field (B withdrawn) and 7874 s
-    EXPECT_EQ(night["night"],
-              parseJson("{\"total_s\": 11508, \"total_min\": 191.8, \"starfields\": 2, \"failed\": 3}"));
+    EXPECT_EQ(night["night"], parseJson("{\"total_s\": 11508, \"total_min\": 191.8, \"exposed_s\": 11616, "
+                                        "\"exposed_min\": 193.6, \"starfields\": 2, \"failed\": 3}"));
 }
 
 TEST_F(Planner, CsvCellsWithoutResultAreEmpty)
 {
     EXPECT_EQ(plan({"--format", "csv", kSample, path("bright.yux")}), 0);
-    const std::string saturated = path("bright.yux") + ",B,,,,,,,0\n";
+    const std::string saturated = path("bright.yux") + ",B,,,,,,,0,\n";
     EXPECT_NE(m_out.find("\n" + saturated), std::string::npos) << m_out;
     EXPECT_EQ(m_out.find("----"), std::string::npos) << m_out;
 }
@@ -764,7 +830,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "\nstarfield=@/x\\nv_singlexp=9999.yux\ntotexp_u="},
                       NameCase{"CarriageReturnInFields", "ok\r.yux", "fields", 2, "\nstarfield=@/ok\\r.yux\n"},
                       NameCase{"TerminalSequencesInText", "\x1b[2J\x1b]0;owned\x07.yux", "text", 1,
-                               "Star field: @/\\x1b[2J\\x1b]0;owned\\x07.yux\nBand"},
+                               "Star field: @/\\x1b[2J\\x1b]0;owned\\x07.yux\nAirmass"},
                       NameCase{"TabInText", "a\tb.yux", "text", 2, "Star field: @/a\\tb.yux\n"},
                       NameCase{"SettingsNameInText", "s\x1b[31met.txt", "text", 0,
                                "Star field: magnitudes of @/s\\x1b[31met.txt\n"},

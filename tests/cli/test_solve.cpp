@@ -220,7 +220,7 @@ TEST_P(FarTime, IsNotReached)
     ASSERT_EQ(rows.size(), 4u);
     for (const auto& [band, row] : rows) {
         SCOPED_TRACE(band);
-        EXPECT_EQ(row.size(), 13u);
+        EXPECT_EQ(row.size(), 14u);
         for (const char* key : {"time_exposures", "time_integration_s", "time_sn_bright", "time_sn_faint"})
             EXPECT_EQ(row.at(key), "not reached");
     }

@@ -1,0 +1,174 @@
+#include <cstdio>
+#include <ostream>
+#include <string_view>
+
+#include "compute.h"
+#include "numtext.h"
+#include "output.h"
+
+namespace yux3 {
+
+namespace {
+
+enum class Kind { Text, Real, Count, Flag };
+
+// A column of the table as astropy types it.
+struct EcsvColumn {
+    std::string key;
+    Kind kind;
+    std::string_view unit;  // "" for none
+};
+
+std::string_view datatype(Kind kind)
+{
+    switch (kind) {
+    case Kind::Text:
+        return "string";
+    case Kind::Count:
+        return "int64";
+    case Kind::Flag:
+        return "bool";
+    case Kind::Real:
+        break;
+    }
+    return "float64";
+}
+
+// The type and unit of a result or solved column, by its key.
+EcsvColumn typedColumn(std::string_view key)
+{
+    EcsvColumn column{std::string(key), Kind::Real, ""};
+    if (key == "exposures" || key.ends_with("_exposures"))
+        column.kind = Kind::Count;
+    else if (key.ends_with("_min"))
+        column.unit = "min";
+    else if (key.ends_with("_s"))
+        column.unit = "s";
+    return column;
+}
+
+std::string csvCell(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos && text == trim(text))
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// A number cell: the text when it is a number, else empty, which astropy
+// reads as a missing value (the placeholder, "not reached").
+std::string numberCell(const std::string& text, Kind kind)
+{
+    long double value = 0;
+    if (!tryTextToFloat(text, value))
+        return {};
+    if (kind == Kind::Count && text.find_first_not_of("0123456789") != std::string::npos) {
+        // A count the window shows in exponent form is still a whole number.
+        char digits[64];
+        std::snprintf(digits, sizeof digits, "%.0Lf", value);
+        return digits;
+    }
+    return text;
+}
+
+std::string_view reachedCell(const std::string& text)
+{
+    if (text == kPlaceholder)
+        return "";
+    return text == kNotReached ? "False" : "True";
+}
+
+// csv with the header of astropy's Enhanced CSV 1.0: each column's name,
+// type and unit, so that Table.read gives typed columns. Every number
+// column holds numbers or nothing; whether an S/N or a time was reached is
+// a column of its own.
+class EcsvOutput : public StreamOutput {
+public:
+    EcsvOutput(std::ostream& out, OutputSettings settings) : StreamOutput(out, std::move(settings))
+    {
+        m_columns.push_back({"starfield", Kind::Text, ""});
+        m_columns.push_back({"band", Kind::Text, ""});
+        for (const ResultColumn& column : kResultColumns)
+            m_columns.push_back(typedColumn(column.key));
+        m_columns.push_back(typedColumn(kExposedColumn.key));
+        for (const SolvedColumn& column : m_settings.solved)
+            m_columns.push_back(typedColumn(column.key));
+        for (const SolvedColumn& column : m_settings.solved)
+            if (!column.reachedKey.empty())
+                m_columns.push_back({std::string(column.reachedKey), Kind::Flag, ""});
+        m_skyFrom = m_columns.size();
+        for (std::string_view key : skyKeys(m_settings.sky))
+            m_columns.push_back(skyColumn(key));
+    }
+
+    void begin() override
+    {
+        m_out << "# %ECSV 1.0\n# ---\n# delimiter: ','\n# datatype:\n";
+        for (const EcsvColumn& column : m_columns) {
+            m_out << "# - {name: " << column.key;
+            if (!column.unit.empty())
+                m_out << ", unit: " << column.unit;
+            m_out << ", datatype: " << datatype(column.kind) << "}\n";
+        }
+        m_out << "# schema: astropy-2.0\n";
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            m_out << (i > 0 ? "," : "") << m_columns[i].key;
+        m_out << '\n';
+    }
+
+    void planned(const PlanTable& table, const std::vector<PlanLine>&) override
+    {
+        const std::string name = csvCell(table.starField.value_or(""));
+        for (const BandPlan* band : computedBands(table)) {
+            std::vector<std::string> cells{band->texts.begin(), band->texts.end()};
+            cells.push_back(band->exposed);
+            cells.insert(cells.end(), band->solved.begin(), band->solved.end());
+            m_out << name << ',' << bandLabel(band->band);
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                m_out << ',' << numberCell(cells[i], m_columns[i + 2].kind);
+            // The first solved column of each search tells whether it was
+            // reached; a band without a plan has no answer either way.
+            for (std::size_t i = 0; i < m_settings.solved.size(); ++i)
+                if (!m_settings.solved[i].reachedKey.empty())
+                    m_out << ',' << reachedCell(band->solved.at(i));
+            const std::vector<std::string> sky = skyCells(table, band->band, m_settings.sky);
+            for (std::size_t i = 0; i < sky.size(); ++i)
+                m_out << ',' << (m_columns[m_skyFrom + i].kind == Kind::Text ? sky[i] : numberCell(sky[i], Kind::Real));
+            m_out << '\n';
+        }
+    }
+
+private:
+    // Times are ISO 8601 texts; angles in degrees, the dark hours in hours,
+    // the sky in magnitudes per square arcsecond.
+    static EcsvColumn skyColumn(std::string_view key)
+    {
+        EcsvColumn column{std::string(key), Kind::Real, ""};
+        if (key == "time" || key == "rise" || key == "transit" || key == "set")
+            column.kind = Kind::Text;
+        else if (key.ends_with("_deg"))
+            column.unit = "deg";
+        else if (key == "dark_hours_up")
+            column.unit = "h";
+        else if (key == "sky_mag")
+            column.unit = "mag / arcsec2";
+        return column;
+    }
+
+    std::vector<EcsvColumn> m_columns;
+    std::size_t m_skyFrom = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PlanOutput> ecsvOutput(std::ostream& out, OutputSettings settings)
+{
+    return std::make_unique<EcsvOutput>(out, std::move(settings));
+}
+
+}  // namespace yux3

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "airmass.h"
+#include "coordinates.h"
+#include "night.h"
+
+namespace yux3 {
+
+inline constexpr double kDefaultMinAltitudeDeg = 30;
+
+// "--min-altitude DEG", 0 to 90 degrees; throws SkyInputError.
+double parseMinAltitude(std::string_view text);
+
+// A target through one night, "up" meaning above the minimum altitude.
+struct Observability {
+    bool neverUp = false;         // below the minimum altitude all night
+    bool alwaysUp = false;        // above it all night
+    std::optional<UtcTime> rise;  // the first time it comes up within the night
+    std::optional<UtcTime> set;   // the first time it goes down within the night
+    // The meridian passage within the night (the one nearest the middle of
+    // the dark time when there are two), with its true altitude and airmass.
+    std::optional<UtcTime> transit;
+    double transitAltitudeDeg = 0;
+    std::optional<double> transitAirmass;
+    double darkHoursUp = 0;  // hours up while it is dark
+    // The lowest airmass while up in the dark time.
+    std::optional<UtcTime> best;
+    Horizontal bestPlace;
+    std::optional<double> bestAirmass;
+};
+
+// The target's true altitude at each moment of the night's row (for a plot).
+std::vector<double> trackAltitudes(const Night& night, const Equatorial& target);
+
+Observability observe(const Night& night, const Equatorial& target, double minAltitudeDeg = kDefaultMinAltitudeDeg,
+                      double lowestAltitudeDeg = kDefaultLowestAltitudeDeg);
+
+}  // namespace yux3

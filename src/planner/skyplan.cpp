@@ -1,0 +1,83 @@
+#include "skyplan.h"
+
+#include "numtext.h"
+
+namespace yux3 {
+
+namespace {
+
+std::string degreesText(double degrees)
+{
+    return formatFixed(static_cast<long double>(degrees), degrees == static_cast<int>(degrees) ? 0 : 1);
+}
+
+}  // namespace
+
+TargetPosition targetPosition(const TargetSky& sky, const FormSky& written)
+{
+    TargetPosition position;
+    position.time = sky.time;
+    position.altitudeDeg = sky.place.apparentAltitudeDeg;
+    position.azimuthDeg = sky.place.azimuthDeg;
+    position.airmass = sky.airmass.value_or(0);
+    position.moonSeparationDeg = sky.moonSeparationDeg;
+    position.moonAltitudeDeg = sky.moon.horizontal.apparentAltitudeDeg;
+    position.sky = written.magnitudes;
+    return position;
+}
+
+RunSky::RunSky(const SkyRequest& request) : m_request(request)
+{
+    if (m_request.night) {
+        m_night = std::make_unique<Night>(m_request.site, *m_request.night, m_request.nightOptions);
+    } else if (m_request.at) {
+        m_moment.emplace(m_request.site, *m_request.at, m_request.nightOptions.weather);
+        m_moon = m_moment->moon();
+    }
+}
+
+std::vector<std::string> RunSky::warnings() const
+{
+    if (m_night)
+        return m_night->warnings();
+    if (m_moment && m_moment->dubiousYear())
+        return {"the leap seconds of " + isoText(m_moment->time()) +
+                " are not known yet: its times may be off by those still to come"};
+    return {};
+}
+
+Placement RunSky::place(const std::string& name, const Equatorial& target) const
+{
+    Placement placement;
+    if (m_moment) {
+        TargetSky sky = targetSky(*m_moment, m_moon, target);
+        if (sky.isDown())
+            placement.notPlanned = name + " is below the horizon at " + isoText(m_moment->time());
+        else
+            placement.sky = sky;
+        return placement;
+    }
+    if (!m_night)
+        return placement;
+    const Observability seen = observe(*m_night, target, m_request.minAltitudeDeg);
+    placement.observability = seen;
+    const std::string night = "the night of " + dateText(m_night->facts().date);
+    if (!m_night->facts().hasDarkness()) {
+        placement.notPlanned = name + " has no dark time to be planned in on " + night;
+        return placement;
+    }
+    if (!seen.best) {
+        placement.notPlanned =
+            name + " is not above " + degreesText(m_request.minAltitudeDeg) + " degrees in the dark time of " + night;
+        return placement;
+    }
+    const SkyMoment moment = m_night->momentAt(*seen.best);
+    TargetSky sky = targetSky(moment, target);
+    if (sky.isDown())
+        placement.notPlanned = name + " is below the horizon at " + isoText(*seen.best);
+    else
+        placement.sky = sky;
+    return placement;
+}
+
+}  // namespace yux3

@@ -1,0 +1,244 @@
+// The Sun's and the Moon's events of a night, and a target followed through
+// it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "coordinates.h"
+#include "night.h"
+#include "observability.h"
+#include "skyerror.h"
+#include "utctime.h"
+
+namespace yux3 {
+namespace {
+
+// Event times are checked to a tolerance in seconds.
+void expectNear(const std::optional<UtcTime>& time, const char* expected, double toleranceS)
+{
+    ASSERT_TRUE(time) << "expected " << expected;
+    EXPECT_NEAR(secondsBetween(parseMoment(expected), *time), 0, toleranceS)
+        << isoText(*time) << " against " << expected;
+}
+
+struct TwilightCase {
+    Twilight twilight;
+    double sunsetAltitude;
+    const char* sunset;
+    const char* evening;
+};
+
+class EquatorTwilight : public testing::TestWithParam<TwilightCase> {};
+
+// Published for latitude and longitude 0 on 2000-01-01 with a 2 minute
+// tolerance by a widely used planner, whose sunset puts the Sun's centre on
+// the true horizon; the almanac's sunset (upper limb, refraction) is 18:07.
+TEST_P(EquatorTwilight, SunsetAndTheEndOfTwilight)
+{
+    NightOptions options;
+    options.twilight = GetParam().twilight;
+    options.sunsetAltitudeDeg = GetParam().sunsetAltitude;
+    const Night night(Site{0, 0, 0}, parseNightDate("2000-01-01"), options);
+    const NightFacts& facts = night.facts();
+    expectNear(facts.sunset, GetParam().sunset, 120);
+    expectNear(facts.darkStart, GetParam().evening, 120);
+    ASSERT_TRUE(facts.sunrise && facts.darkEnd);
+    EXPECT_TRUE(*facts.sunset < *facts.darkStart);
+    EXPECT_TRUE(*facts.darkStart < *facts.darkEnd);
+    EXPECT_TRUE(*facts.darkEnd < *facts.sunrise);
+    EXPECT_NEAR(facts.darkHours, secondsBetween(*facts.darkStart, *facts.darkEnd) / 3600, 1e-9);
+    EXPECT_FALSE(facts.sunNeverSets || facts.sunNeverRises || facts.dubiousYear);
+    EXPECT_TRUE(night.warnings().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Published, EquatorTwilight,
+    testing::Values(TwilightCase{Twilight::Civil, 0, "2000-01-01T18:03:24Z", "2000-01-01T18:29:29Z"},
+                    TwilightCase{Twilight::Nautical, 0, "2000-01-01T18:03:24Z", "2000-01-01T18:55:38Z"},
+                    TwilightCase{Twilight::Astronomical, kRiseAltitudeDeg, "2000-01-01T18:07:00Z",
+                                 "2000-01-01T19:21:53Z"}));
+
+TEST(Night, RunsFromLocalNoonToLocalNoon)
+{
+    const Night night(Site{28.7606, -17.8816, 2396}, parseNightDate("2024-01-10"));
+    const NightFacts& facts = night.facts();
+    // 12 h plus 17.88 degrees' worth of time (71.5 minutes) west.
+    expectNear(facts.start, "2024-01-10T13:11:32Z", 1);
+    expectNear(facts.end, "2024-01-11T13:11:32Z", 1);
+    EXPECT_EQ(night.moments().size(), 1441u);
+    EXPECT_EQ(night.sunAltitudes().size(), night.moments().size());
+    EXPECT_EQ(night.moonAltitudes().size(), night.moments().size());
+    // New Moon on 2024-01-11: a dark night.
+    EXPECT_LT(facts.moon.illuminatedFraction, 0.02);
+    EXPECT_GT(facts.moon.phaseAngleDeg, 160);
+    // It sets before sunset and rises after sunrise: down all night.
+    EXPECT_FALSE(facts.moon.upAtDusk);
+    EXPECT_FALSE(facts.moon.set || facts.moon.rise);
+    EXPECT_LT(*std::max_element(night.moonAltitudes().begin() + 400, night.moonAltitudes().begin() + 1100), 0);
+}
+
+TEST(Night, TheMoonUpAtDuskSetsInTheNight)
+{
+    // First quarter on 2024-01-18: up at sunset, sets around midnight.
+    const Night night(Site{28.7606, -17.8816, 2396}, parseNightDate("2024-01-18"));
+    const NightFacts& facts = night.facts();
+    EXPECT_NEAR(facts.moon.illuminatedFraction, 0.6, 0.15);
+    EXPECT_TRUE(facts.moon.upAtDusk);
+    EXPECT_FALSE(facts.moon.rise);
+    ASSERT_TRUE(facts.moon.set && facts.sunset && facts.sunrise);
+    EXPECT_TRUE(*facts.sunset < *facts.moon.set && *facts.moon.set < *facts.sunrise);
+    // At the refined moonset the Moon's centre stands at the rise altitude.
+    EXPECT_NEAR(night.momentAt(*facts.moon.set).moon().horizontal.altitudeDeg, kRiseAltitudeDeg, 0.01);
+}
+
+struct PolarCase {
+    const char* name;
+    Site site;
+    const char* date;
+    bool neverSets;
+    bool neverRises;
+    bool darkness;
+    const char* warning;
+};
+
+class HighLatitude : public testing::TestWithParam<PolarCase> {};
+
+TEST_P(HighLatitude, NightsWithoutDarknessAreSaidSo)
+{
+    const PolarCase& c = GetParam();
+    const Night night(c.site, parseNightDate(c.date));
+    const NightFacts& facts = night.facts();
+    EXPECT_EQ(facts.sunNeverSets, c.neverSets);
+    EXPECT_EQ(facts.sunNeverRises, c.neverRises);
+    EXPECT_EQ(facts.hasDarkness(), c.darkness);
+    EXPECT_EQ(facts.sunset.has_value(), !c.neverSets && !c.neverRises);
+    if (!c.darkness) {
+        EXPECT_EQ(facts.darkHours, 0);
+    }
+    const auto warnings = night.warnings();
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front(), c.warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, HighLatitude,
+    testing::Values(
+        PolarCase{"PolarDay", Site{78.2, 15.6, 0}, "2024-06-21", true, false, false,
+                  "the Sun does not set on the night of 2024-06-21 at this site (polar day)"},
+        PolarCase{"PolarNight", Site{78.2, 15.6, 0}, "2024-12-21", false, true, true,
+                  "the Sun does not rise on the night of 2024-12-21 at this site (polar night)"},
+        PolarCase{"WhiteNight", Site{55, 10, 0}, "2024-06-21", false, false, false,
+                  "the Sun stays above -18 degrees all through the night of 2024-06-21: no astronomical darkness"}),
+    [](const testing::TestParamInfo<PolarCase>& p) { return std::string(p.param.name); });
+
+TEST(Night, OnlyForTheYearsTheSkyIsComputedFor)
+{
+    for (const CalendarDate date : {CalendarDate{1900, 1, 1}, CalendarDate{2200, 1, 1}, CalendarDate{2024, 2, 30}}) {
+        try {
+            Night night(Site{0, 0, 0}, date);
+            ADD_FAILURE() << dateText(date) << " accepted";
+        } catch (const SkyInputError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 14), "--night needs ");
+        }
+    }
+}
+
+TEST(Night, AYearPastTheLeapSecondTableIsAWarning)
+{
+    const Night night(Site{28.7606, -17.8816, 2396}, parseNightDate("2090-01-10"));
+    EXPECT_TRUE(night.facts().dubiousYear);
+    EXPECT_TRUE(night.facts().hasDarkness());
+    ASSERT_EQ(night.warnings().size(), 1u);
+    EXPECT_EQ(night.warnings().front(), "the leap seconds of the night of 2090-01-10 are not known yet: its times "
+                                        "may be off by those still to come");
+}
+
+class Observing : public testing::Test {
+protected:
+    // La Palma in midsummer: Vega passes 10 degrees from the zenith around
+    // local midnight.
+    Night night{Site{28.7606, -17.8816, 2396}, parseNightDate("2024-07-01")};
+    Equatorial vega = parseCoordinates("18:36:56.33635", "+38:47:01.2802").value();
+};
+
+TEST_F(Observing, RiseTransitSetAndTheBestMoment)
+{
+    const Observability o = observe(night, vega);
+    EXPECT_FALSE(o.neverUp || o.alwaysUp);
+    ASSERT_TRUE(o.rise && o.transit && o.set && o.best);
+    EXPECT_TRUE(*o.rise < *o.transit);
+    EXPECT_TRUE(*o.transit < *o.set);
+    EXPECT_NEAR(o.transitAltitudeDeg, 90 - (38.78 - 28.76), 0.3);
+    ASSERT_TRUE(o.transitAirmass);
+    EXPECT_NEAR(*o.transitAirmass, hardieAirmass(90 - o.transitAltitudeDeg), 1e-12);
+    // At the meridian the altitude is highest, so the best moment of the
+    // dark time is the transit.
+    EXPECT_NEAR(secondsBetween(*o.transit, *o.best), 0, 1);
+    EXPECT_NEAR(o.bestPlace.altitudeDeg, o.transitAltitudeDeg, 1e-6);
+    EXPECT_NEAR(std::remainder(o.bestPlace.azimuthDeg, 360), 0, 0.01);
+    // Vega is up above 30 degrees through the whole short dark time.
+    EXPECT_NEAR(o.darkHoursUp, night.facts().darkHours, 1e-6);
+    // The altitude at the refined rise is the minimum altitude.
+    EXPECT_NEAR(night.momentAt(*o.rise).place(vega).altitudeDeg, 30, 0.01);
+    EXPECT_NEAR(night.momentAt(*o.set).place(vega).altitudeDeg, 30, 0.01);
+}
+
+TEST_F(Observing, BestMomentAtTheEdgeOfTheDarkTime)
+{
+    // Transits in the evening twilight in July: best when it gets dark.
+    const Equatorial target = parseCoordinates("12:00:00", "+20:00:00").value();
+    const Observability o = observe(night, target, 10);
+    ASSERT_TRUE(o.best);
+    EXPECT_NEAR(secondsBetween(*night.facts().darkStart, *o.best), 0, 1);
+    EXPECT_LT(o.darkHoursUp, night.facts().darkHours);
+}
+
+TEST_F(Observing, TheTrackForAPlotFollowsTheRow)
+{
+    const auto track = trackAltitudes(night, vega);
+    ASSERT_EQ(track.size(), night.moments().size());
+    EXPECT_NEAR(track[600], night.moments()[600].place(vega).altitudeDeg, 1e-12);
+    EXPECT_NEAR(*std::max_element(track.begin(), track.end()), observe(night, vega).transitAltitudeDeg, 0.01);
+}
+
+TEST(MinAltitude, DegreesFromTheHorizonToTheZenith)
+{
+    EXPECT_EQ(parseMinAltitude("30"), 30);
+    EXPECT_EQ(parseMinAltitude("0"), 0);
+    EXPECT_EQ(parseMinAltitude("90"), 90);
+    for (const char* text : {"-5", "91", "thirty", "", "1e1"}) {
+        try {
+            parseMinAltitude(text);
+            ADD_FAILURE() << text << " accepted";
+        } catch (const SkyInputError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "--min-altitude needs an altitude from 0 to 90 degrees, not '" + std::string(text) + "'");
+        }
+    }
+}
+
+TEST_F(Observing, ATargetThatNeverRises)
+{
+    const Equatorial target = parseCoordinates("12:00:00", "-80:00:00").value();
+    const Observability o = observe(night, target);
+    EXPECT_TRUE(o.neverUp);
+    EXPECT_FALSE(o.rise || o.set || o.best);
+    EXPECT_EQ(o.darkHoursUp, 0);
+    ASSERT_TRUE(o.transit);
+    EXPECT_LT(o.transitAltitudeDeg, 0);
+    EXPECT_FALSE(o.transitAirmass);
+}
+
+TEST_F(Observing, ACircumpolarTarget)
+{
+    const Equatorial target = parseCoordinates("02:31:49", "+89:15:51").value();
+    const Observability o = observe(night, target, 20);
+    EXPECT_TRUE(o.alwaysUp);
+    EXPECT_FALSE(o.rise || o.set);
+    EXPECT_NEAR(o.darkHoursUp, night.facts().darkHours, 1e-6);
+}
+
+}  // namespace
+}  // namespace yux3

@@ -1,0 +1,191 @@
+// The sky's brightness with the Moon up, and the text the sky fields take.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "catalogue.h"
+#include "coordinates.h"
+#include "form.h"
+#include "skyglow.h"
+#include "targetsky.h"
+#include "utctime.h"
+
+namespace yux3 {
+namespace {
+
+// The worked example of Krisciunas & Schaefer (1991): target at z = 20,
+// Moon at Z = 70, 50 degrees apart, phase angle 45, k = 0.15.
+const MoonGeometry kWorkedMoon{50, 70, 45, 0};
+
+TEST(Moonlight, TheWorkedExample)
+{
+    const double b = moonlight(kWorkedMoon, 0.15, 20);
+    EXPECT_NEAR(b, 389.5, 0.05);
+    EXPECT_NEAR(skyMagnitude(b), 19.855, 0.0005);
+    // At the mean distance the scale is 1; nearer, it grows as 1/d^2.
+    EXPECT_NEAR(moonlight(MoonGeometry{50, 70, 45, kMeanMoonDistanceKm}, 0.15, 20), b, 1e-9);
+    EXPECT_NEAR(moonlight(MoonGeometry{50, 70, 45, kMeanMoonDistanceKm / 2}, 0.15, 20), 4 * b, 1e-9);
+}
+
+TEST(Moonlight, NoneWithTheMoonDown)
+{
+    EXPECT_EQ(moonlight(MoonGeometry{50, 95, 45, 0}, 0.15, 20), 0);
+}
+
+TEST(Moonlight, TheAureoleCloseToTheMoon)
+{
+    // Within 10 degrees the scattering follows 6.2e7 / rho^2: halving rho
+    // quadruples the light.
+    const double at8 = moonlight(MoonGeometry{8, 70, 45, 0}, 0.15, 20);
+    const double at4 = moonlight(MoonGeometry{4, 70, 45, 0}, 0.15, 20);
+    EXPECT_NEAR(at4 / at8, 4, 1e-9);
+    EXPECT_GT(at8, moonlight(kWorkedMoon, 0.15, 20));
+}
+
+TEST(SkyUnits, MagnitudesAndNanolamberts)
+{
+    EXPECT_NEAR(skyMagnitude(nanolamberts(21.3)), 21.3, 1e-12);
+    // 34.08 nL is 20.7233 / 0.92104 magnitudes.
+    EXPECT_NEAR(skyMagnitude(34.08), 22.499891, 1e-6);
+    EXPECT_NEAR(scatteringAirmass(0), 1, 1e-15);
+    EXPECT_NEAR(scatteringAirmass(70), 2.562430, 1e-6);
+}
+
+TEST(DarkSky, BrightensWithTheAirmass)
+{
+    EXPECT_NEAR(darkSky(100, 0.15, 0), 100, 1e-12);
+    const double x = scatteringAirmass(60);
+    EXPECT_NEAR(darkSky(100, 0.15, 60), 100 * std::pow(10.0, -0.06 * (x - 1)) * x, 1e-12);
+    EXPECT_GT(darkSky(100, 0.15, 60), 100);
+}
+
+struct BandCase {
+    Band band;
+    double colour;
+    double extinction;
+};
+
+class BandSky : public testing::TestWithParam<BandCase> {};
+
+TEST_P(BandSky, DarkSkyPlusTheMoonInTheBandsColour)
+{
+    const BandCase& c = GetParam();
+    EXPECT_EQ(moonColour(c.band), c.colour);
+    const double dark = 21.0;
+    const double expected = skyMagnitude(darkSky(nanolamberts(dark), c.extinction, 20) +
+                                         moonlight(kWorkedMoon, c.extinction, 20, c.colour));
+    EXPECT_NEAR(bandSkyMagnitude(c.band, dark, c.extinction, 20, kWorkedMoon), expected, 1e-12);
+    // Without the Moon only the airmass brightens the zenith's dark sky.
+    EXPECT_NEAR(bandSkyMagnitude(c.band, dark, c.extinction, 0, std::nullopt), dark, 1e-12);
+    EXPECT_LT(bandSkyMagnitude(c.band, dark, c.extinction, 20, kWorkedMoon),
+              bandSkyMagnitude(c.band, dark, c.extinction, 20, std::nullopt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schaefer1998, BandSky,
+                         testing::Values(BandCase{Band::U, 1.36, 0.404}, BandCase{Band::B, 0.91, 0.265},
+                                         BandCase{Band::V, 0, 0.15}, BandCase{Band::Rc, -0.76, 0.084},
+                                         BandCase{Band::Ic, -1.17, 0.053}));
+
+TEST(BandSky, TheWorkedExampleInVOnADarkSky)
+{
+    // Moonlight of 389.5 nL on a 21.0 V sky at z = 20.
+    const double sky = bandSkyMagnitude(Band::V, 21.0, 0.15, 20, kWorkedMoon);
+    EXPECT_NEAR(sky, 19.5158, 0.0005);
+}
+
+struct FieldTextCase {
+    double magnitude;
+    std::optional<std::string> text;
+};
+
+class SkyFieldText : public testing::TestWithParam<FieldTextCase> {};
+
+TEST_P(SkyFieldText, AsTheFieldHoldsIt)
+{
+    EXPECT_EQ(skyFieldText(Band::V, GetParam().magnitude), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SkyFieldText,
+                         testing::Values(FieldTextCase{20.554, "20.55"}, FieldTextCase{20.556, "20.56"},
+                                         FieldTextCase{19.855, "19.86"}, FieldTextCase{9.8, "09.80"},
+                                         FieldTextCase{0.004, "00.00"}, FieldTextCase{99.99, "99.99"},
+                                         FieldTextCase{99.995, std::nullopt}, FieldTextCase{-0.5, std::nullopt},
+                                         FieldTextCase{NAN, std::nullopt}));
+
+}  // namespace
+}  // namespace yux3
+
+namespace yux3 {
+namespace {
+
+// A target 20 degrees from the zenith and the Moon of the worked example.
+TargetSky workedTarget()
+{
+    TargetSky sky;
+    sky.place.altitudeDeg = 70;
+    sky.airmass = hardieAirmass(20);
+    sky.moon.horizontal.altitudeDeg = 20;
+    sky.moon.phaseAngleDeg = 45;
+    sky.moon.distanceKm = kMeanMoonDistanceKm;
+    sky.moonSeparationDeg = 50;
+    return sky;
+}
+
+class FormOfSettings : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.set("kv", "0.150");
+        form.set("v_skymag", "21.00");
+        form.set("kb", "0.265");
+        form.set("b_skymag", "22.00");
+        form.set("kr", "0.084");
+        form.set("r_skymag", "ab.cd");
+        form.set("ki", "0.053");
+        form.set("i_skymag", "00.00");
+    }
+    Form form;
+};
+
+TEST_F(FormOfSettings, TheTargetsAirmassAndSkyAreWhatThePlanUses)
+{
+    const FormSky written = applyTargetSky(form, workedTarget(), true);
+    EXPECT_EQ(form.text(kAirmass), "1.06");
+    // 389.5 nL of moonlight on a 21.00 V sky seen at z = 20.
+    EXPECT_EQ(form.text("v_skymag"), "19.52");
+    ASSERT_TRUE(written.magnitudes[static_cast<std::size_t>(bandIndex(Band::V))]);
+    EXPECT_NEAR(*written.magnitudes[static_cast<std::size_t>(bandIndex(Band::V))], 19.5158, 0.0005);
+    EXPECT_EQ(form.text("b_skymag"), skyFieldText(Band::B, skyMagnitudeAt(workedTarget(), Band::B, 22, 0.265, true)));
+    // No number: left for Compute to report.
+    EXPECT_EQ(form.text("r_skymag"), "ab.cd");
+    EXPECT_FALSE(written.magnitudes[static_cast<std::size_t>(bandIndex(Band::Rc))]);
+    // Brighter than the field can hold: left and said.
+    EXPECT_EQ(form.text("i_skymag"), "00.00");
+    ASSERT_EQ(written.problems.size(), 1u);
+    EXPECT_EQ(written.problems.front(), "the Ic sky (-0.06 mag/arcsec2) does not fit the sky field (00.00 to 99.99)");
+}
+
+TEST_F(FormOfSettings, WithoutTheMoonOnlyTheAirmassBrightensTheSky)
+{
+    applyTargetSky(form, workedTarget(), false);
+    EXPECT_EQ(form.text("v_skymag"), skyFieldText(Band::V, skyMagnitude(darkSky(nanolamberts(21), 0.15, 20))));
+    EXPECT_EQ(form.text("v_skymag"), "20.94");
+}
+
+TEST(TargetSky, AtAMomentOfTheNight)
+{
+    const SkyMoment moment(Site{0, 0, 0}, parseMoment("2000-01-01T12:00:00Z"));
+    const Equatorial vega = parseCoordinates("18:36:56.33635", "+38:47:01.2802").value();
+    const TargetSky sky = targetSky(moment, vega);
+    EXPECT_NEAR(sky.place.altitudeDeg, 51.1988, 0.003);
+    ASSERT_TRUE(sky.airmass);
+    EXPECT_NEAR(*sky.airmass, hardieAirmass(90 - sky.place.altitudeDeg), 1e-12);
+    EXPECT_NEAR(sky.moonSeparationDeg, sky.moon.separationDeg(sky.place), 1e-12);
+    EXPECT_GT(sky.moonSeparationDeg, 0);
+    EXPECT_LT(sky.moonSeparationDeg, 180);
+    // Below the lowest altitude there is no airmass: the target is down.
+    EXPECT_TRUE(targetSky(moment, vega, 60).isDown());
+}
+
+}  // namespace
+}  // namespace yux3
