@@ -60,7 +60,8 @@ using PlanFunction = std::function<std::vector<BandExposures>(std::size_t target
 
 // The sky of the night worked out once for every target: one astrometry
 // context per step of the dark time, shared by all targets, and each
-// target's altitude at every step.
+// target's altitude at every step. It keeps the night and the targets by
+// reference: both must outlive it.
 class SkyGrid {
 public:
     SkyGrid(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options);
