@@ -225,6 +225,7 @@ private:
         std::vector<SkyTexts> texts;
         std::unordered_map<std::string, std::int32_t> byKey;
         bool anyBand = false;
+        std::optional<double> usualLength;
     };
 
     // Highest priority, then the observable time that ends first, then the
@@ -276,10 +277,15 @@ private:
         const std::size_t until = m_grid.observableUntil(t, step);
         if (until <= step)
             return std::nullopt;
-        // The first pass plans at the start; each further one at the middle
-        // of the length found before.
+        // The first pass plans at the middle of a block as long as the
+        // target's block at its highest in the dark time, the usual length
+        // (a guess that depends on the target and the step alone, so that
+        // a block never depends on what was tried before it); each further
+        // pass at the middle of the length found before.
         std::vector<Fit> seen;
         std::size_t planStep = step;
+        if (const double usual = usualLength(t); usual > 0)
+            planStep = m_grid.stepNearest(m_grid.seconds(step) + usual / 2);
         const int passes = std::max(1, m_grid.options().maxPasses);
         for (int pass = 0; pass < passes; ++pass) {
             if (planStep >= until)
@@ -302,6 +308,22 @@ private:
             seen.begin(), seen.end(), [](const Fit& a, const Fit& b) { return a.length.totalS() < b.length.totalS(); });
         longest.settled = false;
         return fits(t, step, longest) ? std::optional<Fit>(longest) : std::nullopt;
+    }
+
+    // The length of the target's block planned at the step where it stands
+    // highest while observable; 0 when nothing is planned there.
+    double usualLength(std::size_t t)
+    {
+        Target& target = m_targets[t];
+        if (!target.usualLength) {
+            std::optional<std::size_t> highest;
+            for (std::size_t s = 0; s < m_grid.size(); ++s)
+                if (m_grid.observableUntil(t, s) > s &&
+                    (!highest || m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, *highest)))
+                    highest = s;
+            target.usualLength = highest ? lengthOf(t, planAt(t, *highest)).totalS() : 0;
+        }
+        return *target.usualLength;
     }
 
     bool fits(std::size_t t, std::size_t step, const Fit& fit) const
