@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -100,21 +101,68 @@ SkyGrid::SkyGrid(const Night& night, const std::vector<ScheduleTarget>& targets,
         m_limits.push_back(std::max(
             {target.minAltitudeDeg.value_or(m_options.minAltitudeDeg), airmassLimit, kDefaultLowestAltitudeDeg}));
 
+    // Every target is placed every ten minutes; the steps between are placed
+    // only where the limits may be crossed. Elsewhere no target's altitude
+    // moves faster than the sky turns, nor its distance from the Moon faster
+    // than the Moon moves among the stars (with the parallax that changes
+    // as the Earth turns), so both ends of such a stretch, far enough from
+    // the limits, answer for all of it.
     const std::size_t steps = size();
-    m_altitudes.assign(targets.size() * steps, 0);
+    const std::size_t stride = std::max<std::size_t>(1, static_cast<std::size_t>(600 / m_options.stepS));
+    std::vector<std::size_t> coarse;
+    for (std::size_t s = 0; s < steps; s += stride)
+        coarse.push_back(s);
+    if (steps > 0 && coarse.back() != steps - 1)
+        coarse.push_back(steps - 1);
+
+    m_altitudes.assign(targets.size() * steps, std::numeric_limits<double>::quiet_NaN());
     std::vector<char> observable(targets.size() * steps, 0);
-    for (std::size_t s = 0; s < steps; ++s) {
-        const SkyMoment& moment = m_moments[s];
-        const bool moonUp = m_moon[s].horizontal.altitudeDeg >= kRiseAltitudeDeg;
-        for (std::size_t t = 0; t < targets.size(); ++t) {
-            const Horizontal place = moment.place(targets[t].place);
-            m_altitudes[t * steps + s] = place.altitudeDeg;
-            bool ok = place.altitudeDeg >= m_limits[t];
-            if (ok && m_options.moonSeparationDeg && moonUp)
-                ok = m_moon[s].separationDeg(place) >= *m_options.moonSeparationDeg;
-            observable[t * steps + s] = ok ? 1 : 0;
+    std::vector<double> separation(targets.size() * coarse.size(), 0);
+    const auto moonUp = [&](std::size_t s) { return m_moon[s].horizontal.altitudeDeg >= kRiseAltitudeDeg; };
+    const auto place = [&](std::size_t t, std::size_t s) {
+        const Horizontal h = m_moments[s].place(targets[t].place);
+        m_altitudes[t * steps + s] = h.altitudeDeg;
+        bool ok = h.altitudeDeg >= m_limits[t];
+        double distance = 180;
+        if (m_options.moonSeparationDeg && moonUp(s)) {
+            distance = m_moon[s].separationDeg(h);
+            ok = ok && distance >= *m_options.moonSeparationDeg;
         }
-    }
+        observable[t * steps + s] = ok ? 1 : 0;
+        return distance;
+    };
+    for (std::size_t c = 0; c < coarse.size(); ++c)
+        for (std::size_t t = 0; t < targets.size(); ++t)
+            separation[t * coarse.size() + c] = place(t, coarse[c]);
+
+    constexpr double kAltitudeRateDegS = 0.26 / 60;    // the sky turns 0.2507 degrees a minute
+    constexpr double kSeparationRateDegS = 0.03 / 60;  // the Moon: under 1 degree an hour
+    for (std::size_t t = 0; t < targets.size(); ++t)
+        for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
+            const std::size_t a = coarse[c];
+            const std::size_t b = coarse[c + 1];
+            if (b - a < 2)
+                continue;
+            const double halfSpan = (m_seconds[b] - m_seconds[a]) / 2;
+            const double lowest = std::min(m_altitudes[t * steps + a], m_altitudes[t * steps + b]);
+            const double highest = std::max(m_altitudes[t * steps + a], m_altitudes[t * steps + b]);
+            const double altitudeMargin = kAltitudeRateDegS * halfSpan;
+            bool moonClear = true;
+            if (m_options.moonSeparationDeg && (moonUp(a) || moonUp(b)))
+                moonClear = moonUp(a) == moonUp(b) &&
+                            std::min(separation[t * coarse.size() + c], separation[t * coarse.size() + c + 1]) >=
+                                *m_options.moonSeparationDeg + kSeparationRateDegS * halfSpan;
+            if (highest < m_limits[t] - altitudeMargin)
+                continue;  // below all through: not observable
+            if (lowest >= m_limits[t] + altitudeMargin && moonClear) {
+                std::fill(observable.begin() + static_cast<std::ptrdiff_t>(t * steps + a + 1),
+                          observable.begin() + static_cast<std::ptrdiff_t>(t * steps + b), 1);
+                continue;
+            }
+            for (std::size_t s = a + 1; s < b; ++s)
+                place(t, s);
+        }
+
     m_until.assign(targets.size() * (steps + 1), 0);
     for (std::size_t t = 0; t < targets.size(); ++t) {
         std::uint32_t* until = &m_until[t * (steps + 1)];
@@ -122,6 +170,12 @@ SkyGrid::SkyGrid(const Night& night, const std::vector<ScheduleTarget>& targets,
         for (std::size_t s = steps; s-- > 0;)
             until[s] = observable[t * steps + s] ? until[s + 1] : static_cast<std::uint32_t>(s);
     }
+}
+
+double SkyGrid::altitudeDeg(std::size_t target, std::size_t step) const
+{
+    return placed(target, step) ? m_altitudes[target * size() + step]
+                                : m_moments[step].place(m_targets[target].place).altitudeDeg;
 }
 
 std::size_t SkyGrid::stepAtOrAfter(double seconds) const
@@ -318,7 +372,7 @@ private:
         if (!target.usualLength) {
             std::optional<std::size_t> highest;
             for (std::size_t s = 0; s < m_grid.size(); ++s)
-                if (m_grid.observableUntil(t, s) > s &&
+                if (m_grid.placed(t, s) && m_grid.observableUntil(t, s) > s &&
                     (!highest || m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, *highest)))
                     highest = s;
             target.usualLength = highest ? lengthOf(t, planAt(t, *highest)).totalS() : 0;
@@ -357,9 +411,11 @@ private:
         const double limit = m_grid.limitDeg(t);
         bool observable = false;
         std::size_t highest = 0;
+        // The steps not placed lie where the target is wholly observable or
+        // wholly below its limit, so the placed ones find its highest.
         for (std::size_t s = 0; s < steps; ++s) {
             observable = observable || m_grid.observableUntil(t, s) > s;
-            if (m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, highest))
+            if (m_grid.placed(t, s) && m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, highest))
                 highest = s;
         }
         if (steps == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -59,8 +60,8 @@ struct ScheduleOptions {
 using PlanFunction = std::function<std::vector<BandExposures>(std::size_t target, const SkyTexts& texts)>;
 
 // The sky of the night worked out once for every target: one astrometry
-// context per step of the dark time, shared by all targets, and each
-// target's altitude at every step. It keeps the night and the targets by
+// context per step of the dark time, shared by all targets, and at each step
+// whether each target is observable. It keeps the night and the targets by
 // reference: both must outlive it.
 class SkyGrid {
 public:
@@ -78,7 +79,12 @@ public:
     const SkyMoment& moment(std::size_t step) const { return m_moments[step]; }
     const MoonPlace& moon(std::size_t step) const { return m_moon[step]; }
 
-    double altitudeDeg(std::size_t target, std::size_t step) const { return m_altitudes[target * size() + step]; }
+    // The target's true altitude at a step.
+    double altitudeDeg(std::size_t target, std::size_t step) const;
+    // Whether it was worked out in advance: at every tenth minute, and at
+    // every step where the target may cross a limit. The other steps lie
+    // in stretches wholly observable or wholly not.
+    bool placed(std::size_t target, std::size_t step) const { return !std::isnan(m_altitudes[target * size() + step]); }
     // The lowest altitude the target may have: its limit, the airmass limit
     // and the lowest altitude an airmass exists at, whichever is highest.
     double limitDeg(std::size_t target) const { return m_limits[target]; }
