@@ -230,19 +230,19 @@ public:
         Schedule schedule;
         const std::size_t steps = m_grid.size();
         std::vector<bool> done(m_targets.size(), false);
-        std::vector<std::size_t> candidates;
+        std::vector<Candidate> candidates;
         std::size_t step = 0;
         while (step + 1 < steps) {
             candidates.clear();
             for (std::size_t t = 0; t < m_targets.size(); ++t)
                 if (!done[t] && m_grid.observableUntil(t, step) > step)
-                    candidates.push_back(t);
-            std::sort(candidates.begin(), candidates.end(),
-                      [&](std::size_t a, std::size_t b) { return before(a, b, step); });
+                    candidates.push_back(Candidate{m_grid.targets()[t].priority, m_grid.observableUntil(t, step),
+                                                   m_grid.altitudeDeg(t, step), t});
+            std::sort(candidates.begin(), candidates.end());
             std::optional<std::pair<std::size_t, Fit>> chosen;
-            for (std::size_t t : candidates)
-                if (const auto fit = fitAt(t, step)) {
-                    chosen.emplace(t, *fit);
+            for (const Candidate& c : candidates)
+                if (const auto fit = fitAt(c.target, step)) {
+                    chosen.emplace(c.target, *fit);
                     break;
                 }
             if (!chosen) {
@@ -284,21 +284,23 @@ private:
 
     // Highest priority, then the observable time that ends first, then the
     // lowest airmass (the highest altitude), then the list's order.
-    bool before(std::size_t a, std::size_t b, std::size_t step) const
-    {
-        const auto& targets = m_grid.targets();
-        if (targets[a].priority != targets[b].priority)
-            return targets[a].priority > targets[b].priority;
-        const std::size_t untilA = m_grid.observableUntil(a, step);
-        const std::size_t untilB = m_grid.observableUntil(b, step);
-        if (untilA != untilB)
-            return untilA < untilB;
-        const double altitudeA = m_grid.altitudeDeg(a, step);
-        const double altitudeB = m_grid.altitudeDeg(b, step);
-        if (altitudeA != altitudeB)
-            return altitudeA > altitudeB;
-        return a < b;
-    }
+    struct Candidate {
+        int priority;
+        std::size_t until;
+        double altitudeDeg;
+        std::size_t target;
+
+        bool operator<(const Candidate& other) const
+        {
+            if (priority != other.priority)
+                return priority > other.priority;
+            if (until != other.until)
+                return until < other.until;
+            if (altitudeDeg != other.altitudeDeg)
+                return altitudeDeg > other.altitudeDeg;
+            return target < other.target;
+        }
+    };
 
     // The plan of the target at a step, made once per set of texts.
     std::int32_t planAt(std::size_t t, std::size_t step)
@@ -340,6 +342,10 @@ private:
         std::size_t planStep = step;
         if (const double usual = usualLength(t); usual > 0)
             planStep = m_grid.stepNearest(m_grid.seconds(step) + usual / 2);
+        // A guess past the observable time says nothing of a block that
+        // may be shorter here.
+        if (planStep >= until)
+            planStep = step;
         const int passes = std::max(1, m_grid.options().maxPasses);
         for (int pass = 0; pass < passes; ++pass) {
             if (planStep >= until)

@@ -18,6 +18,12 @@
 // plan, made at the airmass and sky of the block's middle, somewhere in the
 // dark time while it stands high enough.
 //
+// A block's length depends on its plan, and the plan on the block's middle:
+// the plan is made first at the middle of a block of the target's usual
+// length (its block where it stands highest), then at the middle of the
+// length that plan gives, until the middle stays on the same step. The
+// middle is the step nearest it, so plans are made at whole steps of UTC.
+//
 // The rule: the dark time is walked through in steps (one minute by
 // default), starting at the end of the evening twilight. At each free moment,
 // of the targets not yet scheduled whose block fits from that moment, the one
