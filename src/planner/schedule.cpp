@@ -251,7 +251,12 @@ public:
             }
             done[chosen->first] = true;
             schedule.blocks.push_back(block(chosen->first, step, chosen->second));
+            const UtcTime end = schedule.blocks.back().end;
             step = m_grid.stepAtOrAfter(m_grid.seconds(step) + chosen->second.length.totalS());
+            // A block ending on a step: the times must agree that the next
+            // one starts no earlier, whatever the rounding of the seconds.
+            if (step < steps && m_grid.time(step) < end)
+                ++step;
         }
 
         for (std::size_t t = 0; t < m_targets.size(); ++t)

@@ -227,6 +227,20 @@ TEST_F(HandNight, PriorityComesBeforeSetting)
     EXPECT_EQ(schedule.unscheduled[0].reason, Unscheduled::NoTimeLeft);
 }
 
+TEST_F(HandNight, ABlockEndingOnAStepIsFollowedThere)
+{
+    options.overheads = Overheads{0, 0, 0};
+    const Schedule schedule = scheduleNight(night, targets, options, fixedPlan(1, 60));
+    ASSERT_EQ(schedule.blocks.size(), 3u);
+    // The first ends a minute after dusk, between steps; the second starts
+    // at the next whole minute and the third as the second ends.
+    const auto& b = schedule.blocks;
+    EXPECT_EQ(hhmmss(b[1].start).substr(6), "00");
+    EXPECT_EQ(hhmmss(b[2].start), hhmmss(addSeconds(b[1].start, 60)));
+    EXPECT_FALSE(b[2].start < b[1].end);
+    EXPECT_NEAR(secondsBetween(b[1].end, b[2].start), 0, 1e-3);
+}
+
 struct ReasonCase {
     const char* name;
     const char* date;
