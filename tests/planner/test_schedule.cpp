@@ -15,6 +15,7 @@
 #include "engineplan.h"
 #include "form.h"
 #include "night.h"
+#include "observability.h"
 #include "schedule.h"
 #include "skytexts.h"
 #include "targetsky.h"
@@ -157,11 +158,11 @@ std::vector<std::string> names(const Schedule& schedule, const std::vector<std::
     return list;
 }
 
-// At the equator on 2000-01-01 the dark time runs from about 19:22 to 04:49
-// UTC, and a target on the celestial equator stands above 30 degrees for the
+// At the equator on 2000-01-01 the dark time runs from 19:22 to 04:45 UTC,
+// and a target on the celestial equator stands above 30 degrees for the
 // four hours either side of its meridian passage. The sidereal time at
 // 19:22 is about 2.08 h, so targets at 0.75, 2.75 and 4.75 h set below 30
-// degrees at about 22:00, 00:00 and 02:00, all three up at dusk.
+// degrees at 22:01, 00:01 and 02:01, all three up at dusk.
 class HandNight : public testing::Test {
 protected:
     HandNight() : night(Site{0, 0, 0}, parseNightDate("2000-01-01"))
@@ -187,21 +188,26 @@ TEST_F(HandNight, TheTargetThatSetsFirstGoesFirst)
     // The first block starts as the twilight ends; each next one at the
     // first whole minute after the one before.
     EXPECT_EQ(b[0].start, *night.facts().darkStart);
-    EXPECT_NEAR(secondsBetween(parseMoment("2000-01-01T19:21:53Z"), b[0].start), 0, 120);
+    EXPECT_NEAR(secondsBetween(parseMoment("2000-01-01T19:21:55Z"), b[0].start), 0, 2);
     EXPECT_NEAR(secondsBetween(b[0].start, b[0].end), 7120, 1e-3);
     const double firstEnd = secondsBetween(startOfDay(parseNightDate("2000-01-01")), b[0].end);
     const double secondStart = std::ceil(firstEnd / 60) * 60;
     EXPECT_NEAR(secondsBetween(startOfDay(parseNightDate("2000-01-01")), b[1].start), secondStart, 1e-3);
     EXPECT_EQ(hhmmss(b[1].start).substr(6), "00");
     EXPECT_EQ(hhmmss(b[2].start), hhmmss(addSeconds(b[1].start, 7140)));
-    for (const Block& block : b) {
-        EXPECT_TRUE(block.settled);
+    const std::vector<const char*> sets{"2000-01-01T22:01:31Z", "2000-01-02T00:01:11Z", "2000-01-02T02:00:53Z"};
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const Block& block = b[i];
+        const Observability seen = observe(night, targets[i].place);
+        ASSERT_TRUE(seen.set);
+        EXPECT_NEAR(secondsBetween(parseMoment(sets[i]), *seen.set), 0, 2);
+        EXPECT_TRUE(block.end < *seen.set);
         EXPECT_GE(block.atEnd.place.altitudeDeg, 30);
         EXPECT_DOUBLE_EQ(block.length.exposureS, 6000);
         EXPECT_DOUBLE_EQ(block.length.overheadS, 1120);
     }
-    // The blocks start about 19:22, 21:21 and 23:20, before their targets
-    // set at about 22:00, 00:00 and 02:00.
+    // The blocks start at 19:22, 21:21 and 23:20, each ending before its
+    // target sets.
     EXPECT_EQ(hhmmss(b[1].start).substr(0, 5), "21:21");
     EXPECT_EQ(hhmmss(b[2].start).substr(0, 5), "23:20");
     EXPECT_TRUE(schedule.unscheduled.empty());
