@@ -247,6 +247,36 @@ TEST_F(HandNight, ABlockEndingOnAStepIsFollowedThere)
     EXPECT_NEAR(secondsBetween(b[1].end, b[2].start), 0, 1e-3);
 }
 
+// A plan that is long above airmass 1.5 and short below: for a rising
+// target whose short block's middle is still above 1.5 and whose long
+// block's middle is already below it, no length holds at its own middle.
+TEST_F(HandNight, ABlockThatDoesNotSettleTakesTheLongestLength)
+{
+    // Up through 30 degrees at 21:16, rising 15 degrees an hour.
+    targets = {targets[0]};
+    targets[0].place = equatorial(8, 0);
+    const auto plan = [](std::size_t, const SkyTexts& texts) {
+        const long count = std::stod(texts.airmass) > 1.5 ? 128 : 24;  // 9080 s or 1800 s
+        return std::vector<BandExposures>{{Band::V, count, 60}};
+    };
+    const Schedule schedule = scheduleNight(night, targets, options, plan);
+    ASSERT_EQ(schedule.blocks.size(), 1u);
+    const Block& block = schedule.blocks[0];
+    EXPECT_FALSE(block.settled);
+    EXPECT_DOUBLE_EQ(block.length.totalS(), 9080);
+    EXPECT_EQ(block.bands, plan(0, block.texts));
+    // It starts as the target comes up and is planned a quarter of an hour
+    // later, the middle of the short block, where the plan was long.
+    const Observability seen = observe(night, targets[0].place);
+    ASSERT_TRUE(seen.rise);
+    EXPECT_EQ(hhmmss(*seen.rise).substr(0, 5), "21:16");
+    EXPECT_FALSE(block.start < *seen.rise);
+    EXPECT_LT(secondsBetween(*seen.rise, block.start), 60);
+    EXPECT_NEAR(secondsBetween(block.start, block.planTime), 900, 30);
+    EXPECT_GT(*block.atPlan.airmass, 1.5);
+    EXPECT_LT(*targetSky(night.momentAt(addSeconds(block.start, 4540)), targets[0].place).airmass, 1.5);
+}
+
 struct ReasonCase {
     const char* name;
     const char* date;
