@@ -102,6 +102,13 @@ void BM_ScheduleWithFixedPlan(benchmark::State& state)
 }
 BENCHMARK(BM_ScheduleWithFixedPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Settings that plan no band at all: every target is tried at every step.
+void BM_ScheduleNothingPlanned(benchmark::State& state)
+{
+    scheduleNightOf(state, [](const SkyTexts&) { return std::vector<BandExposures>{}; });
+}
+BENCHMARK(BM_ScheduleNothingPlanned)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();

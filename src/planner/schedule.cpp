@@ -281,7 +281,6 @@ private:
     struct Target {
         std::vector<std::int32_t> planAt;  // by step: index into plans
         std::vector<std::vector<BandExposures>> plans;
-        std::vector<SkyTexts> texts;
         std::unordered_map<std::string, std::int32_t> byKey;
         bool anyBand = false;
         std::optional<double> usualLength;
@@ -318,7 +317,6 @@ private:
         const auto [it, added] = target.byKey.try_emplace(texts.key(), static_cast<std::int32_t>(target.plans.size()));
         if (added) {
             target.plans.push_back(observingOrder(m_plan(t, texts), m_grid.options().bandOrder));
-            target.texts.push_back(texts);
             target.anyBand = target.anyBand || !target.plans.back().empty();
         }
         index = it->second;
@@ -409,7 +407,9 @@ private:
         b.atStart = m_grid.skyAt(t, step);
         b.atPlan = m_grid.skyAt(t, fit.planStep);
         b.atEnd = m_grid.skyAt(t, b.end);
-        b.texts = target.texts[static_cast<std::size_t>(fit.plan)];
+        // The texts are those of the step it was planned at, worked out
+        // again rather than kept for every plan tried.
+        b.texts = skyTexts(m_grid.skyAt(t, fit.planStep), m_grid.targets()[t].sky);
         b.bands = target.plans[static_cast<std::size_t>(fit.plan)];
         b.length = fit.length;
         b.settled = fit.settled;
