@@ -65,6 +65,8 @@ Twilight parseTwilight(std::string_view text)
 
 Night::Night(const Site& site, const CalendarDate& date, const NightOptions& options) : m_site(site), m_options(options)
 {
+    // A date that did not come through parseNightDate gets the same check.
+    parseNightDate(dateText(date));
     if (!(m_options.stepS > 0 && m_options.stepS <= 600))
         m_options.stepS = 60;
     m_facts.date = date;
@@ -118,10 +120,16 @@ Night::Night(const Site& site, const CalendarDate& date, const NightOptions& opt
     std::transform(m_moon.begin(), m_moon.end(), moonAbove.begin(), [](double a) { return a - kRiseAltitudeDeg; });
     const auto moonEvents =
         crossings(moonAbove, [](const SkyMoment& m) { return m.moon().horizontal.altitudeDeg - kRiseAltitudeDeg; });
-    if (const Crossing* c = firstCrossing(moonEvents, true))
-        m_facts.moon.rise = c->time;
-    if (const Crossing* c = firstCrossing(moonEvents, false))
-        m_facts.moon.set = c->time;
+    const UtcTime dusk = m_facts.sunset.value_or(m_facts.start);
+    const UtcTime dawn = m_facts.sunrise && dusk < *m_facts.sunrise ? *m_facts.sunrise : m_facts.end;
+    m_facts.moon.upAtDusk = momentAt(dusk).moon().horizontal.altitudeDeg >= kRiseAltitudeDeg;
+    for (const Crossing& c : moonEvents) {
+        if (c.time < dusk || dawn < c.time)
+            continue;
+        auto& event = c.rising ? m_facts.moon.rise : m_facts.moon.set;
+        if (!event)
+            event = c.time;
+    }
 }
 
 UtcTime NightFacts::middle() const

@@ -43,8 +43,12 @@ struct NightOptions {
 struct MoonNight {
     double illuminatedFraction = 0;  // in the middle of the dark time (of the night without one)
     double phaseAngleDeg = 0;
-    std::optional<UtcTime> rise;  // the first within the night
+    // The first rise and set between sunset and sunrise (over the whole
+    // night when the Sun does not set or rise), and whether the Moon is up
+    // when that span begins: with neither event it stays so throughout.
+    std::optional<UtcTime> rise;
     std::optional<UtcTime> set;
+    bool upAtDusk = false;
 };
 
 struct NightFacts {
@@ -75,7 +79,8 @@ struct Crossing {
 
 class Night {
 public:
-    // Throws SkyInputError when ERFA cannot take the dates.
+    // Throws SkyInputError, as parseNightDate does, for a date that is not
+    // one of the calendar or lies outside the years the sky is computed for.
     Night(const Site& site, const CalendarDate& date, const NightOptions& options = {});
 
     const Site& site() const { return m_site; }

@@ -4,6 +4,8 @@
 #include <erfam.h>
 #include <string>
 
+#include "angletext.h"
+#include "numtext.h"
 #include "skyerror.h"
 
 namespace yux3 {
@@ -16,6 +18,17 @@ constexpr double kWavelengthUm = 0.55;
 constexpr double kHumidity = 0;
 
 }  // namespace
+
+Weather parseWeather(std::string_view pressure, std::string_view temperature)
+{
+    const auto hpa = angletext::decimal(pressure);
+    if (!hpa || !(*hpa >= 1 && *hpa <= 1200))
+        throw SkyInputError("--pressure needs hPa from 1 to 1200, not '" + quotedText(pressure) + "'");
+    const auto celsius = angletext::decimal(temperature);
+    if (!celsius || !(*celsius >= -100 && *celsius <= 60))
+        throw SkyInputError("--temperature needs degrees C from -100 to 60, not '" + quotedText(temperature) + "'");
+    return Weather{*hpa, *celsius};
+}
 
 double MoonPlace::separationDeg(const Horizontal& target) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <erfa.h>
+#include <string_view>
 
 #include "coordinates.h"
 #include "site.h"
@@ -16,6 +17,11 @@ struct Weather {
     double pressureHpa = 0;
     double temperatureC = 0;
 };
+
+// "--pressure HPA --temperature C": pressure from 1 to 1200 hPa, temperature
+// from -100 to 60 degrees C, the range ERFA's refraction constants are made
+// for. Throws SkyInputError naming the option.
+Weather parseWeather(std::string_view pressure, std::string_view temperature);
 
 // The Earth's orientation beyond the rotation angle. Planning uses the
 // zeros: UT1 - UTC below 0.9 s and the polar motion move a place by 15

@@ -73,10 +73,24 @@ TEST(Night, RunsFromLocalNoonToLocalNoon)
     // New Moon on 2024-01-11: a dark night.
     EXPECT_LT(facts.moon.illuminatedFraction, 0.02);
     EXPECT_GT(facts.moon.phaseAngleDeg, 160);
-    // It rises in the morning and has set in the evening before.
-    ASSERT_TRUE(facts.moon.rise && facts.moon.set);
-    EXPECT_TRUE(*facts.darkEnd < *facts.moon.rise);
-    EXPECT_TRUE(*facts.moon.set < *facts.darkStart);
+    // It sets before sunset and rises after sunrise: down all night.
+    EXPECT_FALSE(facts.moon.upAtDusk);
+    EXPECT_FALSE(facts.moon.set || facts.moon.rise);
+    EXPECT_LT(*std::max_element(night.moonAltitudes().begin() + 400, night.moonAltitudes().begin() + 1100), 0);
+}
+
+TEST(Night, TheMoonUpAtDuskSetsInTheNight)
+{
+    // First quarter on 2024-01-18: up at sunset, sets around midnight.
+    const Night night(Site{28.7606, -17.8816, 2396}, parseNightDate("2024-01-18"));
+    const NightFacts& facts = night.facts();
+    EXPECT_NEAR(facts.moon.illuminatedFraction, 0.6, 0.15);
+    EXPECT_TRUE(facts.moon.upAtDusk);
+    EXPECT_FALSE(facts.moon.rise);
+    ASSERT_TRUE(facts.moon.set && facts.sunset && facts.sunrise);
+    EXPECT_TRUE(*facts.sunset < *facts.moon.set && *facts.moon.set < *facts.sunrise);
+    // At the refined moonset the Moon's centre stands at the rise altitude.
+    EXPECT_NEAR(night.momentAt(*facts.moon.set).moon().horizontal.altitudeDeg, kRiseAltitudeDeg, 0.01);
 }
 
 struct PolarCase {
@@ -118,6 +132,18 @@ INSTANTIATE_TEST_SUITE_P(
         PolarCase{"WhiteNight", Site{55, 10, 0}, "2024-06-21", false, false, false,
                   "the Sun stays above -18 degrees all through the night of 2024-06-21: no astronomical darkness"}),
     [](const testing::TestParamInfo<PolarCase>& p) { return std::string(p.param.name); });
+
+TEST(Night, OnlyForTheYearsTheSkyIsComputedFor)
+{
+    for (const CalendarDate date : {CalendarDate{1900, 1, 1}, CalendarDate{2200, 1, 1}, CalendarDate{2024, 2, 30}}) {
+        try {
+            Night night(Site{0, 0, 0}, date);
+            ADD_FAILURE() << dateText(date) << " accepted";
+        } catch (const SkyInputError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 14), "--night needs ");
+        }
+    }
+}
 
 TEST(Night, AYearPastTheLeapSecondTableIsAWarning)
 {

@@ -9,6 +9,7 @@
 #include "night.h"
 #include "site.h"
 #include "skyerror.h"
+#include "skymoment.h"
 #include "utctime.h"
 
 namespace yux3 {
@@ -154,6 +155,17 @@ TEST(Twilight, NamesAndAltitudes)
     EXPECT_EQ(twilightAltitudeDeg(Twilight::Nautical), -12);
     EXPECT_EQ(messageOf([] { parseTwilight("Civil"); }),
               "--twilight needs astronomical, nautical or civil, not 'Civil'");
+}
+
+TEST(Weather, PressureAndTemperature)
+{
+    const Weather air = parseWeather("780", "-2.5");
+    EXPECT_EQ(air.pressureHpa, 780);
+    EXPECT_EQ(air.temperatureC, -2.5);
+    EXPECT_EQ(messageOf([] { parseWeather("0", "10"); }), "--pressure needs hPa from 1 to 1200, not '0'");
+    EXPECT_EQ(messageOf([] { parseWeather("780hPa", "10"); }), "--pressure needs hPa from 1 to 1200, not '780hPa'");
+    EXPECT_EQ(messageOf([] { parseWeather("780", "61"); }), "--temperature needs degrees C from -100 to 60, not '61'");
+    EXPECT_EQ(messageOf([] { parseWeather("780", ""); }), "--temperature needs degrees C from -100 to 60, not ''");
 }
 
 struct CoordinateCase {
