@@ -7,7 +7,7 @@
 
 #include "options.h"
 #include "planrun.h"
-#include "skytexts.h"
+#include "skycolumns.h"
 #include "solve.h"
 
 // The output formats of yux3-plan, one file each. Each prints a plan as

@@ -1,4 +1,4 @@
-#include "skytexts.h"
+#include "skycolumns.h"
 
 #include "numtext.h"
 

@@ -1,0 +1,504 @@
+#include "schedule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+#include "airmass.h"
+
+namespace yux3 {
+namespace {
+
+// The altitude at which the airmass reaches maxAirmass. Hardie's airmass
+// falls steadily from the lowest altitude up to the zenith.
+double altitudeOfAirmass(double maxAirmass)
+{
+    if (!(maxAirmass >= 1))
+        return 90;
+    double low = kDefaultLowestAltitudeDeg;
+    double high = 90;
+    if (hardieAirmass(90 - low) <= maxAirmass)
+        return low;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (low + high) / 2;
+        if (hardieAirmass(90 - mid) <= maxAirmass)
+            high = mid;
+        else
+            low = mid;
+    }
+    return high;
+}
+
+int validStep(int stepS)
+{
+    return stepS >= 1 && stepS <= 60 ? stepS : 60;
+}
+
+}  // namespace
+
+std::string_view unscheduledText(Unscheduled reason)
+{
+    switch (reason) {
+    case Unscheduled::NeverUp:
+        return "never above the limit in the dark time";
+    case Unscheduled::NearMoon:
+        return "too close to the Moon whenever above the limit";
+    case Unscheduled::TooLong:
+        return "block longer than the time it is up";
+    case Unscheduled::NoTimeLeft:
+        return "no time left";
+    case Unscheduled::NoBandPlanned:
+        return "no band planned";
+    }
+    return "no time left";
+}
+
+// --- the sky of the night ---------------------------------------------------
+
+SkyGrid::SkyGrid(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options)
+    : m_night(night), m_targets(targets), m_options(options)
+{
+    m_options.stepS = validStep(m_options.stepS);
+    const NightFacts& facts = night.facts();
+    if (facts.hasDarkness()) {
+        const UtcTime darkStart = *facts.darkStart;
+        const double darkS = secondsBetween(darkStart, *facts.darkEnd);
+        // Whole steps of UTC, so that every moment a plan is made at is a
+        // whole second that can be typed back.
+        const UtcTime dayStart{darkStart.day, 0};
+        const double step = m_options.stepS;
+        const double offset = secondsBetween(dayStart, darkStart);
+        m_times.push_back(darkStart);
+        m_seconds.push_back(0);
+        for (auto k = static_cast<long>(std::floor(offset / step)) + 1;; ++k) {
+            const double from = static_cast<double>(k) * step - offset;
+            if (from >= darkS)
+                break;
+            if (from <= 0)
+                continue;
+            m_times.push_back(addSeconds(dayStart, static_cast<double>(k) * step));
+            m_seconds.push_back(from);
+        }
+        if (darkS > 0) {
+            m_times.push_back(*facts.darkEnd);
+            m_seconds.push_back(darkS);
+        }
+    }
+
+    const Weather weather = night.options().weather;
+    m_moments.reserve(size());
+    m_moon.reserve(size());
+    for (const UtcTime& time : m_times) {
+        m_moments.emplace_back(night.site(), time, weather);
+        m_moon.push_back(m_moments.back().moon());
+    }
+
+    const double airmassLimit = m_options.maxAirmass ? altitudeOfAirmass(*m_options.maxAirmass) : 0;
+    m_limits.reserve(targets.size());
+    for (const ScheduleTarget& target : targets)
+        m_limits.push_back(std::max(
+            {target.minAltitudeDeg.value_or(m_options.minAltitudeDeg), airmassLimit, kDefaultLowestAltitudeDeg}));
+
+    // Every target is placed every ten minutes; the steps between are placed
+    // only where the limits may be crossed. Elsewhere no target's altitude
+    // moves faster than the sky turns, nor its distance from the Moon faster
+    // than the Moon moves among the stars (with the parallax that changes
+    // as the Earth turns), so both ends of such a stretch, far enough from
+    // the limits, answer for all of it.
+    const std::size_t steps = size();
+    const std::size_t stride = std::max<std::size_t>(1, static_cast<std::size_t>(600 / m_options.stepS));
+    std::vector<std::size_t> coarse;
+    for (std::size_t s = 0; s < steps; s += stride)
+        coarse.push_back(s);
+    if (steps > 0 && coarse.back() != steps - 1)
+        coarse.push_back(steps - 1);
+
+    m_altitudes.assign(targets.size() * steps, std::numeric_limits<double>::quiet_NaN());
+    std::vector<char> observable(targets.size() * steps, 0);
+    std::vector<double> separation(targets.size() * coarse.size(), 0);
+    const auto moonUp = [&](std::size_t s) { return m_moon[s].horizontal.altitudeDeg >= kRiseAltitudeDeg; };
+    const auto place = [&](std::size_t t, std::size_t s) {
+        const Horizontal h = m_moments[s].place(targets[t].place);
+        m_altitudes[t * steps + s] = h.altitudeDeg;
+        bool ok = h.altitudeDeg >= m_limits[t];
+        double distance = 180;
+        if (m_options.moonSeparationDeg && moonUp(s)) {
+            distance = m_moon[s].separationDeg(h);
+            ok = ok && distance >= *m_options.moonSeparationDeg;
+        }
+        observable[t * steps + s] = ok ? 1 : 0;
+        return distance;
+    };
+    for (std::size_t c = 0; c < coarse.size(); ++c)
+        for (std::size_t t = 0; t < targets.size(); ++t)
+            separation[t * coarse.size() + c] = place(t, coarse[c]);
+
+    constexpr double kAltitudeRateDegS = 0.26 / 60;    // the sky turns 0.2507 degrees a minute
+    constexpr double kSeparationRateDegS = 0.03 / 60;  // the Moon: under 1 degree an hour
+    for (std::size_t t = 0; t < targets.size(); ++t)
+        for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
+            const std::size_t a = coarse[c];
+            const std::size_t b = coarse[c + 1];
+            if (b - a < 2)
+                continue;
+            const double halfSpan = (m_seconds[b] - m_seconds[a]) / 2;
+            const double lowest = std::min(m_altitudes[t * steps + a], m_altitudes[t * steps + b]);
+            const double highest = std::max(m_altitudes[t * steps + a], m_altitudes[t * steps + b]);
+            const double altitudeMargin = kAltitudeRateDegS * halfSpan;
+            bool moonClear = true;
+            if (m_options.moonSeparationDeg && (moonUp(a) || moonUp(b)))
+                moonClear = moonUp(a) == moonUp(b) &&
+                            std::min(separation[t * coarse.size() + c], separation[t * coarse.size() + c + 1]) >=
+                                *m_options.moonSeparationDeg + kSeparationRateDegS * halfSpan;
+            if (highest < m_limits[t] - altitudeMargin)
+                continue;  // below all through: not observable
+            if (lowest >= m_limits[t] + altitudeMargin && moonClear) {
+                std::fill(observable.begin() + static_cast<std::ptrdiff_t>(t * steps + a + 1),
+                          observable.begin() + static_cast<std::ptrdiff_t>(t * steps + b), 1);
+                continue;
+            }
+            for (std::size_t s = a + 1; s < b; ++s)
+                place(t, s);
+        }
+
+    m_until.assign(targets.size() * (steps + 1), 0);
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        std::uint32_t* until = &m_until[t * (steps + 1)];
+        until[steps] = static_cast<std::uint32_t>(steps);
+        for (std::size_t s = steps; s-- > 0;)
+            until[s] = observable[t * steps + s] ? until[s + 1] : static_cast<std::uint32_t>(s);
+    }
+}
+
+double SkyGrid::altitudeDeg(std::size_t target, std::size_t step) const
+{
+    return placed(target, step) ? m_altitudes[target * size() + step]
+                                : m_moments[step].place(m_targets[target].place).altitudeDeg;
+}
+
+std::size_t SkyGrid::stepAtOrAfter(double seconds) const
+{
+    return static_cast<std::size_t>(std::lower_bound(m_seconds.begin(), m_seconds.end(), seconds) - m_seconds.begin());
+}
+
+std::size_t SkyGrid::stepNearest(double seconds) const
+{
+    const std::size_t after = stepAtOrAfter(seconds);
+    if (after == 0)
+        return 0;
+    if (after == size())
+        return size() - 1;
+    return seconds - m_seconds[after - 1] <= m_seconds[after] - seconds ? after - 1 : after;
+}
+
+TargetSky SkyGrid::skyAt(std::size_t target, std::size_t step) const
+{
+    return targetSky(m_moments[step], m_moon[step], m_targets[target].place);
+}
+
+TargetSky SkyGrid::skyAt(std::size_t target, const UtcTime& time) const
+{
+    return targetSky(m_night.momentAt(time), m_targets[target].place);
+}
+
+// --- the scheduler ----------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t kUnknown = -1;
+
+struct Fit {
+    std::int32_t plan = kUnknown;  // index into the target's plans
+    std::size_t planStep = 0;
+    BlockLength length;
+    bool settled = true;
+};
+
+class Scheduler {
+public:
+    Scheduler(const SkyGrid& grid, const PlanFunction& plan)
+        : m_grid(grid), m_plan(plan), m_targets(grid.targets().size())
+    {
+        for (Target& target : m_targets)
+            target.planAt.assign(grid.size(), kUnknown);
+    }
+
+    Schedule run()
+    {
+        Schedule schedule;
+        const std::size_t steps = m_grid.size();
+        std::vector<bool> done(m_targets.size(), false);
+        std::vector<Candidate> candidates;
+        std::size_t step = 0;
+        while (step + 1 < steps) {
+            candidates.clear();
+            for (std::size_t t = 0; t < m_targets.size(); ++t)
+                if (!done[t] && m_grid.observableUntil(t, step) > step)
+                    candidates.push_back(Candidate{m_grid.targets()[t].priority, m_grid.observableUntil(t, step),
+                                                   m_grid.altitudeDeg(t, step), t});
+            std::sort(candidates.begin(), candidates.end());
+            std::optional<std::pair<std::size_t, Fit>> chosen;
+            for (const Candidate& c : candidates)
+                if (const auto fit = fitAt(c.target, step)) {
+                    chosen.emplace(c.target, *fit);
+                    break;
+                }
+            if (!chosen) {
+                ++step;
+                continue;
+            }
+            done[chosen->first] = true;
+            schedule.blocks.push_back(block(chosen->first, step, chosen->second));
+            const UtcTime end = schedule.blocks.back().end;
+            step = m_grid.stepAtOrAfter(m_grid.seconds(step) + chosen->second.length.totalS());
+            // A block ending on a step: the times must agree that the next
+            // one starts no earlier, whatever the rounding of the seconds.
+            if (step < steps && m_grid.time(step) < end)
+                ++step;
+        }
+
+        for (std::size_t t = 0; t < m_targets.size(); ++t)
+            if (!done[t])
+                schedule.unscheduled.push_back(UnscheduledTarget{t, reason(t)});
+
+        ScheduleTotals& totals = schedule.totals;
+        totals.darkS = steps == 0 ? 0 : m_grid.seconds(steps - 1);
+        double busy = 0;
+        for (const Block& b : schedule.blocks) {
+            totals.exposureS += b.length.exposureS;
+            totals.overheadS += b.length.overheadS;
+            busy += b.length.totalS();
+        }
+        totals.idleS = std::max(0.0, totals.darkS - busy);
+        totals.scheduled = schedule.blocks.size();
+        totals.unscheduled = schedule.unscheduled.size();
+        return schedule;
+    }
+
+private:
+    struct Target {
+        std::vector<std::int32_t> planAt;  // by step: index into plans
+        std::vector<std::vector<BandExposures>> plans;
+        std::unordered_map<std::string, std::int32_t> byKey;
+        bool anyBand = false;
+        std::optional<double> usualLength;
+    };
+
+    // Highest priority, then the observable time that ends first, then the
+    // lowest airmass (the highest altitude), then the list's order.
+    struct Candidate {
+        int priority;
+        std::size_t until;
+        double altitudeDeg;
+        std::size_t target;
+
+        bool operator<(const Candidate& other) const
+        {
+            if (priority != other.priority)
+                return priority > other.priority;
+            if (until != other.until)
+                return until < other.until;
+            if (altitudeDeg != other.altitudeDeg)
+                return altitudeDeg > other.altitudeDeg;
+            return target < other.target;
+        }
+    };
+
+    // The plan of the target at a step, made once per set of texts.
+    std::int32_t planAt(std::size_t t, std::size_t step)
+    {
+        Target& target = m_targets[t];
+        std::int32_t& index = target.planAt[step];
+        if (index != kUnknown)
+            return index;
+        const SkyTexts texts = skyTexts(m_grid.skyAt(t, step), m_grid.targets()[t].sky);
+        const auto [it, added] = target.byKey.try_emplace(texts.key(), static_cast<std::int32_t>(target.plans.size()));
+        if (added) {
+            target.plans.push_back(observingOrder(m_plan(t, texts), m_grid.options().bandOrder));
+            target.anyBand = target.anyBand || !target.plans.back().empty();
+        }
+        index = it->second;
+        return index;
+    }
+
+    BlockLength lengthOf(std::size_t t, std::int32_t plan) const
+    {
+        return blockLength(m_targets[t].plans[static_cast<std::size_t>(plan)], m_grid.options().overheads);
+    }
+
+    // The block of the target from a step, if it fits: planned at the step
+    // nearest its middle, its whole length in the dark time and observable
+    // at every step it covers and the first one after it.
+    std::optional<Fit> fitAt(std::size_t t, std::size_t step)
+    {
+        const std::size_t until = m_grid.observableUntil(t, step);
+        if (until <= step)
+            return std::nullopt;
+        // The first pass plans at the middle of a block as long as the
+        // target's block at its highest in the dark time, the usual length
+        // (a guess that depends on the target and the step alone, so that
+        // a block never depends on what was tried before it); each further
+        // pass at the middle of the length found before.
+        std::vector<Fit> seen;
+        std::size_t planStep = step;
+        if (const double usual = usualLength(t); usual > 0)
+            planStep = m_grid.stepNearest(m_grid.seconds(step) + usual / 2);
+        // A guess past the observable time says nothing of a block that
+        // may be shorter here.
+        if (planStep >= until)
+            planStep = step;
+        const int passes = std::max(1, m_grid.options().maxPasses);
+        for (int pass = 0; pass < passes; ++pass) {
+            if (planStep >= until)
+                return std::nullopt;
+            Fit fit;
+            fit.plan = planAt(t, planStep);
+            fit.planStep = planStep;
+            fit.length = lengthOf(t, fit.plan);
+            if (!(fit.length.totalS() > 0))
+                return std::nullopt;
+            const std::size_t middle = m_grid.stepNearest(m_grid.seconds(step) + fit.length.totalS() / 2);
+            seen.push_back(fit);
+            if (middle == planStep)
+                return fits(t, step, fit) ? std::optional<Fit>(fit) : std::nullopt;
+            planStep = middle;
+        }
+        // Unsettled: the longest length seen, whose block holds whatever the
+        // plan among those.
+        Fit longest = *std::max_element(
+            seen.begin(), seen.end(), [](const Fit& a, const Fit& b) { return a.length.totalS() < b.length.totalS(); });
+        longest.settled = false;
+        return fits(t, step, longest) ? std::optional<Fit>(longest) : std::nullopt;
+    }
+
+    // The length of the target's block planned at the step where it stands
+    // highest while observable; 0 when nothing is planned there.
+    double usualLength(std::size_t t)
+    {
+        Target& target = m_targets[t];
+        if (!target.usualLength) {
+            std::optional<std::size_t> highest;
+            for (std::size_t s = 0; s < m_grid.size(); ++s)
+                if (m_grid.placed(t, s) && m_grid.observableUntil(t, s) > s &&
+                    (!highest || m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, *highest)))
+                    highest = s;
+            target.usualLength = highest ? lengthOf(t, planAt(t, *highest)).totalS() : 0;
+        }
+        return *target.usualLength;
+    }
+
+    bool fits(std::size_t t, std::size_t step, const Fit& fit) const
+    {
+        const double end = m_grid.seconds(step) + fit.length.totalS();
+        const std::size_t endStep = m_grid.stepAtOrAfter(end);
+        return endStep < m_grid.size() && m_grid.observableUntil(t, step) > endStep;
+    }
+
+    Block block(std::size_t t, std::size_t step, const Fit& fit) const
+    {
+        const Target& target = m_targets[t];
+        Block b;
+        b.target = t;
+        b.start = m_grid.time(step);
+        b.end = addSeconds(b.start, fit.length.totalS());
+        b.planTime = m_grid.time(fit.planStep);
+        b.atStart = m_grid.skyAt(t, step);
+        b.atPlan = m_grid.skyAt(t, fit.planStep);
+        b.atEnd = m_grid.skyAt(t, b.end);
+        // The texts are those of the step it was planned at, worked out
+        // again rather than kept for every plan tried.
+        b.texts = skyTexts(m_grid.skyAt(t, fit.planStep), m_grid.targets()[t].sky);
+        b.bands = target.plans[static_cast<std::size_t>(fit.plan)];
+        b.length = fit.length;
+        b.settled = fit.settled;
+        return b;
+    }
+
+    Unscheduled reason(std::size_t t)
+    {
+        const std::size_t steps = m_grid.size();
+        const double limit = m_grid.limitDeg(t);
+        bool observable = false;
+        std::size_t highest = 0;
+        // The steps not placed lie where the target is wholly observable or
+        // wholly below its limit, so the placed ones find its highest.
+        for (std::size_t s = 0; s < steps; ++s) {
+            observable = observable || m_grid.observableUntil(t, s) > s;
+            if (m_grid.placed(t, s) && m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, highest))
+                highest = s;
+        }
+        if (steps == 0)
+            return Unscheduled::NeverUp;
+        if (m_grid.altitudeDeg(t, highest) < limit)
+            // Up for less than a step, if at all: no block is that short.
+            return peaksAbove(t, highest, limit) ? Unscheduled::TooLong : Unscheduled::NeverUp;
+        if (!observable)
+            return Unscheduled::NearMoon;
+        // Alone in the night, would its block fit anywhere?
+        for (std::size_t s = 0; s + 1 < steps; ++s)
+            if (fitAt(t, s))
+                return Unscheduled::NoTimeLeft;
+        return m_targets[t].anyBand ? Unscheduled::TooLong : Unscheduled::NoBandPlanned;
+    }
+
+    // Whether the target, highest at step among the steps, rises above limit
+    // between the steps next to it. Its altitude has a single peak there, so
+    // a search for the peak settles it; only a target that comes within a
+    // hundredth of a degree of its limit needs it.
+    bool peaksAbove(std::size_t t, std::size_t step, double limit) const
+    {
+        if (m_grid.altitudeDeg(t, step) < limit - 0.01)
+            return false;
+        const auto altitude = [&](double seconds) {
+            return m_grid.skyAt(t, addSeconds(m_grid.time(0), seconds)).place.altitudeDeg;
+        };
+        double low = m_grid.seconds(step == 0 ? 0 : step - 1);
+        double high = m_grid.seconds(std::min(step + 1, m_grid.size() - 1));
+        // Golden-section search down to a tenth of a second.
+        const double ratio = (std::sqrt(5.0) - 1) / 2;
+        double a = high - ratio * (high - low);
+        double b = low + ratio * (high - low);
+        double altitudeA = altitude(a);
+        double altitudeB = altitude(b);
+        while (high - low > 0.1) {
+            if (std::max(altitudeA, altitudeB) >= limit)
+                return true;
+            if (altitudeA < altitudeB) {
+                low = a;
+                a = b;
+                altitudeA = altitudeB;
+                b = low + ratio * (high - low);
+                altitudeB = altitude(b);
+            } else {
+                high = b;
+                b = a;
+                altitudeB = altitudeA;
+                a = high - ratio * (high - low);
+                altitudeA = altitude(a);
+            }
+        }
+        return std::max(altitudeA, altitudeB) >= limit;
+    }
+
+    const SkyGrid& m_grid;
+    const PlanFunction& m_plan;
+    std::vector<Target> m_targets;
+};
+
+}  // namespace
+
+Schedule scheduleNight(const SkyGrid& grid, const PlanFunction& plan)
+{
+    return Scheduler(grid, plan).run();
+}
+
+Schedule scheduleNight(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options,
+                       const PlanFunction& plan)
+{
+    const SkyGrid grid(night, targets, options);
+    return scheduleNight(grid, plan);
+}
+
+}  // namespace yux3

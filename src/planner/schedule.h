@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "blocklength.h"
+#include "coordinates.h"
+#include "night.h"
+#include "skytexts.h"
+#include "targetsky.h"
+
+// The schedule of a night: each target gets one block of its own exposure
+// plan, made at the airmass and sky of the block's middle, somewhere in the
+// dark time while it stands high enough.
+//
+// A block's length depends on its plan, and the plan on the block's middle:
+// the plan is made first at the middle of a block of the target's usual
+// length (its block where it stands highest), then at the middle of the
+// length that plan gives, until the middle stays on the same step. The
+// middle is the step nearest it, so plans are made at whole steps of UTC.
+//
+// The rule: the dark time is walked through in steps (one minute by
+// default), starting at the end of the evening twilight. At each free moment,
+// of the targets not yet scheduled whose block fits from that moment, the one
+// of highest priority is taken; among equals, the one whose observable time
+// ends first (it sets soonest), then the one at the lowest airmass at that
+// moment, then the first in the list. Its block starts there and the next
+// free moment is the first step after its end. When no block fits, the next
+// step is tried. The same input always gives the same schedule; it need not
+// be the best one, but no block ever breaks a constraint.
+namespace yux3 {
+
+struct ScheduleTarget {
+    Equatorial place;
+    int priority = 0;                      // higher first
+    std::optional<double> minAltitudeDeg;  // the list's own, else the options'
+    SkySettings sky;                       // the settings the target is planned with
+};
+
+struct ScheduleOptions {
+    double minAltitudeDeg = 30;
+    // When given, the target must also stand at or below this airmass: it is
+    // turned into the altitude where the airmass reaches it.
+    std::optional<double> maxAirmass;
+    // When given, no block comes closer to the Moon than this while the Moon
+    // is above the horizon (below it, it lights nothing).
+    std::optional<double> moonSeparationDeg;
+    Overheads overheads;
+    std::vector<Band> bandOrder = defaultBandOrder();
+    // The step of the free moments, whole seconds from 1 to 60 (other
+    // values take 60). Moments fall on whole multiples of it in UTC.
+    int stepS = 60;
+    // How often a block's plan is made again at its new middle before its
+    // length is taken as it stands (see Block::settled).
+    int maxPasses = 5;
+};
+
+// A target's plan at the moment of these texts: per band, the exposures,
+// or no band at all (nothing planned). It is called once per target and set
+// of texts; what it throws reaches the caller of scheduleNight.
+using PlanFunction = std::function<std::vector<BandExposures>(std::size_t target, const SkyTexts& texts)>;
+
+// The sky of the night worked out once for every target: one astrometry
+// context per step of the dark time, shared by all targets, and at each step
+// whether each target is observable. It keeps the night and the targets by
+// reference: both must outlive it.
+class SkyGrid {
+public:
+    SkyGrid(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options);
+
+    const Night& night() const { return m_night; }
+    const std::vector<ScheduleTarget>& targets() const { return m_targets; }
+    const ScheduleOptions& options() const { return m_options; }
+
+    // The steps: the start of the dark time, every whole step after it, and
+    // its end. Empty in a night without darkness.
+    std::size_t size() const { return m_times.size(); }
+    const UtcTime& time(std::size_t step) const { return m_times[step]; }
+    double seconds(std::size_t step) const { return m_seconds[step]; }  // from the first step
+    const SkyMoment& moment(std::size_t step) const { return m_moments[step]; }
+    const MoonPlace& moon(std::size_t step) const { return m_moon[step]; }
+
+    // The target's true altitude at a step.
+    double altitudeDeg(std::size_t target, std::size_t step) const;
+    // Whether it was worked out in advance: at every tenth minute, and at
+    // every step where the target may cross a limit. The other steps lie
+    // in stretches wholly observable or wholly not.
+    bool placed(std::size_t target, std::size_t step) const { return !std::isnan(m_altitudes[target * size() + step]); }
+    // The lowest altitude the target may have: its limit, the airmass limit
+    // and the lowest altitude an airmass exists at, whichever is highest.
+    double limitDeg(std::size_t target) const { return m_limits[target]; }
+    // The first step from this one at which the target is not observable
+    // (below its limit, or too close to the Moon), or size().
+    std::size_t observableUntil(std::size_t target, std::size_t step) const
+    {
+        return m_until[target * (size() + 1) + step];
+    }
+
+    // The first step at or after a time, or size() after the dark time.
+    std::size_t stepAtOrAfter(double seconds) const;
+    // The step nearest a time, the earlier on a tie.
+    std::size_t stepNearest(double seconds) const;
+
+    TargetSky skyAt(std::size_t target, std::size_t step) const;
+    // At any time (a new astrometry context).
+    TargetSky skyAt(std::size_t target, const UtcTime& time) const;
+
+private:
+    const Night& m_night;
+    const std::vector<ScheduleTarget>& m_targets;
+    ScheduleOptions m_options;
+    std::vector<UtcTime> m_times;
+    std::vector<double> m_seconds;
+    std::vector<SkyMoment> m_moments;
+    std::vector<MoonPlace> m_moon;
+    std::vector<double> m_limits;
+    std::vector<double> m_altitudes;     // target-major
+    std::vector<std::uint32_t> m_until;  // target-major, size() + 1 a target
+};
+
+struct Block {
+    std::size_t target = 0;
+    UtcTime start;
+    UtcTime end;
+    // The moment the plan was made at: the step nearest the block's middle.
+    UtcTime planTime;
+    TargetSky atStart;
+    TargetSky atPlan;  // its airmass and Moon separation are the block's
+    TargetSky atEnd;
+    SkyTexts texts;                    // what the plan was made with
+    std::vector<BandExposures> bands;  // in the order they are observed
+    BlockLength length;
+    // False when the plan at the middle kept changing the length (and so
+    // the middle) for all the passes: the block then takes the longest
+    // length seen, with its plan, so that it holds whatever the plan.
+    bool settled = true;
+};
+
+enum class Unscheduled {
+    NeverUp,        // never above its limit in the dark time
+    NearMoon,       // above its limit only while too close to the Moon
+    TooLong,        // its block is longer than any time it is observable
+    NoTimeLeft,     // it would fit, but other blocks took the time
+    NoBandPlanned,  // no plan had any band
+};
+
+std::string_view unscheduledText(Unscheduled reason);
+
+struct UnscheduledTarget {
+    std::size_t target = 0;
+    Unscheduled reason = Unscheduled::NoTimeLeft;
+};
+
+struct ScheduleTotals {
+    double darkS = 0;
+    double exposureS = 0;
+    double overheadS = 0;
+    double idleS = 0;  // dark time in no block
+    std::size_t scheduled = 0;
+    std::size_t unscheduled = 0;
+};
+
+struct Schedule {
+    std::vector<Block> blocks;                   // in time order
+    std::vector<UnscheduledTarget> unscheduled;  // in list order
+    ScheduleTotals totals;
+};
+
+Schedule scheduleNight(const SkyGrid& grid, const PlanFunction& plan);
+Schedule scheduleNight(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options,
+                       const PlanFunction& plan);
+
+}  // namespace yux3

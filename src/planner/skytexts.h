@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "targetsky.h"
+
+// The airmass and sky texts a target's plan is made with at a moment. A plan
+// reads the form's texts only, so two moments with the same texts give the
+// same plan: these texts are the key a plan is kept under.
+namespace yux3 {
+
+class Form;
+
+// What the sky of every moment is worked out from: per band, the settings'
+// dark zenith sky (magnitude) and extinction, nothing where a text is no
+// number (that band's sky field is then left as the settings have it).
+struct SkySettings {
+    std::array<std::optional<double>, 5> darkZenithMagnitude;  // by band index
+    std::array<std::optional<double>, 5> extinction;
+    bool withMoon = true;
+};
+
+// Read from a settings form, as the plan of a moment reads them.
+SkySettings skySettings(const Form& form, bool withMoon);
+
+struct SkyTexts {
+    std::string airmass;  // "1.23"
+    // By band index, the sky field's text; nothing where it is not written:
+    // no settings for the band, U, or a sky brighter than the field holds.
+    std::array<std::optional<std::string>, 5> sky;
+
+    // All the texts in one string, for keeping plans by.
+    std::string key() const;
+    bool operator==(const SkyTexts&) const = default;
+};
+
+// The texts a form set by applyTargetSky would hold. The target must be up.
+SkyTexts skyTexts(const TargetSky& sky, const SkySettings& settings);
+
+// Writes them into a form as a user typing them would (the change rules run).
+void applySkyTexts(Form& form, const SkyTexts& texts);
+
+}  // namespace yux3
