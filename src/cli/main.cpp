@@ -13,6 +13,7 @@
 #include "program.h"
 #ifdef YUX3_HAVE_PLOT
 #include "plotfile.h"
+#include "nightplot.h"
 #include "snrplot.h"
 #endif
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
         yux3::PlannerIo io{std::cin, out, std::cerr};
 #ifdef YUX3_HAVE_PLOT
         io.plot = yux3::plotFileWriter(yux3::plot::renderSnrPlot);
+        io.nightPlot = yux3::nightPlotFileWriter(yux3::plot::renderNightPlot);
 #endif
         try {
             std::vector<std::string> args(argv + 1, argv + argc);

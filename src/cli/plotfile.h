@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plotfiles.h"
+#include "nightplotdata.h"
 #include "snrplotdata.h"
 
 namespace yux3 {
@@ -18,5 +19,10 @@ using PlotRenderer = std::function<std::optional<std::string>(const SnrPlotData&
 // into anything but a regular file. Its failure text names the file and
 // the reason, e.g. "cannot write the plot: out/sn.svg: File access denied".
 PlotWriter plotFileWriter(PlotRenderer render);
+
+// The same for the chart of a night.
+using NightPlotRenderer =
+    std::function<std::optional<std::string>(const NightPlotData& data, const std::string& fileName)>;
+NightPlotWriter nightPlotFileWriter(NightPlotRenderer render);
 
 }  // namespace yux3

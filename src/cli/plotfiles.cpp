@@ -1,6 +1,7 @@
 #include "plotfiles.h"
 
 #include <memory>
+#include <utility>
 
 #include "plotfilenames.h"
 
@@ -15,6 +16,11 @@ PlotHook plotFiles(const std::string& file, bool several, PlotWriter writer)
         // The writer's failure names the file and says why.
         return writer(data, names->next(name));
     };
+}
+
+NightPlotHook nightPlotFile(const std::string& file, NightPlotWriter writer)
+{
+    return [file, writer = std::move(writer)](const NightPlotData& data) { return writer(data, file); };
 }
 
 }  // namespace yux3

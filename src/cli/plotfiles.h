@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "nightplotdata.h"
 #include "planrun.h"
 #include "snrplotdata.h"
 
@@ -14,8 +15,14 @@ namespace yux3 {
 // why not, naming the file. The program hands in the drawing library's writer.
 using PlotWriter = std::function<std::string(const SnrPlotData& data, const std::string& path)>;
 
+// Draws the chart of a night into a file, as PlotWriter does.
+using NightPlotWriter = std::function<std::string(const NightPlotData& data, const std::string& path)>;
+
 // The run's plot step: each star field's plot drawn by writer into the file
 // PlotFileNames gives it; a failure is the writer's text.
 PlotHook plotFiles(const std::string& file, bool several, PlotWriter writer);
+
+// With --night: the one chart of the night, drawn by writer into file.
+NightPlotHook nightPlotFile(const std::string& file, NightPlotWriter writer);
 
 }  // namespace yux3

@@ -27,7 +27,8 @@ int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQ
         io.out << plannerUsage();
         return kExitPlanned;
     }
-    if (options.plot && !io.plot) {
+    const bool nightChart = options.plot && options.sky && options.sky->night;
+    if (options.plot && (nightChart ? !io.nightPlot : !io.plot)) {
         io.err << "yux3-plan: this yux3-plan was built without plots (Qt SVG)\n";
         return kExitUsage;
     }
@@ -36,8 +37,10 @@ int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQ
     if (!loaded)
         return kExitError;
     const bool several = severalStarFields(options);
-    RunRequest request{options.settings, options.starFields, options.solve, {}, options.sky};
-    if (options.plot)
+    RunRequest request{options.settings, options.starFields, options.solve, {}, options.sky, {}};
+    if (nightChart)
+        request.nightPlot = nightPlotFile(*options.plot, io.nightPlot);
+    else if (options.plot)
         request.plot = plotFiles(*options.plot, several, io.plot);
     const std::unique_ptr<PlanOutput> output =
         makeOutput(options.format, io.out,

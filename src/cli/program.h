@@ -20,6 +20,7 @@ struct PlannerIo {
     std::ostream& out;
     std::ostream& err;
     PlotWriter plot = {};
+    NightPlotWriter nightPlot = {};  // the chart of a night (--plot with --night)
 };
 
 // Exit statuses.

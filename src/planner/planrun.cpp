@@ -158,6 +158,21 @@ private:
                     [&](Magnitudes& magnitudes, Overrides&) { magnitudes = readStarFieldFile(source.path); },
                     [&] { return leadingBytes(source.path); }, plotName(source.path));
         }
+        drawNightChart();
+    }
+
+    void drawNightChart()
+    {
+        const Night* night = m_sky ? m_sky->night() : nullptr;
+        if (night == nullptr || !m_request.nightPlot)
+            return;
+        const std::string failure =
+            m_request.nightPlot(nightChart(*night, m_chartTargets, m_request.sky->minAltitudeDeg));
+        if (!failure.empty()) {
+            m_output.flush();
+            m_questions.setSubject("yux3-plan");
+            m_questions.error(failure);
+        }
     }
 
     // Sets what a star field has; Magnitudes start as the settings' own.
@@ -279,6 +294,8 @@ private:
             }
             if (coordinates) {
                 anyCoordinates = true;
+                if (m_request.nightPlot)
+                    m_chartTargets.push_back(ChartTarget{target.name, *coordinates});
                 placement = m_sky->place(target.name, *coordinates);
                 if (placement.notPlanned) {
                     notPlanned(subject, target.name, *placement.notPlanned);
@@ -401,6 +418,7 @@ private:
     PlanOutput& m_output;
     RunTotals m_totals;
     std::optional<RunSky> m_sky;
+    std::vector<ChartTarget> m_chartTargets;
 };
 
 }  // namespace

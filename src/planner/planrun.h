@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form.h"
+#include "nightchart.h"
 #include "planlines.h"
 #include "runtotals.h"
 #include "skyplan.h"
@@ -49,6 +50,9 @@ public:
 // Draws one star field's plot; returns "" when done, else what to report.
 using PlotHook = std::function<std::string(const SnrPlotData& data, const std::string& name)>;
 
+// Draws the chart of the run's night; returns "" when done, else what to report.
+using NightPlotHook = std::function<std::string(const NightPlotData& data)>;
+
 struct RunRequest {
     std::string settings;         // the settings file, as given
     std::vector<Source> sources;  // none: the settings' own magnitudes
@@ -57,6 +61,9 @@ struct RunRequest {
     // A site and a moment or night: target list rows with coordinates are
     // planned where they stand.
     std::optional<SkyRequest> sky;
+    // With a night: the chart of every target with coordinates, drawn once
+    // the last star field is planned (empty: no chart).
+    NightPlotHook nightPlot;
 };
 
 // The window as it stands after start-up with the settings of path loaded,

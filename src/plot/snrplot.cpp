@@ -65,6 +65,13 @@ QString number(double value)
     return QString::number(value, 'g', 10);
 }
 
+std::string bytesOf(const QByteArray& bytes)
+{
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
 // A text from outside (a star field's name) as the picture shows it: its
 // control characters, which no SVG may hold and no title should, become
 // the replacement character. Bytes that are no UTF-8 already become it on
@@ -78,13 +85,6 @@ QString shownText(const std::string& text)
             c = QChar::ReplacementCharacter;
     return shown;
 }
-
-std::string bytesOf(const QByteArray& bytes)
-{
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-}  // namespace
 
 double PlotFrame::x(double seconds) const
 {
@@ -226,7 +226,8 @@ void paint(QPainter& p, const SnrPlotData& data)
         entry(QPen(Qt::black, 1, Qt::DashLine), QStringLiteral("target S/N ") + number(*data.target));
 }
 
-std::optional<std::string> renderSnrPlot(const SnrPlotData& data, const std::string& fileName)
+std::optional<std::string> renderPicture(const std::string& fileName, int width, int height, const QString& title,
+                                         const QString& description, const std::function<void(QPainter&)>& draw)
 {
     ensureApplication();
     const QString name = QString::fromStdString(fileName);
@@ -235,25 +236,25 @@ std::optional<std::string> renderSnrPlot(const SnrPlotData& data, const std::str
     if (name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(PlotFrame::width, PlotFrame::height));
-        svg.setViewBox(QRect(0, 0, PlotFrame::width, PlotFrame::height));
+        svg.setSize(QSize(width, height));
+        svg.setViewBox(QRect(0, 0, width, height));
         // The generator writes its title and description as they are, not
         // as XML text.
-        svg.setTitle(shownText(data.title).toHtmlEscaped());
-        svg.setDescription(QStringLiteral("S/N against integration time"));
+        svg.setTitle(title.toHtmlEscaped());
+        svg.setDescription(description.toHtmlEscaped());
         QPainter painter;
         if (!painter.begin(&svg))
             return std::nullopt;
-        paint(painter, data);
+        draw(painter);
         painter.end();
     } else if (name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        QImage image(PlotFrame::width, PlotFrame::height, QImage::Format_ARGB32);
+        QImage image(width, height, QImage::Format_ARGB32);
         if (image.isNull())
             return std::nullopt;
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            paint(painter, data);
+            draw(painter);
         }
         if (!image.save(&buffer, "PNG"))
             return std::nullopt;
@@ -263,6 +264,13 @@ std::optional<std::string> renderSnrPlot(const SnrPlotData& data, const std::str
     if (buffer.data().isEmpty())
         return std::nullopt;
     return bytesOf(buffer.data());
+}
+
+std::optional<std::string> renderSnrPlot(const SnrPlotData& data, const std::string& fileName)
+{
+    return renderPicture(fileName, PlotFrame::width, PlotFrame::height, shownText(data.title),
+                         QStringLiteral("S/N against integration time"),
+                         [&](QPainter& painter) { paint(painter, data); });
 }
 
 }  // namespace yux3::plot

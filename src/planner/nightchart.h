@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "coordinates.h"
+#include "night.h"
+#include "nightplotdata.h"
+
+// The chart of a night (--plot with --night): every target's altitude, and
+// the Moon's, from a little before sunset to a little after sunrise.
+namespace yux3 {
+
+struct ChartTarget {
+    std::string name;
+    Equatorial place;
+};
+
+// The airmasses the chart's right-hand axis marks.
+inline constexpr double kChartAirmasses[] = {1.0, 1.2, 1.5, 2.0, 3.0};
+
+// The true altitude at which Hardie's airmass is airmass (1 or more).
+double altitudeForAirmass(double airmass);
+
+// The chart's data: samples stepS apart from half an hour before sunset to
+// half an hour after sunrise (kept within the night; the whole night when
+// the Sun does not set or rise), one astrometry context per sample for all
+// the targets and the Moon.
+NightPlotData nightChart(const Night& night, const std::vector<ChartTarget>& targets, double minAltitudeDeg,
+                         double stepS = 300);
+
+}  // namespace yux3

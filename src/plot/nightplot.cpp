@@ -1,0 +1,172 @@
+#include "nightplot.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "snrplot.h"
+
+namespace yux3::plot {
+
+namespace {
+
+constexpr int kWidth = 1010;
+constexpr int kHeight = 600;
+constexpr int kLeft = 70;
+constexpr int kRight = 780;  // the airmass scale, then the legend
+constexpr int kTop = 50;
+constexpr int kBottom = 530;
+
+struct Frame {
+    double first = 0;
+    double last = 1;
+    double x(double seconds) const { return kLeft + (seconds - first) / (last - first) * (kRight - kLeft); }
+    static double y(double altitudeDeg) { return kBottom - altitudeDeg / 90 * (kBottom - kTop); }
+};
+
+// Colours apart from each other and from the greys of the Moon and the sky.
+QColor trackColour(std::size_t index)
+{
+    static const QColor colours[] = {QColor(31, 119, 180),  QColor(214, 39, 40),   QColor(44, 160, 44),
+                                     QColor(255, 127, 14),  QColor(148, 103, 189), QColor(140, 86, 75),
+                                     QColor(227, 119, 194), QColor(188, 189, 34),  QColor(23, 190, 207)};
+    return colours[index % std::size(colours)];
+}
+
+QString clock(double seconds)
+{
+    const long minutes = std::lround(seconds / 60);
+    const long inDay = ((minutes % 1440) + 1440) % 1440;
+    return QStringLiteral("%1:%2").arg(inDay / 60, 2, 10, QLatin1Char('0')).arg(inDay % 60, 2, 10, QLatin1Char('0'));
+}
+
+QPolygonF line(const Frame& f, const std::vector<double>& times, const std::vector<double>& altitudes)
+{
+    QPolygonF points;
+    for (std::size_t i = 0; i < times.size() && i < altitudes.size(); ++i)
+        points << QPointF(f.x(times[i]), Frame::y(altitudes[i]));
+    return points;
+}
+
+void paintNight(QPainter& p, const NightPlotData& data)
+{
+    Frame f;
+    if (!data.times.empty()) {
+        f.first = data.times.front();
+        f.last = std::max(data.times.back(), f.first + 60);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(QRectF(0, 0, kWidth, kHeight), Qt::white);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    p.setFont(font);
+    const QPen axisPen(Qt::black, 1);
+    const QPen gridPen(QColor(220, 220, 220), 1);
+    const QRectF box(kLeft, kTop, kRight - kLeft, kBottom - kTop);
+
+    // The sky: day grey, twilight a lighter grey, darkness white.
+    const QColor day(200, 200, 200);
+    const QColor twilight(232, 232, 232);
+    auto shade = [&](double from, double to, const QColor& colour) {
+        from = std::max(from, f.first);
+        to = std::min(to, f.last);
+        if (to > from)
+            p.fillRect(QRectF(f.x(from), kTop, f.x(to) - f.x(from), kBottom - kTop), colour);
+    };
+    const double dusk = data.darkStart.value_or(f.last);
+    const double dawn = data.darkEnd.value_or(f.first);
+    if (data.sunset)
+        shade(f.first, *data.sunset, day);
+    shade(data.sunset.value_or(f.first), dusk, data.darkStart || data.sunset ? twilight : day);
+    shade(dawn, data.sunrise.value_or(f.last), data.darkEnd || data.sunrise ? twilight : day);
+    if (data.sunrise)
+        shade(*data.sunrise, f.last, day);
+
+    // Hours along the bottom, altitudes on the left, airmasses on the right.
+    for (double hour = std::ceil(f.first / 3600) * 3600; hour <= f.last; hour += 3600) {
+        const double x = f.x(hour);
+        p.setPen(gridPen);
+        p.drawLine(QPointF(x, kTop), QPointF(x, kBottom));
+        p.setPen(axisPen);
+        p.drawText(QRectF(x - 30, kBottom + 6, 60, 20), Qt::AlignHCenter | Qt::AlignTop, clock(hour));
+    }
+    for (int altitude = 0; altitude <= 90; altitude += 15) {
+        const double y = Frame::y(altitude);
+        p.setPen(gridPen);
+        p.drawLine(QPointF(kLeft, y), QPointF(kRight, y));
+        p.setPen(axisPen);
+        p.drawText(QRectF(0, y - 10, kLeft - 8, 20), Qt::AlignRight | Qt::AlignVCenter, QString::number(altitude));
+    }
+    p.setPen(axisPen);
+    for (const AirmassTick& tick : data.airmassScale) {
+        const double y = Frame::y(tick.altitudeDeg);
+        p.drawLine(QPointF(kRight, y), QPointF(kRight + 5, y));
+        p.drawText(QRectF(kRight + 8, y - 10, 40, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::number(tick.airmass, 'f', 1));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box);
+    p.drawText(QRectF(kLeft, kBottom + 30, kRight - kLeft, 24), Qt::AlignHCenter, QStringLiteral("UTC"));
+    p.save();
+    p.translate(18, (kTop + kBottom) / 2.0);
+    p.rotate(-90);
+    p.drawText(QRectF(-150, -12, 300, 24), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Altitude (deg)"));
+    p.restore();
+    p.save();
+    p.translate(kRight + 58, (kTop + kBottom) / 2.0);
+    p.rotate(90);
+    p.drawText(QRectF(-150, -12, 300, 24), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Airmass"));
+    p.restore();
+    QFont titleFont = font;
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    p.setFont(titleFont);
+    p.drawText(QRectF(0, 10, kWidth, 30), Qt::AlignHCenter | Qt::AlignVCenter, shownText(data.title));
+    p.setFont(font);
+
+    p.setClipRect(box);
+    const QPen minimumPen(Qt::black, 1, Qt::DotLine);
+    p.setPen(minimumPen);
+    p.drawLine(QPointF(kLeft, Frame::y(data.minAltitudeDeg)), QPointF(kRight, Frame::y(data.minAltitudeDeg)));
+    const QPen moonPen(QColor(120, 120, 120), 2, Qt::DashLine);
+    p.setPen(moonPen);
+    p.drawPolyline(line(f, data.times, data.moonAltitudesDeg));
+    for (std::size_t i = 0; i < data.targets.size(); ++i) {
+        p.setPen(QPen(trackColour(i), 2));
+        p.drawPolyline(line(f, data.times, data.targets[i].altitudesDeg));
+    }
+    p.setClipping(false);
+
+    // Legend, right of the airmass scale.
+    double y = kTop + 10;
+    const double legendLeft = kRight + 80;
+    auto entry = [&](const QPen& pen, const QString& text) {
+        p.setPen(pen);
+        p.drawLine(QPointF(legendLeft, y), QPointF(legendLeft + 25, y));
+        p.setPen(axisPen);
+        p.drawText(QRectF(legendLeft + 30, y - 10, kWidth - legendLeft - 32, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   text);
+        y += 22;
+    };
+    for (std::size_t i = 0; i < data.targets.size(); ++i)
+        entry(QPen(trackColour(i), 2), shownText(data.targets[i].name));
+    entry(moonPen, QStringLiteral("Moon"));
+    entry(minimumPen, QStringLiteral("min. altitude"));
+}
+
+}  // namespace
+
+std::optional<std::string> renderNightPlot(const NightPlotData& data, const std::string& fileName)
+{
+    return renderPicture(fileName, kWidth, kHeight, shownText(data.title), QStringLiteral("Altitude through the night"),
+                         [&](QPainter& painter) { paintNight(painter, data); });
+}
+
+}  // namespace yux3::plot
