@@ -1,0 +1,180 @@
+// The chart of a night as file contents: a line per target and the Moon's,
+// an SVG that parses whatever the targets are called, a PNG without a display.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include "nightplot.h"
+
+namespace yux3::plot {
+namespace {
+
+// Two targets and the Moon from 18:00 to 07:00 UTC, five minutes apart.
+NightPlotData twoTargets(const std::string& first = "M 67", const std::string& second = "NGC 7789")
+{
+    NightPlotData data;
+    data.title = "Night of 2025-01-15";
+    for (double time = 18 * 3600; time <= 31 * 3600; time += 300)
+        data.times.push_back(time);
+    data.targets = {{first, {}}, {second, {}}};
+    for (double time : data.times) {
+        const double phase = (time - 18 * 3600) / (13 * 3600) * M_PI;
+        data.targets[0].altitudesDeg.push_back(70 * std::sin(phase));
+        data.targets[1].altitudesDeg.push_back(60 - 40 * phase / M_PI);
+        data.moonAltitudesDeg.push_back(50 * std::sin(phase + 0.5));
+    }
+    data.sunset = 18.5 * 3600;
+    data.darkStart = 20 * 3600;
+    data.darkEnd = 29 * 3600;
+    data.sunrise = 30.5 * 3600;
+    data.minAltitudeDeg = 30;
+    data.airmassScale = {{1.0, 90}, {1.5, 41.8}, {2.0, 30.0}};
+    return data;
+}
+
+// The SVG read as XML: every element's name in order, every text's content,
+// the error when it is not well-formed.
+struct SvgOutline {
+    QStringList elements;
+    QStringList texts;
+    QString error;
+};
+
+SvgOutline outline(const std::string& svg)
+{
+    SvgOutline result;
+    QXmlStreamReader xml(QByteArray::fromStdString(svg));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        result.elements << xml.name().toString();
+        if (xml.name() == QStringLiteral("text"))
+            result.texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    }
+    if (xml.hasError())
+        result.error = xml.errorString();
+    return result;
+}
+
+// The elements that draw something, without the groups around them.
+QStringList drawn(QStringList elements)
+{
+    elements.removeAll(QStringLiteral("g"));
+    return elements;
+}
+
+// The number of points of every polyline of an SVG.
+std::vector<std::size_t> polylineSizes(const std::string& svg)
+{
+    std::vector<std::size_t> sizes;
+    const std::regex polyline("<polyline[^>]*points=\"([^\"]*)\"");
+    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), polyline); match != std::sregex_iterator();
+         ++match) {
+        const std::string points = (*match)[1].str();
+        sizes.push_back(static_cast<std::size_t>(std::count(points.begin(), points.end(), ',')));
+    }
+    return sizes;
+}
+
+class NightPlot : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+    }
+};
+
+TEST_F(NightPlot, SvgHoldsALinePerTargetAndTheMoonWithTheirLegend)
+{
+    const NightPlotData data = twoTargets();
+    const std::optional<std::string> svg = renderNightPlot(data, "night.svg");
+    ASSERT_TRUE(svg);
+    const SvgOutline got = outline(*svg);
+    ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+    // The lines through the night: one per target and the Moon's; the
+    // shorter ones are the grid, the limit and the legend's samples.
+    std::size_t tracks = 0;
+    for (std::size_t size : polylineSizes(*svg))
+        if (size == data.times.size())
+            ++tracks;
+    EXPECT_EQ(tracks, 3u);
+    for (const char* text : {"M 67", "NGC 7789", "Moon", "min. altitude", "Night of 2025-01-15", "UTC",
+                             "Altitude (deg)", "Airmass", "19:00", "00:00", "06:00", "90", "1.5", "2.0"})
+        EXPECT_TRUE(got.texts.contains(QString::fromUtf8(text))) << text;
+}
+
+TEST_F(NightPlot, PngIsDrawnWithoutADisplay)
+{
+    const std::optional<std::string> png = renderNightPlot(twoTargets(), "out/night.PNG");
+    ASSERT_TRUE(png);
+    ASSERT_GT(png->size(), 24u);
+    EXPECT_EQ(png->substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(NightPlot, OtherExtensionsAreRefused)
+{
+    EXPECT_FALSE(renderNightPlot(twoTargets(), "night.pdf"));
+    EXPECT_FALSE(renderNightPlot(twoTargets(), "svg"));
+}
+
+struct NameCase {
+    const char* name;
+    std::string target;
+    QString shown;  // as the legend holds it
+};
+
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostileNames : public NightPlot, public ::testing::WithParamInterface<NameCase> {};
+
+// A target's name may hold markup or bytes no XML allows: the legend holds
+// it as text, with the elements a plain name gives.
+TEST_P(HostileNames, StayTextInTheLegend)
+{
+    const NameCase& c = GetParam();
+    const SvgOutline expected = outline(*renderNightPlot(twoTargets(), "x.svg"));
+    const std::optional<std::string> svg = renderNightPlot(twoTargets(c.target), "x.svg");
+    ASSERT_TRUE(svg);
+    const SvgOutline got = outline(*svg);
+    ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString() << "\n" << *svg;
+    // The groups follow the painter's state, which a name's fonts may change.
+    EXPECT_EQ(drawn(got.elements), drawn(expected.elements));
+    EXPECT_TRUE(got.texts.contains(c.shown)) << got.texts.join(QStringLiteral("|")).toStdString();
+    for (char control = 1; control < 0x20; ++control) {
+        if (control != '\n') {  // the generator's own line ends
+            EXPECT_EQ(svg->find(control), std::string::npos) << static_cast<int>(control);
+        }
+    }
+}
+
+const QString kReplacement(QChar::ReplacementCharacter);
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileNames,
+                         ::testing::Values(NameCase{"Script", "x</text><script>alert(1)</script>",
+                                                    QStringLiteral("x</text><script>alert(1)</script>")},
+                                           NameCase{"Ampersand", "M 67 & NGC 2682", QStringLiteral("M 67 & NGC 2682")},
+                                           NameCase{"Controls",
+                                                    std::string("a\x01"
+                                                                "b\x1b[2J"),
+                                                    QStringLiteral("a") + kReplacement + "b" + kReplacement + "[2J"},
+                                           NameCase{"BadUtf8", std::string("a\xff", 2),
+                                                    QStringLiteral("a") + kReplacement}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+}  // namespace
+}  // namespace yux3::plot
