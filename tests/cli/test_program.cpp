@@ -329,6 +329,42 @@ TEST_F(Program, PlotsGoToTheirOwnNameOnly)
     EXPECT_EQ(m_err, kSample + ": error: cannot write the plot: " + path("sn.png") + ": File access denied\n");
 }
 
+// With --night, --plot draws one chart of the whole night into FILE, the
+// targets' names held as text; with --at it draws each target's S/N plot.
+TEST_F(Program, PlotsTheNightAsOneChart)
+{
+    std::ofstream(path("sky.csv"), std::ios::binary) << "name,bright_b,bright_v,mag_b,mag_v,ra,dec\n"
+                                                        "M 67,12.0,11.0,15.0,14.0,08:51:18,+11:48:00\n"
+                                                        "x</text><script>,12.0,11.0,15.0,14.0,23:57:24,+56:42:30\n";
+    const std::vector<std::string> night{"--site", "28.7606,-17.8816,2396", "--night", "2025-01-15"};
+    auto args = [&](std::vector<std::string> sky, const std::string& plot) {
+        sky.insert(sky.end(), {"--plot", plot, kSample, "--targets", path("sky.csv")});
+        return sky;
+    };
+    Finished finished = run(args(night, path("night.svg")), Stdout::File, false);
+    EXPECT_EQ(finished.status, 0) << m_err;
+    EXPECT_EQ(m_err, "");
+    const std::string svg = readFile(path("night.svg"));
+    EXPECT_NE(svg.find("<title>Night of 2025-01-15</title>"), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_NE(svg.find("M 67"), std::string::npos);
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    std::vector<std::string> plots;
+    for (const auto& entry : std::filesystem::directory_iterator(path("")))
+        if (entry.path().extension() == ".svg")
+            plots.push_back(entry.path().filename().string());
+    EXPECT_EQ(plots, std::vector<std::string>{"night.svg"});
+
+    finished = run(args(night, path("none/night.png")), Stdout::File, false);
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_EQ(m_err, "yux3-plan: error: cannot write the plot: " + path("none/night.png") + ": Invalid filename\n");
+
+    finished = run(args({"--site", "28.7606,-17.8816,2396", "--at", "2025-01-16T02:00Z"}, path("sn.svg")), Stdout::File,
+                   false);
+    EXPECT_EQ(finished.status, 0) << m_err;
+    EXPECT_NE(readFile(path("sn-M 67.svg")).find("<title>M 67</title>"), std::string::npos);
+}
+
 // Whatever the rows are called, every plot lands in the folder FILE names,
 // each in a file of its own, and none holds markup from a name.
 TEST_F(Program, PlotsOfHostileNamesStayInTheirFolder)
