@@ -193,7 +193,9 @@ ListSeparator chooseSeparator(CsvRecord& header)
         chosen.separator = ';';
     else if (semicolons)
         chosen.note = "the header holds both ',' and ';': its cells are taken as separated by ','";
-    if (header.cells.empty())
+    // A header that could not be read whole fails the list as it stands:
+    // its last cell is missing, so cells and separators do not pair up.
+    if (header.error || header.cells.size() != header.separators.size() + 1)
         return chosen;
     const char other = chosen.separator == ',' ? ';' : ',';
     std::vector<std::string> cells{std::move(header.cells.front())};

@@ -107,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SeparatorCase{"BothTakeTheComma", {"name", "x", "mag_v"}, ";,", ',', {"name;x", "mag_v"}, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// A header that stopped at a bad cell keeps the cells read before it; the
+// separator's choice never reaches past them.
+TEST(Separator, HeaderThatCouldNotBeReadKeepsItsCells)
+{
+    const Read read = readAll("name;x,b\"x,mag_v\n");
+    ASSERT_EQ(read.records.size(), 1u);
+    CsvRecord header = read.records.front();
+    ASSERT_TRUE(header.error);
+    const std::vector<std::string> cells = header.cells;
+    ASSERT_EQ(cells.size(), header.separators.size());
+    chooseSeparator(header);
+    EXPECT_EQ(header.cells, cells);
+}
+
 // A row's magnitudes come out as the field shows them, rounded on the
 // digits as written; a band without its column has no star.
 TEST(TargetRow, MagnitudesAsTheFieldShowsThem)
