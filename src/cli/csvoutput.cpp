@@ -6,19 +6,6 @@ namespace yux3 {
 
 namespace {
 
-std::string csvCell(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // A spreadsheet would read the placeholder as text in a column of numbers;
 // an empty cell is a missing number to it.
 std::string numberCell(const std::string& text)

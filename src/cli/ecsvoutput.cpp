@@ -47,19 +47,6 @@ EcsvColumn typedColumn(std::string_view key)
     return column;
 }
 
-std::string csvCell(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos && text == trim(text))
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // A number cell: the text when it is a number, else empty, which astropy
 // reads as a missing value (the placeholder, "not reached").
 std::string numberCell(const std::string& text, Kind kind)
@@ -123,7 +110,7 @@ public:
 
     void planned(const PlanTable& table, const std::vector<PlanLine>&) override
     {
-        const std::string name = csvCell(table.starField.value_or(""));
+        const std::string name = csvCell(table.starField.value_or(""), true);
         for (const BandPlan* band : computedBands(table)) {
             std::vector<std::string> cells{band->texts.begin(), band->texts.end()};
             cells.push_back(band->exposed);

@@ -42,4 +42,17 @@ std::unique_ptr<PlanOutput> makeOutput(Format format, std::ostream& out, OutputS
     return textOutput(out, std::move(settings));
 }
 
+std::string csvCell(const std::string& text, bool blanksQuoted)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos && !(blanksQuoted && text != trim(text)))
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 }  // namespace yux3

@@ -51,6 +51,11 @@ std::string planConditions(const PlanTable& table, const SolveRequest& solve);
 // The number of star fields, in words: "1 star field", "3 star fields".
 std::string starFieldCount(std::size_t count);
 
+// text as a csv cell: quoted, with its quotes doubled, when it holds a
+// comma, a quote or a line end, and also when it has blanks at an end and
+// blanksQuoted is set (for readers that trim unquoted cells, as astropy's).
+std::string csvCell(const std::string& text, bool blanksQuoted = false);
+
 std::unique_ptr<PlanOutput> makeOutput(Format format, std::ostream& out, OutputSettings settings);
 
 }  // namespace yux3
