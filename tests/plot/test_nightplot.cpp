@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "svgoutline.h"
+
 #include "nightplot.h"
 
 namespace yux3::plot {
@@ -42,29 +44,8 @@ NightPlotData twoTargets(const std::string& first = "M 67", const std::string& s
     return data;
 }
 
-// The SVG read as XML: every element's name in order, every text's content,
-// the error when it is not well-formed.
-struct SvgOutline {
-    QStringList elements;
-    QStringList texts;
-    QString error;
-};
-
-SvgOutline outline(const std::string& svg)
-{
-    SvgOutline result;
-    QXmlStreamReader xml(QByteArray::fromStdString(svg));
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        result.elements << xml.name().toString();
-        if (xml.name() == QStringLiteral("text"))
-            result.texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-    }
-    if (xml.hasError())
-        result.error = xml.errorString();
-    return result;
-}
+using test::outline;
+using test::SvgOutline;
 
 // The elements that draw something, without the groups around them.
 QStringList drawn(QStringList elements)

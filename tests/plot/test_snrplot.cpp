@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "svgoutline.h"
+
 #include "snrplot.h"
 
 namespace yux3::plot {
@@ -155,29 +157,8 @@ TEST_F(SnrPlot, OtherExtensionsAreRefused)
     EXPECT_FALSE(renderSnrPlot(twoBands(), "svg"));
 }
 
-// The SVG read as XML: every element's name in order, and the text of its
-// title. Empty names when it is not well-formed.
-struct SvgOutline {
-    QStringList elements;
-    QString title;
-    QString error;
-};
-
-SvgOutline outline(const std::string& svg)
-{
-    SvgOutline result;
-    QXmlStreamReader xml(QByteArray::fromStdString(svg));
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        result.elements << xml.name().toString();
-        if (xml.name() == QStringLiteral("title") && result.title.isEmpty())
-            result.title = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-    }
-    if (xml.hasError())
-        result.error = xml.errorString();
-    return result;
-}
+using test::outline;
+using test::SvgOutline;
 
 struct HostileCase {
     const char* name;
