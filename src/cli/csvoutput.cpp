@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "output.h"
+#include "schedulecolumns.h"
 
 namespace yux3 {
 
@@ -20,6 +21,13 @@ public:
 
     void begin() override
     {
+        if (m_settings.schedule) {
+            const std::vector<std::string_view> keys = scheduleRowKeys();
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                m_out << (i > 0 ? "," : "") << keys[i];
+            m_out << '\n';
+            return;
+        }
         m_out << "starfield,band";
         for (const ResultColumn& column : kResultColumns)
             m_out << ',' << column.key;
@@ -45,6 +53,19 @@ public:
                 m_out << ',' << cell;
             m_out << '\n';
         }
+    }
+
+    // One row per block and band, in the order they are observed.
+    bool schedule(const NightSchedule& schedule) override
+    {
+        for (const ScheduledBlock& block : schedule.blocks)
+            for (const BandPlan* band : blockBands(block)) {
+                const std::vector<SkyValue> row = scheduleRow(block, *band);
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    m_out << (i > 0 ? "," : "") << (row[i].number ? numberCell(row[i].text) : csvCell(row[i].text));
+                m_out << '\n';
+            }
+        return false;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "compute.h"
 #include "numtext.h"
 #include "output.h"
+#include "schedulecolumns.h"
 
 namespace yux3 {
 
@@ -78,6 +79,15 @@ class EcsvOutput : public StreamOutput {
 public:
     EcsvOutput(std::ostream& out, OutputSettings settings) : StreamOutput(out, std::move(settings))
     {
+        if (m_settings.schedule) {
+            for (const SkyValue& value : scheduleRow(ScheduledBlock{}, BandPlan{Band::V, {}, {}, {}}))
+                m_columns.push_back(!value.number ? EcsvColumn{std::string(value.key), Kind::Text, ""}
+                                    : value.key == "airmass" || value.key.starts_with("airmass_") ||
+                                            value.key.ends_with("_deg") || value.key == "sky_mag"
+                                        ? skyColumn(value.key)
+                                        : typedColumn(value.key));
+            return;
+        }
         m_columns.push_back({"starfield", Kind::Text, ""});
         m_columns.push_back({"band", Kind::Text, ""});
         for (const ResultColumn& column : kResultColumns)
@@ -128,6 +138,21 @@ public:
                 m_out << ',' << (m_columns[m_skyFrom + i].kind == Kind::Text ? sky[i] : numberCell(sky[i], Kind::Real));
             m_out << '\n';
         }
+    }
+
+    // One row per block and band, in the order they are observed.
+    bool schedule(const NightSchedule& schedule) override
+    {
+        for (const ScheduledBlock& block : schedule.blocks)
+            for (const BandPlan* band : blockBands(block)) {
+                const std::vector<SkyValue> row = scheduleRow(block, *band);
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    m_out << (i > 0 ? "," : "")
+                          << (m_columns[i].kind == Kind::Text ? csvCell(row[i].text, true)
+                                                              : numberCell(row[i].text, m_columns[i].kind));
+                m_out << '\n';
+            }
+        return false;
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "compute.h"
 #include "numtext.h"
 #include "output.h"
+#include "schedulecolumns.h"
 
 namespace yux3 {
 
@@ -124,7 +125,26 @@ class JsonOutput : public StreamOutput {
 public:
     using StreamOutput::StreamOutput;
 
-    void begin() override { m_out << "{\n  \"starfields\": ["; }
+    void begin() override { m_out << (m_settings.schedule ? "{\n" : "{\n  \"starfields\": ["); }
+
+    // The blocks in time order, then the targets left out, each with why.
+    bool schedule(const NightSchedule& schedule) override
+    {
+        Json blocks = Json::array();
+        for (const ScheduledBlock& block : schedule.blocks)
+            blocks.push_back(blockObject(block));
+        Json unscheduled = Json::array();
+        for (const UnscheduledRow& row : schedule.unscheduled) {
+            Json& object = unscheduled.emplace_back(Json::object());
+            object["name"] = row.name;
+            object["source"] = row.subject;
+            object["reason"] = unscheduledText(row.reason);
+        }
+        m_out << "  \"schedule\": " << indented(jsonText(blocks), 2).substr(2)
+              << ",\n  \"unscheduled\": " << indented(jsonText(unscheduled), 2).substr(2) << ",\n";
+        m_totals = schedule.totals;
+        return true;
+    }
 
     void planned(const PlanTable& table, const std::vector<PlanLine>& lines) override
     {
@@ -204,7 +224,15 @@ public:
             moon["up_at_sunset"] = m_night->moon.upAtDusk;
             night["moon"] = std::move(moon);
         }
-        m_out << (m_count > 0 ? "\n  ],\n" : "],\n") << "  \"failures\": [";
+        if (m_settings.schedule) {
+            if (m_totals)
+                addSkyValues(night, scheduleTotalValues(*m_totals));
+            else  // the run ended before its schedule
+                m_out << "  \"schedule\": [],\n  \"unscheduled\": [],\n";
+            m_out << "  \"failures\": [";
+        } else {
+            m_out << (m_count > 0 ? "\n  ],\n" : "],\n") << "  \"failures\": [";
+        }
         const bool anyFailure = !m_failures.empty();
         m_failures.copyTo(m_out);
         m_out << (anyFailure ? "\n  ],\n" : "],\n") << "  \"night\": " << indented(jsonText(night), 2).substr(2)
@@ -214,13 +242,45 @@ public:
     void night(const NightFacts& facts) override { m_night = facts; }
 
 private:
-    static void addSkyValues(Json& object, const std::vector<SkyValue>& values)
+    Json blockObject(const ScheduledBlock& block) const
+    {
+        Json object = Json::object();
+        object["name"] = block.name;
+        object["source"] = block.subject;
+        addSkyValues(object, blockValues(block), true);
+        Json sky = Json::object();
+        Json bands = Json::array();
+        for (const BandPlan* band : blockBands(block)) {
+            Json& entry = bands.emplace_back(Json::object());
+            entry["band"] = bandLabel(band->band);
+            for (const SkyValue& value : blockBandValues(block, *band))
+                if (value.key == "sky_mag")
+                    sky[std::string(bandLabel(band->band))] =
+                        value.text.empty() ? Json(nullptr) : jsonValue(value.text);
+                else
+                    entry[std::string(value.key)] = jsonValue(value.text);
+        }
+        // The sky after the Moon's distance, as the keys of a plan at a
+        // moment run.
+        Json ordered = Json::object();
+        for (auto& [key, value] : object.items()) {
+            if (key == "exposure_s") {
+                ordered["sky"] = sky;
+                ordered["bands"] = bands;
+            }
+            ordered[key] = value;
+        }
+        ordered["settled"] = block.block.settled;
+        return ordered;
+    }
+
+    static void addSkyValues(Json& object, const std::vector<SkyValue>& values, bool withAirmass = false)
     {
         for (const SkyValue& value : values) {
             const std::string key(value.key);
             // The airmass planned with is there already, with where it came
             // from: a row's own airmass cell wins over the position's.
-            if (key == "airmass")
+            if (key == "airmass" && !withAirmass)
                 continue;
             if (value.text.empty())
                 object[key] = nullptr;
@@ -245,6 +305,7 @@ private:
     std::size_t m_count = 0;
     SpilledText m_failures;
     std::optional<NightFacts> m_night;
+    std::optional<ScheduleTotals> m_totals;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -46,11 +47,24 @@ constexpr int kMinAltitudeOption = 0x10a;
 constexpr int kPressureOption = 0x10b;
 constexpr int kTemperatureOption = 0x10c;
 constexpr int kNoMoonOption = 0x10d;
+constexpr int kScheduleOption = 0x10e;
+constexpr int kReadoutOption = 0x10f;
+constexpr int kFilterChangeOption = 0x110;
+constexpr int kAcquireOption = 0x111;
+constexpr int kBandOrderOption = 0x112;
+constexpr int kMaxAirmassOption = 0x113;
+constexpr int kMoonSeparationOption = 0x114;
 
 // The sky options as typed: they are read together once all are known.
-struct SkyTexts {
+struct SkyOptionTexts {
     std::optional<std::string> site, night, at, twilight, minAltitude, pressure, temperature;
     bool noMoon = false;
+};
+
+// The schedule's options as typed.
+struct ScheduleTexts {
+    bool schedule = false;
+    std::optional<std::string> readout, filterChange, acquire, bandOrder, maxAirmass, moonSeparation;
 };
 
 std::string optionName(int option)
@@ -82,6 +96,20 @@ std::string optionName(int option)
         return "--temperature";
     case kNoMoonOption:
         return "--no-moon";
+    case kScheduleOption:
+        return "--schedule";
+    case kReadoutOption:
+        return "--readout";
+    case kFilterChangeOption:
+        return "--filter-change";
+    case kAcquireOption:
+        return "--acquire";
+    case kBandOrderOption:
+        return "--band-order";
+    case kMaxAirmassOption:
+        return "--max-airmass";
+    case kMoonSeparationOption:
+        return "--moon-separation";
     default:
         return "--format";
     }
@@ -155,7 +183,8 @@ bool fullySpelled(int option, const std::string& word)
 
 // Reads the options of words (the program name first) into options and
 // returns the operands and target lists in their order.
-std::vector<Source> scanOptions(std::vector<std::string>& words, Options& options, SkyTexts& sky)
+std::vector<Source> scanOptions(std::vector<std::string>& words, Options& options, SkyOptionTexts& sky,
+                                ScheduleTexts& schedule)
 {
     // getopt_long scans argv as a program gets it: writable strings, and a
     // null pointer after the last.
@@ -177,6 +206,13 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
                                           {"pressure", required_argument, nullptr, kPressureOption},
                                           {"temperature", required_argument, nullptr, kTemperatureOption},
                                           {"no-moon", no_argument, nullptr, kNoMoonOption},
+                                          {"schedule", no_argument, nullptr, kScheduleOption},
+                                          {"readout", required_argument, nullptr, kReadoutOption},
+                                          {"filter-change", required_argument, nullptr, kFilterChangeOption},
+                                          {"acquire", required_argument, nullptr, kAcquireOption},
+                                          {"band-order", required_argument, nullptr, kBandOrderOption},
+                                          {"max-airmass", required_argument, nullptr, kMaxAirmassOption},
+                                          {"moon-separation", required_argument, nullptr, kMoonSeparationOption},
                                           {"help", no_argument, nullptr, 'h'},
                                           {nullptr, 0, nullptr, 0}};
     // '-': operands come back in their place, as option 1, so options may
@@ -235,6 +271,20 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
             sky.temperature = optarg;
         } else if (option == kNoMoonOption) {
             sky.noMoon = true;
+        } else if (option == kScheduleOption) {
+            schedule.schedule = true;
+        } else if (option == kReadoutOption) {
+            schedule.readout = optarg;
+        } else if (option == kFilterChangeOption) {
+            schedule.filterChange = optarg;
+        } else if (option == kAcquireOption) {
+            schedule.acquire = optarg;
+        } else if (option == kBandOrderOption) {
+            schedule.bandOrder = optarg;
+        } else if (option == kMaxAirmassOption) {
+            schedule.maxAirmass = optarg;
+        } else if (option == kMoonSeparationOption) {
+            schedule.moonSeparation = optarg;
         } else if (option == kStarOption) {
             const std::string star = optarg;
             if (star != "bright" && star != "faint")
@@ -254,7 +304,7 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
 
 // The sky of the run, or nothing without --at and --night. Each text is
 // read by the sky library, whose message names the option.
-std::optional<SkyRequest> skyRequest(const SkyTexts& texts)
+std::optional<SkyRequest> skyRequest(const SkyOptionTexts& texts)
 {
     const bool moment = texts.at || texts.night;
     if (texts.at && texts.night)
@@ -295,6 +345,93 @@ std::optional<SkyRequest> skyRequest(const SkyTexts& texts)
     return request;
 }
 
+// Hardie's airmass reaches about 10 at 5 degrees, below which a target
+// counts as down.
+constexpr double kMaxScheduleAirmass = 10;
+
+std::string numberText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// A decimal number from low to high, the whole word.
+double numberWithin(int option, const std::string& value, double low, double high, std::string_view unit)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long double number = decimalNumber(value) ? std::strtold(value.c_str(), &end) : -1;
+    if (errno != 0 || !(number >= low && number <= high))
+        throw UsageError{optionName(option) + " needs " + std::string(unit) + " from " + numberText(low) + " to " +
+                         numberText(high) + ", not '" + value + "'"};
+    return static_cast<double>(number);
+}
+
+// "B,V,Rc,Ic": the computed bands, each at most once. R and I may stand
+// for Rc and Ic, and case does not matter.
+std::vector<Band> bandOrder(const std::string& value)
+{
+    std::vector<Band> order;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = std::min(value.find(',', from), value.size());
+        std::string label = value.substr(from, comma - from);
+        for (char& c : label)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const auto band = std::ranges::find_if(kComputedBands, [&](Band b) {
+            std::string known(bandLabel(b));
+            for (char& c : known)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return label == known || label == known.substr(0, 1);
+        });
+        if (band == kComputedBands.end())
+            throw UsageError{"--band-order needs bands from B, V, Rc and Ic separated by commas, not '" + value + "'"};
+        if (std::ranges::find(order, *band) != order.end())
+            throw UsageError{"--band-order names " + std::string(bandLabel(*band)) + " twice"};
+        order.push_back(*band);
+        if (comma == value.size())
+            return order;
+        from = comma + 1;
+    }
+}
+
+// The schedule, or nothing without --schedule.
+std::optional<ScheduleOptions> scheduleOptions(const ScheduleTexts& texts, const std::optional<SkyRequest>& sky)
+{
+    if (!texts.schedule) {
+        for (const auto& [given, name] :
+             {std::pair{texts.readout.has_value(), "--readout"},
+              std::pair{texts.filterChange.has_value(), "--filter-change"},
+              std::pair{texts.acquire.has_value(), "--acquire"}, std::pair{texts.bandOrder.has_value(), "--band-order"},
+              std::pair{texts.maxAirmass.has_value(), "--max-airmass"},
+              std::pair{texts.moonSeparation.has_value(), "--moon-separation"}})
+            if (given)
+                throw UsageError{std::string(name) + " goes with --schedule"};
+        return std::nullopt;
+    }
+    if (!sky || !sky->night)
+        throw UsageError{"--schedule needs --night (and --site)"};
+    ScheduleOptions options;
+    options.minAltitudeDeg = sky->minAltitudeDeg;
+    // An hour is far beyond any camera, filter wheel or mount.
+    constexpr double kMaxOverheadS = 3600;
+    if (texts.readout)
+        options.overheads.readoutS = numberWithin(kReadoutOption, *texts.readout, 0, kMaxOverheadS, "seconds");
+    if (texts.filterChange)
+        options.overheads.filterChangeS =
+            numberWithin(kFilterChangeOption, *texts.filterChange, 0, kMaxOverheadS, "seconds");
+    if (texts.acquire)
+        options.overheads.acquireS = numberWithin(kAcquireOption, *texts.acquire, 0, kMaxOverheadS, "seconds");
+    if (texts.bandOrder)
+        options.bandOrder = bandOrder(*texts.bandOrder);
+    if (texts.maxAirmass)
+        options.maxAirmass = numberWithin(kMaxAirmassOption, *texts.maxAirmass, 1, kMaxScheduleAirmass, "an airmass");
+    if (texts.moonSeparation)
+        options.moonSeparationDeg = numberWithin(kMoonSeparationOption, *texts.moonSeparation, 0, 180, "degrees");
+    return options;
+}
+
 }  // namespace
 
 Options parseArguments(const std::vector<std::string>& args)
@@ -302,13 +439,23 @@ Options parseArguments(const std::vector<std::string>& args)
     std::vector<std::string> words{"yux3-plan"};
     words.insert(words.end(), args.begin(), args.end());
     Options options;
-    SkyTexts sky;
-    std::vector<Source> operands = scanOptions(words, options, sky);
+    SkyOptionTexts sky;
+    ScheduleTexts schedule;
+    std::vector<Source> operands = scanOptions(words, options, sky, schedule);
     if (options.help)
         return options;
     options.sky = skyRequest(sky);
+    options.schedule = scheduleOptions(schedule, options.sky);
     if (options.starGiven && !options.solve.snr)
         throw UsageError{"--star goes with --snr"};
+    if (options.schedule) {
+        // A block's plan is its exposures: the searches and the window's
+        // keys belong to single star fields.
+        if (options.solve.snr || options.solve.time)
+            throw UsageError{std::string(options.solve.snr ? "--snr" : "--time") + " cannot be given with --schedule"};
+        if (options.format == Format::Fields)
+            throw UsageError{"--format fields cannot be given with --schedule"};
+    }
     // The first operand is the settings, wherever the target lists stand.
     const auto settings = std::ranges::find_if(operands, [](const Source& source) { return !source.targets; });
     if (settings == operands.end())
@@ -318,6 +465,14 @@ Options parseArguments(const std::vector<std::string>& args)
     options.settings = settings->path;
     operands.erase(settings);
     options.starFields = std::move(operands);
+    if (options.schedule) {
+        if (const auto file = std::ranges::find_if(options.starFields, [](const Source& s) { return !s.targets; });
+            file != options.starFields.end())
+            throw UsageError{"--schedule places target lists in the night: give '" + file->path +
+                             "' with --targets, with ra and dec columns"};
+        if (options.starFields.empty())
+            throw UsageError{"--schedule needs a target list (--targets LIST)"};
+    }
     return options;
 }
 

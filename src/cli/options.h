@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "planrun.h"
+#include "schedule.h"
 #include "skyplan.h"
 #include "solve.h"
 
@@ -21,6 +22,8 @@ struct Options {
     std::vector<Source> starFields;  // star field files and target lists, in the order given
     bool starGiven = false;          // --star was given
     std::optional<SkyRequest> sky;   // --site with --at or --night
+    // --schedule: the night's schedule of the target lists (with --night).
+    std::optional<ScheduleOptions> schedule;
     bool help = false;
 };
 

@@ -21,6 +21,7 @@ struct OutputSettings {
     bool severalStarFields = false;
     SolveRequest solve;                 // what the solved columns answer
     SkyColumns sky = SkyColumns::None;  // the columns --at and --night add
+    bool schedule = false;              // --schedule: a schedule, not plans
 };
 
 // What every format shares: the stream, and nothing printed by default.

@@ -37,7 +37,7 @@ int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQ
     if (!loaded)
         return kExitError;
     const bool several = severalStarFields(options);
-    RunRequest request{options.settings, options.starFields, options.solve, {}, options.sky, {}};
+    RunRequest request{options.settings, options.starFields, options.solve, {}, options.sky, {}, options.schedule};
     if (nightChart)
         request.nightPlot = nightPlotFile(*options.plot, io.nightPlot);
     else if (options.plot)
@@ -45,7 +45,7 @@ int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQ
     const std::unique_ptr<PlanOutput> output =
         makeOutput(options.format, io.out,
                    OutputSettings{options.settings, solvedColumns(options.solve), several, options.solve,
-                                  skyColumns(options.sky)});
+                                  skyColumns(options.sky), options.schedule.has_value()});
     runPlan(request, *loaded, io.in, questions, *output);
     return questions.errorCount() > 0 ? kExitError : kExitPlanned;
 }

@@ -4,6 +4,7 @@
 #include "compute.h"
 #include "numtext.h"
 #include "output.h"
+#include "schedulecolumns.h"
 #include "terminal.h"
 
 namespace yux3 {
@@ -99,7 +100,7 @@ public:
         printAligned(m_out, solved);
     }
 
-    void end(const RunTotals& totals) override
+    void endOfPlans(const RunTotals& totals)
     {
         if (!m_settings.severalStarFields)
             return;
@@ -110,6 +111,77 @@ public:
         m_out << "\nNight total: " << texts.seconds << " s (" << texts.minutes << " min) for "
               << starFieldCount(totals.planned) << ", " << totals.failed << " failed\n"
               << "Night exposed: " << exposed.seconds << " s (" << exposed.minutes << " min)\n";
+    }
+
+    // The timeline, the targets left out and the night's totals, within
+    // 80 columns: long names are cut, a block's bands go on as many lines
+    // as they need.
+    bool schedule(const NightSchedule& schedule) override
+    {
+        std::vector<std::string> names;
+        for (const ScheduledBlock& block : schedule.blocks)
+            names.push_back(escapeControls(block.name));
+        for (const UnscheduledRow& row : schedule.unscheduled)
+            names.push_back(escapeControls(row.name));
+        std::size_t nameWidth = std::string_view("Target").size();
+        for (const std::string& name : names)
+            nameWidth = std::min(std::max(nameWidth, shownWidth(name)), kNameWidth);
+        m_out << (m_count++ > 0 ? "\n" : "") << "Schedule (UTC; airmass at start, middle and end; Moon distance in "
+              << "degrees)\n";
+        if (schedule.blocks.empty())
+            m_out << "No block fits in the dark time.\n";
+        else
+            m_out << "Start  End    " << fitted("Target", nameWidth) << "  Airmass           Moon  Bands\n";
+        bool unsettled = false;
+        for (std::size_t i = 0; i < schedule.blocks.size(); ++i) {
+            const ScheduledBlock& block = schedule.blocks[i];
+            std::string line = clockText(block.block.start) + "  " + clockText(block.block.end) + "  " +
+                               fitted(names[i], nameWidth) + "  ";
+            for (const TargetSky* sky : {&block.block.atStart, &block.block.atPlan, &block.block.atEnd})
+                line += rightAligned(sky->airmass ? airmassText(*sky->airmass) : "-", 4) + "  ";
+            line += rightAligned(formatFixed(static_cast<long double>(block.block.atPlan.moonSeparationDeg), 0), 4);
+            line += block.block.settled ? "  " : "* ";
+            unsettled = unsettled || !block.block.settled;
+            const std::size_t bandsAt = shownWidth(line);
+            std::size_t width = bandsAt;
+            bool first = true;
+            for (const BandExposures& band : block.block.bands) {
+                const std::string text = std::string(bandLabel(band.band)) + " " + std::to_string(band.count) +
+                                         "\u00d7" + secondsText(band.singleS);
+                const std::size_t needed = (first ? 0 : 2) + shownWidth(text);
+                if (!first && width + needed > kLineWidth) {
+                    line += '\n' + std::string(bandsAt, ' ');
+                    width = bandsAt;
+                    first = true;
+                }
+                line += (first ? "" : "  ") + text;
+                width += (first ? 0 : 2) + shownWidth(text);
+                first = false;
+            }
+            m_out << line << '\n';
+        }
+        if (unsettled)
+            m_out << "* the plan changed the block's length at every try: the block takes the longest\n";
+        if (!schedule.unscheduled.empty()) {
+            m_out << "\nNot scheduled\n";
+            for (std::size_t i = 0; i < schedule.unscheduled.size(); ++i)
+                m_out << "  " << fitted(names[schedule.blocks.size() + i], nameWidth) << "  "
+                      << unscheduledText(schedule.unscheduled[i].reason) << '\n';
+        }
+        const ScheduleTotals& totals = schedule.totals;
+        m_out << "\nDark time " << durationText(totals.darkS) << ", exposure " << durationText(totals.exposureS)
+              << ", overheads " << durationText(totals.overheadS) << ", idle " << durationText(totals.idleS)
+              << " (h:mm)\n"
+              << totals.scheduled << (totals.scheduled == 1 ? " target" : " targets") << " scheduled, "
+              << totals.unscheduled << " not scheduled\n";
+        return true;
+    }
+
+    void end(const RunTotals& totals) override
+    {
+        if (m_settings.schedule)
+            return;
+        endOfPlans(totals);
     }
 
     // The night's facts head the output.
@@ -139,6 +211,54 @@ public:
     }
 
 private:
+    static constexpr std::size_t kLineWidth = 80;
+    static constexpr std::size_t kNameWidth = 18;
+
+    // Columns a text takes on a terminal: one per character (UTF-8 lead
+    // byte), which holds for the Latin, Greek and Cyrillic of star names.
+    static std::size_t shownWidth(std::string_view text)
+    {
+        return static_cast<std::size_t>(
+            std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    }
+
+    // text padded to width, or cut to it with '…' at the end.
+    static std::string fitted(const std::string& text, std::size_t width)
+    {
+        const std::size_t shown = shownWidth(text);
+        if (shown <= width)
+            return text + std::string(width - shown, ' ');
+        std::string cut;
+        std::size_t columns = 0;
+        for (char c : text) {
+            const bool lead = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            if (lead && ++columns == width)
+                break;
+            cut += c;
+        }
+        return cut + "\u2026";
+    }
+
+    static std::string rightAligned(const std::string& text, std::size_t width)
+    {
+        return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+    }
+
+    // "21:07": the time of day to the nearest minute.
+    static std::string clockText(const UtcTime& time)
+    {
+        const std::string iso = isoText(addSeconds(time, 30));
+        return iso.substr(11, 5);
+    }
+
+    // "5:07": hours and minutes, to the nearest minute.
+    static std::string durationText(double seconds)
+    {
+        const long minutes = std::lround(seconds / 60);
+        const std::string mm = std::to_string(minutes % 60);
+        return std::to_string(minutes / 60) + ":" + (mm.size() < 2 ? "0" : "") + mm;
+    }
+
     // The rise and set are the first of each within the night: a target
     // up at its start sets before it rises.
     void printObservability(const Observability& seen)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,15 @@
 // the Moon's, from a little before sunset to a little after sunrise.
 namespace yux3 {
 
+struct ChartBlock {
+    UtcTime start;
+    UtcTime end;
+};
+
 struct ChartTarget {
     std::string name;
     Equatorial place;
+    std::optional<ChartBlock> block;
 };
 
 // The airmasses the chart's right-hand axis marks.

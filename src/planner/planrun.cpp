@@ -158,7 +158,32 @@ private:
                     [&](Magnitudes& magnitudes, Overrides&) { magnitudes = readStarFieldFile(source.path); },
                     [&] { return leadingBytes(source.path); }, plotName(source.path));
         }
+        if (m_request.schedule && m_sky && m_sky->night())
+            scheduleRows();
         drawNightChart();
+    }
+
+    // Every row gathered, planned through the night and handed over at once.
+    void scheduleRows()
+    {
+        const NightSchedule schedule = yux3::scheduleRows(*m_sky->night(), m_settings, m_scheduleRows,
+                                                          *m_request.schedule, m_request.sky->withMoon);
+        for (const ScheduledBlock& block : schedule.blocks)
+            m_totals.add(block.table.totalSeconds, block.table.exposedSeconds);
+        if (m_request.nightPlot)
+            for (const ScheduledBlock& block : schedule.blocks)
+                m_chartTargets[m_chartIndex[block.block.target]].block = ChartBlock{block.block.start, block.block.end};
+        const bool shown = m_output.schedule(schedule);
+        m_output.flush();
+        for (const auto& [subject, line] : schedule.lines) {
+            m_questions.setSubject(subject);
+            m_questions.say(line);
+        }
+        if (!shown)
+            for (const UnscheduledRow& row : schedule.unscheduled) {
+                m_questions.setSubject(row.subject);
+                m_questions.warning(row.name + " is not scheduled: " + std::string(unscheduledText(row.reason)));
+            }
     }
 
     void drawNightChart()
@@ -292,10 +317,15 @@ private:
                 }
                 coordinates = std::get<std::optional<Equatorial>>(place);
             }
+            if (m_request.schedule) {
+                anyCoordinates = anyCoordinates || coordinates.has_value();
+                gather(subject, target, coordinates, targets, record);
+                continue;
+            }
             if (coordinates) {
                 anyCoordinates = true;
                 if (m_request.nightPlot)
-                    m_chartTargets.push_back(ChartTarget{target.name, *coordinates});
+                    m_chartTargets.push_back(ChartTarget{target.name, *coordinates, std::nullopt});
                 placement = m_sky->place(target.name, *coordinates);
                 if (placement.notPlanned) {
                     notPlanned(subject, target.name, *placement.notPlanned);
@@ -323,6 +353,29 @@ private:
             HeldLines held(m_questions, name);
             listFailed(held, name, "no row of the list has coordinates (ra, dec), which " + skyOption() + " needs");
         }
+    }
+
+    // A row for the schedule: it needs a place, and its schedule cells
+    // must read.
+    void gather(const std::string& subject, const TargetRow& target, const std::optional<Equatorial>& coordinates,
+                const TargetColumns& columns, const CsvRecord& record)
+    {
+        if (!coordinates) {
+            notPlanned(subject, target.name, target.name + " has no coordinates (ra, dec): it cannot be scheduled");
+            return;
+        }
+        auto cells = scheduleCells(columns, record);
+        if (const auto* error = std::get_if<std::string>(&cells)) {
+            HeldLines held(m_questions, subject);
+            listFailed(held, subject, *error);
+            return;
+        }
+        if (m_request.nightPlot) {
+            m_chartIndex.push_back(m_chartTargets.size());
+            m_chartTargets.push_back(ChartTarget{target.name, *coordinates, std::nullopt});
+        }
+        m_scheduleRows.push_back(ScheduleRow{subject, target.name, target.magnitudes, target.overrides, *coordinates,
+                                             std::get<ScheduleCells>(cells)});
     }
 
     std::string skyOption() const { return m_request.sky && m_request.sky->night ? "--night" : "--at"; }
@@ -419,6 +472,8 @@ private:
     RunTotals m_totals;
     std::optional<RunSky> m_sky;
     std::vector<ChartTarget> m_chartTargets;
+    std::vector<ScheduleRow> m_scheduleRows;
+    std::vector<std::size_t> m_chartIndex;  // of each schedule row's chart target
 };
 
 }  // namespace

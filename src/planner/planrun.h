@@ -8,6 +8,7 @@
 
 #include "form.h"
 #include "nightchart.h"
+#include "nightschedule.h"
 #include "planlines.h"
 #include "runtotals.h"
 #include "skyplan.h"
@@ -38,6 +39,10 @@ public:
     virtual void planned(const PlanTable& table, const std::vector<PlanLine>& lines) = 0;
     // The texts a run left that gave no plan (the window shows them too).
     virtual void unplanned(const PlanTable& table) = 0;
+    // With --schedule, once every list is read: the night's schedule.
+    // Returns whether it shows why targets were left out; if not, the run
+    // says it for each.
+    virtual bool schedule(const NightSchedule&) { return false; }
     // A star field, list or row that gave no plan: where it is, its name
     // when known, and what was said about it.
     virtual void failure(const std::string& source, const std::optional<std::string>& name,
@@ -64,6 +69,9 @@ struct RunRequest {
     // With a night: the chart of every target with coordinates, drawn once
     // the last star field is planned (empty: no chart).
     NightPlotHook nightPlot;
+    // With a night: the target lists' rows are gathered and scheduled
+    // instead of planned one by one.
+    std::optional<ScheduleOptions> schedule;
 };
 
 // The window as it stands after start-up with the settings of path loaded,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "angletext.h"
 #include "numtext.h"
 #include "skyerror.h"
 #include "tablecells.h"
@@ -273,6 +274,10 @@ std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::st
         return *error;
     if (auto error = optional("dec", columns.dec))
         return *error;
+    if (auto error = optional("priority", columns.priority))
+        return *error;
+    if (auto error = optional("min_altitude", columns.minAltitude))
+        return *error;
     return columns;
 }
 
@@ -350,6 +355,41 @@ std::variant<std::optional<Equatorial>, std::string> targetCoordinates(const Tar
     } catch (const SkyInputError& error) {
         return std::string(error.what());
     }
+}
+
+std::variant<ScheduleCells, std::string> scheduleCells(const TargetColumns& columns, const CsvRecord& record)
+{
+    ScheduleCells cells;
+    auto refused = [](std::string_view column, const std::string& cell, std::string_view why) {
+        return "column '" + std::string(column) + "': '" + quotedText(cell) + "' " + std::string(why);
+    };
+    if (columns.priority && !trimmedView(record.cells[*columns.priority]).empty()) {
+        const std::string& cell = record.cells[*columns.priority];
+        const std::string_view digits = trimmedView(cell);
+        std::size_t at = digits.front() == '-' || digits.front() == '+' ? 1 : 0;
+        long value = 0;
+        bool whole = at < digits.size() && digits.size() - at <= 7;
+        for (; whole && at < digits.size(); ++at) {
+            whole = digits[at] >= '0' && digits[at] <= '9';
+            value = value * 10 + (digits[at] - '0');
+        }
+        if (!whole || value > kMaxPriority)
+            return refused("priority", cell,
+                           "is no whole number from -" + std::to_string(kMaxPriority) + " to " +
+                               std::to_string(kMaxPriority));
+        cells.priority = digits.front() == '-' ? -value : value;
+    }
+    if (columns.minAltitude && !trimmedView(record.cells[*columns.minAltitude]).empty()) {
+        std::string cell = record.cells[*columns.minAltitude];
+        std::string pointed = cell;
+        if (columns.decimalComma && std::ranges::count(pointed, ',') == 1)
+            pointed[pointed.find(',')] = '.';
+        const auto degrees = angletext::decimal(pointed);
+        if (!degrees || !(*degrees >= 0 && *degrees <= 90))
+            return refused("min_altitude", cell, "is no altitude from 0 to 90 degrees");
+        cells.minAltitudeDeg = *degrees;
+    }
+    return cells;
 }
 
 }  // namespace yux3

@@ -78,6 +78,9 @@ struct TargetColumns {
     std::optional<std::size_t> airmass;
     std::optional<std::size_t> ra;  // ra and dec come together
     std::optional<std::size_t> dec;
+    // Read by the schedule only.
+    std::optional<std::size_t> priority;
+    std::optional<std::size_t> minAltitude;  // "min_altitude"
     // A list separated by ';' comes from where the comma is the decimal
     // mark: its numbers may be written with one ("9,5").
     bool decimalComma = false;
@@ -120,5 +123,16 @@ std::optional<std::string> coordinateColumnsProblem(const TargetColumns& columns
 // cannot be read (the message names the column).
 std::variant<std::optional<Equatorial>, std::string> targetCoordinates(const TargetColumns& columns,
                                                                        const CsvRecord& record);
+
+// What a schedule reads of a row besides its place: its priority (higher
+// first; an empty cell or no column is 0) and its own lowest altitude in
+// degrees (none: the run's). Or why a cell cannot be read (the message names
+// the column and quotes the cell).
+struct ScheduleCells {
+    long priority = 0;
+    std::optional<double> minAltitudeDeg;
+};
+inline constexpr long kMaxPriority = 1000000;
+std::variant<ScheduleCells, std::string> scheduleCells(const TargetColumns& columns, const CsvRecord& record);
 
 }  // namespace yux3

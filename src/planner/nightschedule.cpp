@@ -1,0 +1,100 @@
+#include "nightschedule.h"
+
+#include <map>
+
+#include "failure.h"
+#include "numtext.h"
+#include "skytexts.h"
+
+namespace yux3 {
+
+namespace {
+
+// Where each column of kResultColumns stands, by its key.
+std::size_t columnOf(std::string_view key)
+{
+    for (std::size_t column = 0; column < kResultColumns.size(); ++column)
+        if (kResultColumns[column].key == key)
+            return column;
+    return kResultColumns.size();
+}
+
+}  // namespace
+
+std::vector<BandExposures> plannedBands(const PlanTable& table)
+{
+    static const std::size_t countColumn = columnOf("exposures");
+    static const std::size_t singleColumn = columnOf("single_s");
+    std::vector<BandExposures> bands;
+    for (const BandPlan* band : computedBands(table)) {
+        long double count = 0;
+        long double single = 0;
+        if (tryTextToFloat(band->texts[countColumn], count) && tryTextToFloat(band->texts[singleColumn], single) &&
+            count >= 1 && single > 0)
+            bands.push_back(BandExposures{band->band, static_cast<long>(count), static_cast<double>(single)});
+    }
+    return bands;
+}
+
+NightSchedule scheduleRows(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
+                           const ScheduleOptions& options, bool withMoon)
+{
+    NightSchedule result;
+    result.facts = night.facts();
+    result.options = options;
+    const SkySettings sky = skySettings(settings, withMoon);
+    std::vector<ScheduleTarget> targets;
+    targets.reserve(rows.size());
+    for (const ScheduleRow& row : rows)
+        targets.push_back(
+            ScheduleTarget{row.place, static_cast<int>(row.cells.priority), row.cells.minAltitudeDeg, sky});
+    // What the first plan of a row said, for a row that never gets a band.
+    std::map<std::size_t, std::vector<PlanLine>> firstSaid;
+    const PlanFunction plan = [&](std::size_t target, const SkyTexts& texts) {
+        const ScheduleRow& row = rows[target];
+        // The moment's texts typed in as planStarField types a target's
+        // place, the focal ratio's rule after them, so that the plan is the
+        // one --at makes at a moment with these texts.
+        Form form = settings;
+        try {
+            applySkyTexts(form, texts);
+            form.focalRatioRule();
+        } catch (const Failure&) {
+            return std::vector<BandExposures>{};
+        }
+        StarFieldPlan planned = planStarField(form, row.magnitudes, row.overrides, PlanRequest{});
+        if (planned.outcome == PlanOutcome::Planned)
+            return plannedBands(planned.table);
+        if (!firstSaid.contains(target)) {
+            std::vector<PlanLine>& said = firstSaid[target];
+            for (PlanLine& line : planned.lines)
+                if (line.text != "no band planned")
+                    said.push_back(PlanLine{"warning", std::move(line.text)});
+            for (std::string& reason : planned.unplanned)
+                said.push_back(PlanLine{"warning", std::move(reason)});
+        }
+        return std::vector<BandExposures>{};
+    };
+    const SkyGrid grid(night, targets, options);
+    Schedule schedule = scheduleNight(grid, plan);
+    result.totals = schedule.totals;
+    for (Block& block : schedule.blocks) {
+        const ScheduleRow& row = rows[block.target];
+        const PlacedSky placed{block.atPlan, withMoon};
+        StarFieldPlan planned = planStarField(settings, row.magnitudes, row.overrides, PlanRequest{}, &placed);
+        planned.table.starField = row.name;
+        for (const PlanLine& line : planned.lines)
+            result.lines.emplace_back(row.subject, line);
+        result.blocks.push_back(ScheduledBlock{row.subject, row.name, std::move(block), std::move(planned.table)});
+    }
+    for (const UnscheduledTarget& target : schedule.unscheduled) {
+        const ScheduleRow& row = rows[target.target];
+        result.unscheduled.push_back(UnscheduledRow{row.subject, row.name, target.reason});
+        if (target.reason == Unscheduled::NoBandPlanned)
+            for (const PlanLine& line : firstSaid[target.target])
+                result.lines.emplace_back(row.subject, line);
+    }
+    return result;
+}
+
+}  // namespace yux3

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "night.h"
+#include "schedule.h"
+#include "starfieldplan.h"
+#include "targetlist.h"
+
+// The schedule of a run's target lists: the rows gathered from the lists,
+// each planned through the window's own Compute at the moment it would be
+// observed, scheduled over the night, and each block's plan made again as
+// --at makes it at the block's middle, for the outputs to print.
+namespace yux3 {
+
+// A row of a target list with its place in the sky.
+struct ScheduleRow {
+    std::string subject;  // LIST:LINE, for what is said about it
+    std::string name;
+    Magnitudes magnitudes;
+    Overrides overrides;
+    Equatorial place;
+    ScheduleCells cells;
+};
+
+struct ScheduledBlock {
+    std::string subject;
+    std::string name;
+    Block block;
+    // The plan at the block's middle (Block::planTime), with where the
+    // target stood then: the same texts --at gives at that moment.
+    PlanTable table;
+};
+
+struct UnscheduledRow {
+    std::string subject;
+    std::string name;
+    Unscheduled reason = Unscheduled::NoTimeLeft;
+};
+
+struct NightSchedule {
+    NightFacts facts;
+    ScheduleOptions options;
+    std::vector<ScheduledBlock> blocks;       // in time order
+    std::vector<UnscheduledRow> unscheduled;  // in list order
+    ScheduleTotals totals;
+    // What the plans said: the blocks' (a sky too bright for its field),
+    // then why the unscheduled rows without a band have none.
+    std::vector<std::pair<std::string, PlanLine>> lines;
+};
+
+// The bands a plan's table gives exposures for, in the window's order.
+std::vector<BandExposures> plannedBands(const PlanTable& table);
+
+NightSchedule scheduleRows(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
+                           const ScheduleOptions& options, bool withMoon);
+
+}  // namespace yux3
