@@ -1,0 +1,392 @@
+// yux3-plan --schedule: the night's target lists as one schedule, its
+// options and list cells, and what each format prints of it.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program.h"
+#include "tempdir.h"
+#include "utctime.h"
+#include "workedexample.h"
+
+namespace yux3 {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const std::string kSample = test::workedSettingsPath();
+const std::string kNight = YUX3_SAMPLE_NIGHT;
+const std::string kLaPalma = "28.7606,-17.8816,2396";
+// New Moon: the blocks are short enough for most of the sample list.
+const std::string kDate = "2025-01-29";
+
+double secondsFrom(const Json& from, const Json& to)
+{
+    return secondsBetween(parseMoment(from.get<std::string>()), parseMoment(to.get<std::string>()));
+}
+
+class Schedule : public testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    int plan(std::vector<std::string> args)
+    {
+        std::istringstream in;
+        std::ostringstream out, err;
+        const int status = runPlanner(args, in, out, err);
+        m_out = out.str();
+        m_err = err.str();
+        return status;
+    }
+
+    // The sample night at La Palma, with more options.
+    int schedule(const std::string& list, std::vector<std::string> more = {})
+    {
+        std::vector<std::string> args{"--site", kLaPalma, "--night", kDate, "--schedule", kSample, "--targets", list};
+        args.insert(args.end(), more.begin(), more.end());
+        return plan(args);
+    }
+
+    Json scheduleJson(const std::string& list, std::vector<std::string> more = {})
+    {
+        more.insert(more.end(), {"--format", "json"});
+        EXPECT_EQ(schedule(list, more), 0) << m_err;
+        return Json::parse(m_out);
+    }
+
+    test::TempDir m_dir{"yux3-plan-schedule"};
+    std::string m_out, m_err;
+};
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;  // the first line on standard error
+};
+
+class ScheduleUsage : public Schedule, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(ScheduleUsage, IsRefusedWithItsReason)
+{
+    EXPECT_EQ(plan(GetParam().args), 2);
+    EXPECT_EQ(m_err.substr(0, m_err.find('\n')), "yux3-plan: " + GetParam().error);
+    EXPECT_EQ(m_out, "");
+}
+
+std::vector<std::string> night(std::vector<std::string> more)
+{
+    std::vector<std::string> args{"--site", kLaPalma, "--night", kDate, "--schedule", kSample, "--targets", kNight};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScheduleUsage,
+    testing::Values(
+        UsageCase{"WithoutANight",
+                  {"--schedule", "--site", kLaPalma, "--at", "2025-01-29T22:00Z", kSample, "--targets", kNight},
+                  "--schedule needs --night (and --site)"},
+        UsageCase{"AnOverheadWithoutSchedule", {"--readout", "5", kSample}, "--readout goes with --schedule"},
+        UsageCase{"ABandOrderWithoutSchedule",
+                  {"--site", kLaPalma, "--night", kDate, "--band-order", "V", kSample},
+                  "--band-order goes with --schedule"},
+        UsageCase{"ANegativeReadout", night({"--readout", "-1"}), "--readout needs seconds from 0 to 3600, not '-1'"},
+        UsageCase{"AnAbsurdAcquisition", night({"--acquire", "1e300"}),
+                  "--acquire needs seconds from 0 to 3600, not '1e300'"},
+        UsageCase{"AFilterChangeThatIsNoNumber", night({"--filter-change", "nan"}),
+                  "--filter-change needs seconds from 0 to 3600, not 'nan'"},
+        UsageCase{"AnAirmassBelowTheZenith", night({"--max-airmass", "0.9"}),
+                  "--max-airmass needs an airmass from 1 to 10, not '0.9'"},
+        UsageCase{"AMoonSeparationPastTheSky", night({"--moon-separation", "181"}),
+                  "--moon-separation needs degrees from 0 to 180, not '181'"},
+        UsageCase{"UnknownBand", night({"--band-order", "B,X"}),
+                  "--band-order needs bands from B, V, Rc and Ic separated by commas, not 'B,X'"},
+        UsageCase{"UIsNeverPlanned", night({"--band-order", "U"}),
+                  "--band-order needs bands from B, V, Rc and Ic separated by commas, not 'U'"},
+        UsageCase{"ABandTwice", night({"--band-order", "V,rc,v"}), "--band-order names V twice"},
+        UsageCase{"AStarFieldFile", night({test::workedStarFieldPath()}),
+                  "--schedule places target lists in the night: give '" + test::workedStarFieldPath() +
+                      "' with --targets, with ra and dec columns"},
+        UsageCase{"NoList",
+                  {"--site", kLaPalma, "--night", kDate, "--schedule", kSample},
+                  "--schedule needs a target list (--targets LIST)"},
+        UsageCase{"WithASearch", night({"--snr", "100"}), "--snr cannot be given with --schedule"},
+        UsageCase{"WithTheWindowsFields", night({"--format", "fields"}),
+                  "--format fields cannot be given with --schedule"}),
+    [](const testing::TestParamInfo<UsageCase>& param) { return param.param.name; });
+
+// What a block must be: inside the dark time, its target above the limit
+// at both ends, as long as its plan's exposures and overheads, and after
+// the block before it.
+void expectSoundBlocks(const Json& json, double readoutS, double filterChangeS, double acquireS)
+{
+    const Json& night = json["night"];
+    const Json* previous = nullptr;
+    for (const Json& block : json["schedule"]) {
+        SCOPED_TRACE(block["name"].get<std::string>());
+        EXPECT_GE(secondsFrom(night["dark_start"], block["start"]), -0.5);
+        EXPECT_GE(secondsFrom(block["end"], night["dark_end"]), -0.5);
+        if (previous) {
+            EXPECT_GE(secondsFrom((*previous)["end"], block["start"]), 0);
+        }
+        previous = &block;
+        EXPECT_GE(block["altitude_start_deg"].get<double>(), 29.995);
+        EXPECT_GE(block["altitude_end_deg"].get<double>(), 29.995);
+        double exposure = 0;
+        double overhead = acquireS + filterChangeS * static_cast<double>(block["bands"].size() - 1);
+        for (const Json& band : block["bands"]) {
+            const double count = band["exposures"].get<double>();
+            exposure += count * band["single_s"].get<double>();
+            overhead += count * readoutS;
+            EXPECT_EQ(band["exposed_s"].get<double>(), std::round(count * band["single_s"].get<double>()));
+        }
+        EXPECT_NEAR(block["exposure_s"].get<double>(), exposure, 0.05);
+        EXPECT_NEAR(block["overhead_s"].get<double>(), overhead, 0.05);
+        EXPECT_NEAR(secondsFrom(block["start"], block["end"]), exposure + overhead, 1);
+        EXPECT_TRUE(block["settled"].get<bool>());
+    }
+}
+
+TEST_F(Schedule, TheSampleNightKeepsEveryConstraint)
+{
+    const Json json = scheduleJson(kNight);
+    ASSERT_GE(json["schedule"].size(), 4u) << m_out;
+    expectSoundBlocks(json, 10, 15, 120);
+    const Json& night = json["night"];
+    EXPECT_EQ(night["scheduled"].get<std::size_t>(), json["schedule"].size());
+    EXPECT_EQ(night["unscheduled"].get<std::size_t>(), json["unscheduled"].size());
+    EXPECT_EQ(json["schedule"].size() + json["unscheduled"].size(), 6u);
+    EXPECT_NEAR(night["dark_s"].get<double>(), secondsFrom(night["dark_start"], night["dark_end"]), 0.5);
+    EXPECT_NEAR(night["dark_s"].get<double>(),
+                night["exposure_s"].get<double>() + night["overhead_s"].get<double>() + night["idle_s"].get<double>(),
+                0.5);
+    // M 67 has the list's only priority; it is planned B, V, Rc, Ic.
+    const auto m67 = std::ranges::find_if(json["schedule"], [](const Json& b) { return b["name"] == "M 67"; });
+    ASSERT_NE(m67, json["schedule"].end());
+    std::vector<std::string> bands;
+    for (const Json& band : (*m67)["bands"])
+        bands.push_back(band["band"]);
+    EXPECT_EQ(bands, (std::vector<std::string>{"B", "V", "Rc", "Ic"}));
+    EXPECT_EQ(json["failures"], Json::array());
+}
+
+// The plan printed for a block is the plan of its star field at the moment
+// of its middle, as --at makes it: the same engine, airmass and sky.
+TEST_F(Schedule, ABlocksPlanIsThePlanAtItsMiddle)
+{
+    const Json json = scheduleJson(kNight);
+    ASSERT_FALSE(json["schedule"].empty());
+    for (const Json& block : json["schedule"]) {
+        SCOPED_TRACE(block["name"].get<std::string>());
+        // The block's own row, alone in a list.
+        std::ifstream sample(kNight);
+        std::string header, line, row;
+        while (std::getline(sample, line))
+            if (line.rfind('#', 0) != 0 && header.empty())
+                header = line;
+            else if (line.rfind(block["name"].get<std::string>() + ",", 0) == 0)
+                row = line;
+        const std::string list = write("row.csv", header + "\n" + row + "\n");
+        ASSERT_EQ(plan({"--site", kLaPalma, "--at", block["planned_at"].get<std::string>(), kSample, "--targets", list,
+                        "--format", "json"}),
+                  0)
+            << m_err;
+        const Json at = Json::parse(m_out)["starfields"][0];
+        EXPECT_EQ(at["airmass"], block["airmass"]);
+        EXPECT_EQ(at["moon_separation_deg"], block["moon_separation_deg"]);
+        for (const Json& band : block["bands"]) {
+            const auto same =
+                std::ranges::find_if(at["bands"], [&](const Json& b) { return b["band"] == band["band"]; });
+            ASSERT_NE(same, at["bands"].end());
+            EXPECT_EQ(*same, band);
+            EXPECT_EQ(at["sky"][band["band"].get<std::string>()], block["sky"][band["band"].get<std::string>()]);
+        }
+    }
+}
+
+TEST_F(Schedule, TheOverheadsAndTheBandOrderAreOptions)
+{
+    const Json json =
+        scheduleJson(kNight, {"--readout", "0", "--filter-change", "0", "--acquire", "0", "--band-order", "i,V"});
+    ASSERT_FALSE(json["schedule"].empty());
+    expectSoundBlocks(json, 0, 0, 0);
+    for (const Json& block : json["schedule"]) {
+        EXPECT_EQ(block["overhead_s"], 0);
+        std::vector<std::string> bands;
+        for (const Json& band : block["bands"])
+            bands.push_back(band["band"]);
+        // The bands not named follow in the window's order.
+        EXPECT_EQ(bands, (std::vector<std::string>{"Ic", "V", "B", "Rc"}));
+    }
+    const Json slow = scheduleJson(kNight, {"--readout", "30", "--filter-change", "60", "--acquire", "600"});
+    expectSoundBlocks(slow, 30, 60, 600);
+}
+
+// Two fields up together at dusk: the one that sets first goes first,
+// unless the other's priority is higher; a field's own lowest altitude
+// may keep it out of the night.
+const char* const kPair = "name,bright_v,mag_v,ra,dec,priority,min_altitude\n"
+                          "west,9.5,12.0,03:30:00,+30:00:00,%1,\n"
+                          "east,9.5,12.0,04:30:00,+30:00:00,%2,%3\n";
+
+std::string pair(const std::string& westPriority, const std::string& eastPriority, const std::string& eastLimit)
+{
+    std::string text = kPair;
+    for (const auto& [mark, value] : {std::pair{"%1", westPriority}, {"%2", eastPriority}, {"%3", eastLimit}})
+        text.replace(text.find(mark), 2, value);
+    return text;
+}
+
+TEST_F(Schedule, PriorityComesBeforeSettingFirst)
+{
+    Json json = scheduleJson(write("pair.csv", pair("", "", "")));
+    ASSERT_EQ(json["schedule"].size(), 2u) << m_out;
+    EXPECT_EQ(json["schedule"][0]["name"], "west");
+    json = scheduleJson(write("pair.csv", pair("-1", "+2", "")));
+    ASSERT_EQ(json["schedule"].size(), 2u) << m_out;
+    EXPECT_EQ(json["schedule"][0]["name"], "east");
+}
+
+TEST_F(Schedule, ARowsOwnLimitAndTheMoonsDistanceKeepItOut)
+{
+    Json json = scheduleJson(write("pair.csv", pair("", "", "89.5")));
+    ASSERT_EQ(json["unscheduled"].size(), 1u) << m_out;
+    EXPECT_EQ(json["unscheduled"][0]["name"], "east");
+    EXPECT_EQ(json["unscheduled"][0]["reason"], "never above the limit in the dark time");
+    EXPECT_EQ(json["unscheduled"][0]["source"], m_dir / "pair.csv" + ":3");
+    // Full Moon a few days later, near these fields' declination.
+    EXPECT_EQ(plan({"--site", kLaPalma, "--night", "2025-02-10", "--schedule", "--moon-separation", "100", kSample,
+                    "--targets", write("pair.csv", pair("", "", "")), "--format", "json"}),
+              0);
+    json = Json::parse(m_out);
+    EXPECT_TRUE(json["schedule"].empty()) << m_out;
+    for (const Json& row : json["unscheduled"])
+        EXPECT_EQ(row["reason"], "too close to the Moon whenever above the limit");
+}
+
+struct CellCase {
+    const char* name;
+    std::string priority, minAltitude;
+    std::string error;
+};
+
+class ScheduleCells : public Schedule, public testing::WithParamInterface<CellCase> {};
+
+TEST_P(ScheduleCells, ARefusedCellIsThatRowsError)
+{
+    const std::string list = write("list.csv", "name,bright_v,mag_v,ra,dec,priority,min_altitude\n"
+                                               "bad,9.5,12.0,03:30:00,+30:00:00," +
+                                                   GetParam().priority + "," + GetParam().minAltitude +
+                                                   "\n"
+                                                   "good,9.5,12.0,04:30:00,+30:00:00,,\n");
+    EXPECT_EQ(schedule(list, {"--format", "json"}), 1);
+    EXPECT_NE(m_err.find(list + ":2: error: " + GetParam().error + "\n"), std::string::npos) << m_err;
+    // The other rows are still scheduled.
+    EXPECT_EQ(Json::parse(m_out)["schedule"][0]["name"], "good");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScheduleCells,
+                         testing::Values(CellCase{"FractionalPriority", "1.5", "",
+                                                  "column 'priority': '1.5' is no whole number from "
+                                                  "-1000000 to 1000000"},
+                                         CellCase{"HugePriority", "99999999", "",
+                                                  "column 'priority': '99999999' is no whole number from "
+                                                  "-1000000 to 1000000"},
+                                         CellCase{"SignAlone", "-", "",
+                                                  "column 'priority': '-' is no whole number from -1000000 to 1000000"},
+                                         CellCase{"AltitudeAboveTheZenith", "", "95",
+                                                  "column 'min_altitude': '95' is no altitude from 0 to 90 degrees"},
+                                         CellCase{"AltitudeThatIsNoNumber", "", "high",
+                                                  "column 'min_altitude': 'high' is no altitude from 0 to 90 degrees"}),
+                         [](const testing::TestParamInfo<CellCase>& param) { return param.param.name; });
+
+// One csv row per block and band, with the block's times; the targets left
+// out are said on standard error, which text and json do not need.
+TEST_F(Schedule, TheCsvTablesHaveARowPerBlockAndBand)
+{
+    const Json json = scheduleJson(kNight);
+    std::vector<std::string> expected;
+    for (const Json& block : json["schedule"])
+        for (const Json& band : block["bands"])
+            expected.push_back(block["name"].get<std::string>() + "," + block["start"].get<std::string>() + "," +
+                               block["end"].get<std::string>() + "," + band["band"].get<std::string>() + ",");
+    ASSERT_EQ(schedule(kNight, {"--format", "csv"}), 0);
+    std::istringstream csv(m_out);
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line.rfind("name,start,end,band,total_s,total_min,single_s,exposures,", 0), 0u) << line;
+    for (const std::string& start : expected) {
+        ASSERT_TRUE(std::getline(csv, line));
+        EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+    }
+    EXPECT_FALSE(std::getline(csv, line)) << line;
+    for (const Json& row : json["unscheduled"])
+        EXPECT_NE(m_err.find(row["source"].get<std::string>() + ": warning: " + row["name"].get<std::string>() +
+                             " is not scheduled: " + row["reason"].get<std::string>() + "\n"),
+                  std::string::npos)
+            << m_err;
+
+    ASSERT_EQ(schedule(kNight, {"--format", "ecsv"}), 0);
+    EXPECT_NE(m_out.find("# - {name: start, datatype: string}\n"), std::string::npos);
+    EXPECT_NE(m_out.find("# - {name: airmass_start, datatype: float64}\n"), std::string::npos);
+    EXPECT_NE(m_out.find("# - {name: altitude_end_deg, unit: deg, datatype: float64}\n"), std::string::npos);
+    EXPECT_NE(m_out.find("# - {name: overhead_s, unit: s, datatype: float64}\n"), std::string::npos);
+}
+
+// Columns a line takes on a terminal: one per UTF-8 character.
+std::size_t columns(const std::string& line)
+{
+    return static_cast<std::size_t>(
+        std::ranges::count_if(line, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+TEST_F(Schedule, TheTextTimelineFitsEightyColumns)
+{
+    const std::string name = "A field with a name far too long for any timeline\x01";
+    const std::string list = write("list.csv", "name,bright_b,bright_v,bright_r,bright_i,mag_b,mag_v,mag_r,mag_i,ra,"
+                                               "dec\n\"" +
+                                                   name +
+                                                   "\",10.3,09.7,09.3,09.0,12.8,12.1,11.7,11.3,08:51:18,+11:48:00\n"
+                                                   "never,10.3,09.7,09.3,09.0,12.8,12.1,11.7,11.3,08:51:18,-80:00\n");
+    ASSERT_EQ(schedule(list), 0) << m_err;
+    std::istringstream text(m_out);
+    for (std::string line; std::getline(text, line);)
+        EXPECT_LE(columns(line), 80u) << line;
+    EXPECT_NE(m_out.find("Start  End    Target              Airmass           Moon  Bands\n"), std::string::npos)
+        << m_out;
+    EXPECT_NE(m_out.find("  A field with a na\u2026  "), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("\nNot scheduled\n  never               never above the limit in the dark time\n"),
+              std::string::npos)
+        << m_out;
+    EXPECT_NE(m_out.find(" (h:mm)\n1 target scheduled, 1 not scheduled\n"), std::string::npos) << m_out;
+    // The other formats keep the name whole.
+    const Json json = scheduleJson(list);
+    EXPECT_EQ(json["schedule"][0]["name"], name);
+}
+
+TEST_F(Schedule, RowsWithoutCoordinatesAreLeftOutWithAWarning)
+{
+    const std::string list = write("list.csv", "name,bright_v,mag_v,ra,dec\n"
+                                               "placed,9.5,12.0,03:30:00,+30:00:00\n"
+                                               "nowhere,9.5,12.0,,\n");
+    const Json json = scheduleJson(list);
+    EXPECT_EQ(json["schedule"].size(), 1u);
+    EXPECT_NE(m_err.find(list + ":3: warning: nowhere has no coordinates (ra, dec): it cannot be scheduled\n"),
+              std::string::npos)
+        << m_err;
+    EXPECT_EQ(json["failures"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace yux3
