@@ -1,19 +1,30 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "coordinates.h"
 #include "night.h"
 #include "nightplotdata.h"
+#include "utctime.h"
 
 // The chart of a night (--plot with --night): every target's altitude, and
 // the Moon's, from a little before sunset to a little after sunrise.
 namespace yux3 {
 
+// The time the schedule gives a target, drawn thick over its altitude.
+struct ChartBlock {
+    UtcTime start;
+    UtcTime end;
+};
+
 struct ChartTarget {
     std::string name;
     Equatorial place;
+    // None when the target is not scheduled; the initialiser lets {name, place}
+    // leave it out.
+    std::optional<ChartBlock> block = std::nullopt;
 };
 
 // The airmasses the chart's right-hand axis marks.
