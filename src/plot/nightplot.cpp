@@ -23,6 +23,10 @@ constexpr int kLeft = 70;
 constexpr int kRight = 780;  // the airmass scale, then the legend
 constexpr int kTop = 50;
 constexpr int kBottom = 530;
+constexpr double kLegendTop = kTop + 10;
+constexpr double kLegendStep = 22;
+// As many legend rows as end above the picture's bottom edge.
+constexpr auto kLegendRows = static_cast<std::size_t>((kHeight - 15 - kLegendTop) / kLegendStep) + 1;
 
 struct Frame {
     double first = 0;
@@ -187,19 +191,28 @@ void paintNight(QPainter& p, const NightPlotData& data)
     }
     p.setClipping(false);
 
-    // Legend, right of the airmass scale.
-    double y = kTop + 10;
+    // Legend, right of the airmass scale. Its last rows always explain the
+    // Moon, the limit and the blocks; the targets take what is left, and
+    // when they do not all fit a row says how many are left out.
+    double y = kLegendTop;
     const double legendLeft = kRight + 80;
-    auto entry = [&](const QPen& pen, const QString& text) {
-        p.setPen(pen);
-        p.drawLine(QPointF(legendLeft, y), QPointF(legendLeft + 25, y));
+    auto entry = [&](const std::optional<QPen>& pen, const QString& text) {
+        if (pen) {
+            p.setPen(*pen);
+            p.drawLine(QPointF(legendLeft, y), QPointF(legendLeft + 25, y));
+        }
         p.setPen(axisPen);
         p.drawText(QRectF(legendLeft + 30, y - 10, kWidth - legendLeft - 32, 20), Qt::AlignLeft | Qt::AlignVCenter,
                    text);
-        y += 22;
+        y += kLegendStep;
     };
-    for (std::size_t i = 0; i < data.targets.size(); ++i)
+    const std::size_t fixedRows = blocksDrawn ? 3 : 2;
+    const std::size_t targetRows = kLegendRows - fixedRows;
+    const std::size_t named = data.targets.size() <= targetRows ? data.targets.size() : targetRows - 1;
+    for (std::size_t i = 0; i < named; ++i)
         entry(QPen(trackColour(i), 2), shownText(data.targets[i].name));
+    if (named < data.targets.size())
+        entry(std::nullopt, QStringLiteral("\u2026 and %1 more").arg(data.targets.size() - named));
     entry(moonPen, QStringLiteral("Moon"));
     entry(minimumPen, QStringLiteral("min. altitude"));
     if (blocksDrawn)

@@ -1,6 +1,7 @@
 // The chart of a night as file contents: a line per target and the Moon's,
-// scheduled blocks thick along their lines, an SVG that parses whatever the
-// targets are called, a PNG without a display.
+// scheduled blocks thick along their lines, a legend that stays within the
+// picture, an SVG that parses whatever the targets are called, a PNG without
+// a display.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -258,6 +259,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, Blocks,
                                            BlockCase{"AfterTheChart", 32, 33, std::nullopt},
                                            BlockCase{"Empty", 22, 22, std::nullopt},
                                            BlockCase{"Backwards", 23, 22, std::nullopt}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+struct LegendCase {
+    const char* name;
+    std::size_t targets;
+    bool block;          // the first target scheduled
+    std::size_t listed;  // the targets the legend names
+};
+
+void PrintTo(const LegendCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Legend : public NightPlot, public ::testing::WithParamInterface<LegendCase> {};
+
+// However many targets there are, the legend stays within the picture: it
+// names the first ones that fit, says how many more there are, and always
+// explains the Moon, the limit and the blocks.
+TEST_P(Legend, NamesWhatFitsAndCountsTheRest)
+{
+    const LegendCase& c = GetParam();
+    NightPlotData data = twoTargets();
+    data.targets.resize(c.targets, data.targets.front());
+    for (std::size_t i = 0; i < c.targets; ++i)
+        data.targets[i].name = "T" + std::to_string(i + 1);
+    if (c.block) {
+        data.targets[0].blockStart = 21 * 3600;
+        data.targets[0].blockEnd = 22 * 3600;
+    }
+    const std::optional<std::string> svg = renderNightPlot(data, "x.svg");
+    ASSERT_TRUE(svg);
+    const SvgOutline got = outline(*svg);
+    ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+
+    for (std::size_t i = 1; i <= c.targets; ++i)
+        EXPECT_EQ(got.texts.contains(QStringLiteral("T%1").arg(i)), i <= c.listed) << i;
+    const QString more = QStringLiteral("\u2026 and %1 more").arg(c.targets - c.listed);
+    EXPECT_EQ(got.texts.contains(more), c.listed < c.targets) << got.texts.join(QStringLiteral("|")).toStdString();
+    EXPECT_TRUE(got.texts.contains(QStringLiteral("Moon")));
+    EXPECT_TRUE(got.texts.contains(QStringLiteral("min. altitude")));
+    EXPECT_EQ(got.texts.contains(QStringLiteral("scheduled block")), c.block);
+    ASSERT_EQ(got.textAnchors.size(), got.texts.size());
+    ASSERT_FALSE(got.viewBox.isEmpty());
+    for (qsizetype i = 0; i < got.texts.size(); ++i) {
+        // A baseline a descender's depth above the bottom edge.
+        EXPECT_LE(got.textAnchors[i].y(), got.viewBox.bottom() - 5) << got.texts[i].toStdString();
+        EXPECT_GE(got.textAnchors[i].y(), got.viewBox.top()) << got.texts[i].toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Legend,
+                         ::testing::Values(LegendCase{"Few", 3, false, 3}, LegendCase{"AsManyAsFit", 22, false, 22},
+                                           LegendCase{"OneTooMany", 23, false, 21}, LegendCase{"Many", 60, false, 21},
+                                           LegendCase{"AsManyAsFitWithABlock", 21, true, 21},
+                                           LegendCase{"OneTooManyWithABlock", 22, true, 20}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
