@@ -12,6 +12,11 @@ namespace yux3 {
 struct AltitudeTrack {
     std::string name;
     std::vector<double> altitudesDeg;  // true altitude at each of the chart's times
+    // The target's scheduled block in the chart's seconds, drawn thick along
+    // its line. The plot reads the line's height at the block's ends between
+    // the samples, so that the thick piece lies on the thin line it covers.
+    std::optional<double> blockStart = std::nullopt;
+    std::optional<double> blockEnd = std::nullopt;
 };
 
 // Where the right-hand axis marks an airmass: the altitude that has it.

@@ -54,8 +54,14 @@ NightPlotData nightChart(const Night& night, const std::vector<ChartTarget>& tar
         data.sunrise = seconds(*facts.sunrise);
 
     data.targets.reserve(targets.size());
-    for (const ChartTarget& target : targets)
-        data.targets.push_back(AltitudeTrack{target.name, {}});
+    for (const ChartTarget& target : targets) {
+        AltitudeTrack& track = data.targets.emplace_back();
+        track.name = target.name;
+        if (target.block) {
+            track.blockStart = seconds(target.block->start);
+            track.blockEnd = seconds(target.block->end);
+        }
+    }
     const auto count = static_cast<std::size_t>(std::floor((last - first) / stepS)) + 1;
     for (std::size_t i = 0; i < count; ++i) {
         const double time = first + static_cast<double>(i) * stepS;

@@ -7,11 +7,13 @@
 #include "coordinates.h"
 #include "night.h"
 #include "nightplotdata.h"
+#include "utctime.h"
 
 // The chart of a night (--plot with --night): every target's altitude, and
 // the Moon's, from a little before sunset to a little after sunrise.
 namespace yux3 {
 
+// The time the schedule gives a target, drawn thick over its altitude.
 struct ChartBlock {
     UtcTime start;
     UtcTime end;
@@ -20,7 +22,9 @@ struct ChartBlock {
 struct ChartTarget {
     std::string name;
     Equatorial place;
-    std::optional<ChartBlock> block;
+    // None when the target is not scheduled; the initialiser lets {name, place}
+    // leave it out.
+    std::optional<ChartBlock> block = std::nullopt;
 };
 
 // The airmasses the chart's right-hand axis marks.

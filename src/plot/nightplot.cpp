@@ -23,6 +23,10 @@ constexpr int kLeft = 70;
 constexpr int kRight = 780;  // the airmass scale, then the legend
 constexpr int kTop = 50;
 constexpr int kBottom = 530;
+constexpr double kLegendTop = kTop + 10;
+constexpr double kLegendStep = 22;
+// As many legend rows as end above the picture's bottom edge.
+constexpr auto kLegendRows = static_cast<std::size_t>((kHeight - 15 - kLegendTop) / kLegendStep) + 1;
 
 struct Frame {
     double first = 0;
@@ -52,6 +56,36 @@ QPolygonF line(const Frame& f, const std::vector<double>& times, const std::vect
     QPolygonF points;
     for (std::size_t i = 0; i < times.size() && i < altitudes.size(); ++i)
         points << QPointF(f.x(times[i]), Frame::y(altitudes[i]));
+    return points;
+}
+
+// The piece of a line between the times from and to, cut to its samples,
+// with the line's own height at both ends: the samples are joined straight,
+// so the piece lies exactly on the line it covers. Empty when nothing of it
+// is on the chart.
+QPolygonF piece(const Frame& f, const std::vector<double>& times, const std::vector<double>& altitudes, double from,
+                double to)
+{
+    QPolygonF points;
+    const std::size_t count = std::min(times.size(), altitudes.size());
+    if (count < 2 || !(from < to))
+        return points;
+    from = std::max(from, times.front());
+    to = std::min(to, times[count - 1]);
+    if (!(from < to))
+        return points;
+    const auto end = times.begin() + static_cast<std::ptrdiff_t>(count);
+    auto heightAt = [&](double time) {
+        const auto next = std::upper_bound(times.begin() + 1, end - 1, time);
+        const auto i = static_cast<std::size_t>(next - times.begin());
+        const double share = (time - times[i - 1]) / (times[i] - times[i - 1]);
+        return altitudes[i - 1] + share * (altitudes[i] - altitudes[i - 1]);
+    };
+    points << QPointF(f.x(from), Frame::y(heightAt(from)));
+    for (std::size_t i = 0; i < count; ++i)
+        if (times[i] > from && times[i] < to)
+            points << QPointF(f.x(times[i]), Frame::y(altitudes[i]));
+    points << QPointF(f.x(to), Frame::y(heightAt(to)));
     return points;
 }
 
@@ -138,27 +172,51 @@ void paintNight(QPainter& p, const NightPlotData& data)
     const QPen moonPen(QColor(120, 120, 120), 2, Qt::DashLine);
     p.setPen(moonPen);
     p.drawPolyline(line(f, data.times, data.moonAltitudesDeg));
+    // A scheduled block thick over its target's line; flat ends, so that
+    // it stops where the block does.
+    auto blockPen = [](const QColor& colour) { return QPen(colour, 6, Qt::SolidLine, Qt::FlatCap); };
+    bool blocksDrawn = false;
     for (std::size_t i = 0; i < data.targets.size(); ++i) {
+        const AltitudeTrack& track = data.targets[i];
         p.setPen(QPen(trackColour(i), 2));
-        p.drawPolyline(line(f, data.times, data.targets[i].altitudesDeg));
+        p.drawPolyline(line(f, data.times, track.altitudesDeg));
+        if (track.blockStart && track.blockEnd) {
+            const QPolygonF block = piece(f, data.times, track.altitudesDeg, *track.blockStart, *track.blockEnd);
+            if (!block.isEmpty()) {
+                p.setPen(blockPen(trackColour(i)));
+                p.drawPolyline(block);
+                blocksDrawn = true;
+            }
+        }
     }
     p.setClipping(false);
 
-    // Legend, right of the airmass scale.
-    double y = kTop + 10;
+    // Legend, right of the airmass scale. Its last rows always explain the
+    // Moon, the limit and the blocks; the targets take what is left, and
+    // when they do not all fit a row says how many are left out.
+    double y = kLegendTop;
     const double legendLeft = kRight + 80;
-    auto entry = [&](const QPen& pen, const QString& text) {
-        p.setPen(pen);
-        p.drawLine(QPointF(legendLeft, y), QPointF(legendLeft + 25, y));
+    auto entry = [&](const std::optional<QPen>& pen, const QString& text) {
+        if (pen) {
+            p.setPen(*pen);
+            p.drawLine(QPointF(legendLeft, y), QPointF(legendLeft + 25, y));
+        }
         p.setPen(axisPen);
         p.drawText(QRectF(legendLeft + 30, y - 10, kWidth - legendLeft - 32, 20), Qt::AlignLeft | Qt::AlignVCenter,
                    text);
-        y += 22;
+        y += kLegendStep;
     };
-    for (std::size_t i = 0; i < data.targets.size(); ++i)
+    const std::size_t fixedRows = blocksDrawn ? 3 : 2;
+    const std::size_t targetRows = kLegendRows - fixedRows;
+    const std::size_t named = data.targets.size() <= targetRows ? data.targets.size() : targetRows - 1;
+    for (std::size_t i = 0; i < named; ++i)
         entry(QPen(trackColour(i), 2), shownText(data.targets[i].name));
+    if (named < data.targets.size())
+        entry(std::nullopt, QStringLiteral("\u2026 and %1 more").arg(data.targets.size() - named));
     entry(moonPen, QStringLiteral("Moon"));
     entry(minimumPen, QStringLiteral("min. altitude"));
+    if (blocksDrawn)
+        entry(blockPen(QColor(120, 120, 120)), QStringLiteral("scheduled block"));
 }
 
 }  // namespace

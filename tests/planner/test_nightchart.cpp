@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "airmass.h"
@@ -104,6 +107,51 @@ TEST(NightChart, TheAirmassScaleSitsWhereHardiesFormulaPutsIt)
     // sec z = 2 at 30 degrees, which Hardie's terms lower a little.
     EXPECT_NEAR(altitudeForAirmass(2), 30, 0.1);
 }
+
+struct BlockCase {
+    const char* name;
+    std::optional<std::pair<const char*, const char*>> block;  // --at texts
+    std::optional<std::pair<double, double>> seconds;          // on the chart's axis
+};
+
+void PrintTo(const BlockCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NightChartBlocks : public ::testing::TestWithParam<BlockCase> {};
+
+// A scheduled block reaches its own target's track in the chart's seconds,
+// counted from 0h UTC of the night's date, past 86400 after midnight.
+TEST_P(NightChartBlocks, LandOnTheirTargetInTheChartsSeconds)
+{
+    const BlockCase& c = GetParam();
+    std::vector<ChartTarget> targets = sampleTargets();
+    if (c.block)
+        targets[1].block = ChartBlock{parseMoment(c.block->first), parseMoment(c.block->second)};
+    const NightPlotData data = nightChart(Night(kLaPalma, parseNightDate("2025-01-15")), targets, 30);
+    ASSERT_EQ(data.targets.size(), 2u);
+    EXPECT_FALSE(data.targets[0].blockStart);
+    EXPECT_FALSE(data.targets[0].blockEnd);
+    const AltitudeTrack& track = data.targets[1];
+    ASSERT_EQ(track.blockStart.has_value(), c.seconds.has_value());
+    ASSERT_EQ(track.blockEnd.has_value(), c.seconds.has_value());
+    if (c.seconds) {
+        EXPECT_NEAR(*track.blockStart, c.seconds->first, 1e-3);
+        EXPECT_NEAR(*track.blockEnd, c.seconds->second, 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NightChartBlocks,
+                         ::testing::Values(BlockCase{"None", std::nullopt, std::nullopt},
+                                           BlockCase{"Evening", std::pair{"2025-01-15T21:00Z", "2025-01-15T22:30Z"},
+                                                     std::pair{75600.0, 81000.0}},
+                                           BlockCase{"AcrossMidnight",
+                                                     std::pair{"2025-01-15T23:45Z", "2025-01-16T00:20:30Z"},
+                                                     std::pair{85500.0, 87630.0}},
+                                           BlockCase{"Morning", std::pair{"2025-01-16T05:10Z", "2025-01-16T06:00Z"},
+                                                     std::pair{105000.0, 108000.0}}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace yux3

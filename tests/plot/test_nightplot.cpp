@@ -1,11 +1,15 @@
 // The chart of a night as file contents: a line per target and the Moon's,
-// an SVG that parses whatever the targets are called, a PNG without a display.
+// scheduled blocks thick along their lines, a legend that stays within the
+// picture, an SVG that parses whatever the targets are called, a PNG without
+// a display.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -155,6 +159,162 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileNames,
                                                     QStringLiteral("a") + kReplacement + "b" + kReplacement + "[2J"},
                                            NameCase{"BadUtf8", std::string("a\xff", 2),
                                                     QStringLiteral("a") + kReplacement}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The lines drawn across the whole chart: the Moon's and each target's.
+std::vector<test::SvgPolyline> nightLines(const SvgOutline& svg, std::size_t samples)
+{
+    std::vector<test::SvgPolyline> lines;
+    for (const test::SvgPolyline& polyline : svg.polylines)
+        if (static_cast<std::size_t>(polyline.points.size()) == samples)
+            lines.push_back(polyline);
+    return lines;
+}
+
+// The height of a line at x, between its points.
+double heightAt(const test::SvgPolyline& line, double x)
+{
+    for (qsizetype i = 1; i < line.points.size(); ++i) {
+        const QPointF a = line.points[i - 1];
+        const QPointF b = line.points[i];
+        if (x <= b.x() || i + 1 == line.points.size())
+            return a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+    }
+    return NAN;
+}
+
+struct BlockCase {
+    const char* name;
+    std::optional<double> start;  // hours UTC of the night, past 24 after midnight
+    std::optional<double> end;
+    std::optional<std::pair<double, double>> drawn;  // the hours the thick piece spans
+};
+
+void PrintTo(const BlockCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Blocks : public NightPlot, public ::testing::WithParamInterface<BlockCase> {};
+
+// The second target's block: a thick piece in its colour, from the block's
+// start to its end as far as the chart reaches, lying on the target's line
+// (the sampled points are 5 minutes apart; the block's ends fall between
+// them). Nothing thick, and no legend entry for it, without a block.
+TEST_P(Blocks, AreDrawnThickAlongTheirTargetsLine)
+{
+    const BlockCase& c = GetParam();
+    NightPlotData data = twoTargets();
+    if (c.start)
+        data.targets[1].blockStart = *c.start * 3600;
+    if (c.end)
+        data.targets[1].blockEnd = *c.end * 3600;
+    const std::optional<std::string> svg = renderNightPlot(data, "x.svg");
+    ASSERT_TRUE(svg);
+    const SvgOutline got = outline(*svg);
+    ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+
+    const std::vector<test::SvgPolyline> lines = nightLines(got, data.times.size());
+    ASSERT_EQ(lines.size(), 3u);
+    const double left = lines.front().points.front().x();
+    const double right = lines.front().points.back().x();
+    auto x = [&](double hours) {
+        return left + (hours * 3600 - data.times.front()) / (data.times.back() - data.times.front()) * (right - left);
+    };
+    // Thick pieces within the chart; the legend's sample lies right of it.
+    std::vector<test::SvgPolyline> thick;
+    for (const test::SvgPolyline& polyline : got.polylines)
+        if (polyline.width > lines.front().width && !polyline.points.isEmpty() && polyline.points.front().x() < right)
+            thick.push_back(polyline);
+
+    EXPECT_EQ(got.texts.contains(QStringLiteral("scheduled block")), c.drawn.has_value());
+    if (!c.drawn) {
+        EXPECT_TRUE(thick.empty());
+        return;
+    }
+    ASSERT_EQ(thick.size(), 1u);
+    const test::SvgPolyline& piece = thick.front();
+    std::vector<test::SvgPolyline> own;
+    for (const test::SvgPolyline& line : lines)
+        if (line.stroke == piece.stroke)
+            own.push_back(line);
+    ASSERT_EQ(own.size(), 1u) << piece.stroke.toStdString();
+    EXPECT_NEAR(piece.points.front().x(), x(c.drawn->first), 0.01);
+    EXPECT_NEAR(piece.points.back().x(), x(c.drawn->second), 0.01);
+    for (const QPointF& point : piece.points) {
+        EXPECT_GE(point.x(), piece.points.front().x());
+        EXPECT_LE(point.x(), piece.points.back().x());
+        EXPECT_NEAR(point.y(), heightAt(own.front(), point.x()), 0.01) << point.x();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Blocks,
+                         ::testing::Values(BlockCase{"None", std::nullopt, std::nullopt, std::nullopt},
+                                           BlockCase{"OnSamples", 21, 23, std::pair{21.0, 23.0}},
+                                           BlockCase{"BetweenSamples", 21 + 2.5 / 60, 25 + 57.25 / 60,
+                                                     std::pair{21 + 2.5 / 60, 25 + 57.25 / 60}},
+                                           BlockCase{"StartOnly", 21, std::nullopt, std::nullopt},
+                                           BlockCase{"CutAtTheChartsStart", 17, 19.5, std::pair{18.0, 19.5}},
+                                           BlockCase{"CutAtTheChartsEnd", 30, 33, std::pair{30.0, 31.0}},
+                                           BlockCase{"AfterTheChart", 32, 33, std::nullopt},
+                                           BlockCase{"Empty", 22, 22, std::nullopt},
+                                           BlockCase{"Backwards", 23, 22, std::nullopt}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+struct LegendCase {
+    const char* name;
+    std::size_t targets;
+    bool block;          // the first target scheduled
+    std::size_t listed;  // the targets the legend names
+};
+
+void PrintTo(const LegendCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Legend : public NightPlot, public ::testing::WithParamInterface<LegendCase> {};
+
+// However many targets there are, the legend stays within the picture: it
+// names the first ones that fit, says how many more there are, and always
+// explains the Moon, the limit and the blocks.
+TEST_P(Legend, NamesWhatFitsAndCountsTheRest)
+{
+    const LegendCase& c = GetParam();
+    NightPlotData data = twoTargets();
+    data.targets.resize(c.targets, data.targets.front());
+    for (std::size_t i = 0; i < c.targets; ++i)
+        data.targets[i].name = "T" + std::to_string(i + 1);
+    if (c.block) {
+        data.targets[0].blockStart = 21 * 3600;
+        data.targets[0].blockEnd = 22 * 3600;
+    }
+    const std::optional<std::string> svg = renderNightPlot(data, "x.svg");
+    ASSERT_TRUE(svg);
+    const SvgOutline got = outline(*svg);
+    ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+
+    for (std::size_t i = 1; i <= c.targets; ++i)
+        EXPECT_EQ(got.texts.contains(QStringLiteral("T%1").arg(i)), i <= c.listed) << i;
+    const QString more = QStringLiteral("\u2026 and %1 more").arg(c.targets - c.listed);
+    EXPECT_EQ(got.texts.contains(more), c.listed < c.targets) << got.texts.join(QStringLiteral("|")).toStdString();
+    EXPECT_TRUE(got.texts.contains(QStringLiteral("Moon")));
+    EXPECT_TRUE(got.texts.contains(QStringLiteral("min. altitude")));
+    EXPECT_EQ(got.texts.contains(QStringLiteral("scheduled block")), c.block);
+    ASSERT_EQ(got.textAnchors.size(), got.texts.size());
+    ASSERT_FALSE(got.viewBox.isEmpty());
+    for (qsizetype i = 0; i < got.texts.size(); ++i) {
+        // A baseline a descender's depth above the bottom edge.
+        EXPECT_LE(got.textAnchors[i].y(), got.viewBox.bottom() - 5) << got.texts[i].toStdString();
+        EXPECT_GE(got.textAnchors[i].y(), got.viewBox.top()) << got.texts[i].toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Legend,
+                         ::testing::Values(LegendCase{"Few", 3, false, 3}, LegendCase{"AsManyAsFit", 22, false, 22},
+                                           LegendCase{"OneTooMany", 23, false, 21}, LegendCase{"Many", 60, false, 21},
+                                           LegendCase{"AsManyAsFitWithABlock", 21, true, 21},
+                                           LegendCase{"OneTooManyWithABlock", 22, true, 20}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
