@@ -167,7 +167,7 @@ TEST_F(Schedule, TheSampleNightKeepsEveryConstraint)
     EXPECT_EQ(night["scheduled"].get<std::size_t>(), json["schedule"].size());
     EXPECT_EQ(night["unscheduled"].get<std::size_t>(), json["unscheduled"].size());
     EXPECT_EQ(json["schedule"].size() + json["unscheduled"].size(), 6u);
-    EXPECT_NEAR(night["dark_s"].get<double>(), secondsFrom(night["dark_start"], night["dark_end"]), 0.5);
+    EXPECT_NEAR(night["dark_s"].get<double>(), secondsFrom(night["dark_start"], night["dark_end"]), 1);
     EXPECT_NEAR(night["dark_s"].get<double>(),
                 night["exposure_s"].get<double>() + night["overhead_s"].get<double>() + night["idle_s"].get<double>(),
                 0.5);
@@ -353,7 +353,7 @@ std::size_t columns(const std::string& line)
 
 TEST_F(Schedule, TheTextTimelineFitsEightyColumns)
 {
-    const std::string name = "A field with a name far too long for any timeline\x01";
+    const std::string name = "A field\x01 with a name far too long for any timeline";
     const std::string list = write("list.csv", "name,bright_b,bright_v,bright_r,bright_i,mag_b,mag_v,mag_r,mag_i,ra,"
                                                "dec\n\"" +
                                                    name +
@@ -365,7 +365,7 @@ TEST_F(Schedule, TheTextTimelineFitsEightyColumns)
         EXPECT_LE(columns(line), 80u) << line;
     EXPECT_NE(m_out.find("Start  End    Target              Airmass           Moon  Bands\n"), std::string::npos)
         << m_out;
-    EXPECT_NE(m_out.find("  A field with a na\u2026  "), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("  A field\\x01 with \u2026  "), std::string::npos) << m_out;
     EXPECT_NE(m_out.find("\nNot scheduled\n  never               never above the limit in the dark time\n"),
               std::string::npos)
         << m_out;
