@@ -365,6 +365,25 @@ TEST_F(Program, PlotsTheNightAsOneChart)
     EXPECT_NE(readFile(path("sn-M 67.svg")).find("<title>M 67</title>"), std::string::npos);
 }
 
+// With --schedule the chart draws each block thick over its target's line.
+TEST_F(Program, PlotsTheScheduleWithItsBlocks)
+{
+    std::ofstream(path("sky.csv"), std::ios::binary) << "name,bright_b,bright_v,mag_b,mag_v,ra,dec\n"
+                                                        "M 67,10.3,9.7,12.8,12.1,08:51:18,+11:48:00\n";
+    const std::vector<std::string> night{"--site",       "28.7606,-17.8816,2396", "--night", "2025-01-29",
+                                         "--plot",       path("night.svg"),       kSample,   "--targets",
+                                         path("sky.csv")};
+    Finished finished = run(night, Stdout::File, false);
+    EXPECT_EQ(finished.status, 0) << m_err;
+    EXPECT_EQ(readFile(path("night.svg")).find("scheduled block"), std::string::npos);
+    std::vector<std::string> schedule = night;
+    schedule.push_back("--schedule");
+    finished = run(schedule, Stdout::File, false);
+    EXPECT_EQ(finished.status, 0) << m_err;
+    EXPECT_NE(readFile(path("stdout")).find("M 67"), std::string::npos);
+    EXPECT_NE(readFile(path("night.svg")).find("scheduled block"), std::string::npos);
+}
+
 // Whatever the rows are called, every plot lands in the folder FILE names,
 // each in a file of its own, and none holds markup from a name.
 TEST_F(Program, PlotsOfHostileNamesStayInTheirFolder)
