@@ -100,11 +100,11 @@ foreach(_page yux3.1 yux3-plan.1)
   endif()
 endforeach()
 
-# The sample instrument with the star fields and the target list the manual
+# The sample instrument with the star fields and the target lists the manual
 # pages' examples plan, so that they can be tried from the installed copies.
 set(_sample "${PROJECT_SOURCE_DIR}/assets/sample")
 install(FILES "${_sample}/setting.txt" "${_sample}/starfield.yux" "${_sample}/ngc7789.yux"
-              "${_sample}/m67.yux" "${_sample}/sa98.yux" "${_sample}/targets.csv"
+              "${_sample}/m67.yux" "${_sample}/sa98.yux" "${_sample}/targets.csv" "${_sample}/nightlist.csv"
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES "${_packaging}/copyright"
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
