@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
-#include "engineplan.h"
+#include "nightschedule.h"
 #include "night.h"
 #include "schedule.h"
 #include "workedexample.h"
@@ -42,7 +44,36 @@ double seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-void scheduleNightOf(benchmark::State& state, const std::function<std::vector<BandExposures>(const SkyTexts&)>& plan)
+// The sample list's kind of field: a brighter star of about 10.5 and a
+// fainter one of about 13 in B, V, Rc and Ic.
+std::vector<ScheduleRow> randomRows(const std::vector<ScheduleTarget>& targets)
+{
+    std::mt19937 random(20240111);
+    std::uniform_real_distribution<double> spread(-1, 1);
+    auto text = [](double magnitude) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%04.1f", magnitude);
+        return std::string(digits);
+    };
+    std::vector<ScheduleRow> rows;
+    for (const ScheduleTarget& target : targets) {
+        ScheduleRow row;
+        row.name = "field " + std::to_string(rows.size() + 1);
+        const double bright = 10.5 + spread(random);
+        const double faint = 13 + spread(random);
+        // The magnitudes in a star field's order: the brighter star's U to
+        // Ic, then the fainter star's; U is left empty.
+        for (std::size_t band = 1; band < 5; ++band) {
+            row.magnitudes[band] = text(bright - 0.4 * static_cast<double>(band - 1));
+            row.magnitudes[5 + band] = text(faint - 0.4 * static_cast<double>(band - 1));
+        }
+        row.place = target.place;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void scheduleNightOf(benchmark::State& state, const PlanFunction& plan)
 {
     Form settings;
     test::loadWorkedExample(settings);
@@ -58,9 +89,9 @@ void scheduleNightOf(benchmark::State& state, const std::function<std::vector<Ba
         const SkyGrid grid(night, targets, ScheduleOptions{});
         const auto sky = Clock::now();
         Clock::duration inPlans{};
-        const Schedule schedule = scheduleNight(grid, [&](std::size_t, const SkyTexts& texts) {
+        const Schedule schedule = scheduleNight(grid, [&](std::size_t target, const SkyTexts& texts) {
             const auto from = Clock::now();
-            auto result = plan(texts);
+            auto result = plan(target, texts);
             inPlans += Clock::now() - from;
             ++planned;
             return result;
@@ -84,19 +115,22 @@ void scheduleNightOf(benchmark::State& state, const std::function<std::vector<Ba
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-// The window's own Compute run plans each target.
+// Each target planned as the program plans it: its star field through the
+// window's own Compute run.
 void BM_ScheduleWithCompute(benchmark::State& state)
 {
     Form settings;
     test::loadWorkedExample(settings);
-    scheduleNightOf(state, [&](const SkyTexts& texts) { return test::enginePlan(settings, texts); });
+    const std::vector<ScheduleRow> rows = randomRows(randomTargets(skySettings(settings, true)));
+    RowPlanner planner(settings, rows);
+    scheduleNightOf(state, [&](std::size_t target, const SkyTexts& texts) { return planner(target, texts); });
 }
 BENCHMARK(BM_ScheduleWithCompute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A plan that costs nothing: the scheduler and the sky alone.
 void BM_ScheduleWithFixedPlan(benchmark::State& state)
 {
-    scheduleNightOf(state, [](const SkyTexts&) {
+    scheduleNightOf(state, [](std::size_t, const SkyTexts&) {
         return std::vector<BandExposures>{{Band::B, 5, 120}, {Band::V, 5, 60}};
     });
 }
@@ -105,7 +139,7 @@ BENCHMARK(BM_ScheduleWithFixedPlan)->Unit(benchmark::kMillisecond)->Iterations(3
 // Settings that plan no band at all: every target is tried at every step.
 void BM_ScheduleNothingPlanned(benchmark::State& state)
 {
-    scheduleNightOf(state, [](const SkyTexts&) { return std::vector<BandExposures>{}; });
+    scheduleNightOf(state, [](std::size_t, const SkyTexts&) { return std::vector<BandExposures>{}; });
 }
 BENCHMARK(BM_ScheduleNothingPlanned)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,7 +1,5 @@
 #include "nightschedule.h"
 
-#include <map>
-
 #include "failure.h"
 #include "numtext.h"
 #include "skytexts.h"
@@ -36,6 +34,38 @@ std::vector<BandExposures> plannedBands(const PlanTable& table)
     return bands;
 }
 
+std::vector<BandExposures> RowPlanner::operator()(std::size_t target, const SkyTexts& texts)
+{
+    const ScheduleRow& row = m_rows[target];
+    // The focal ratio's rule after the texts, as after a target's place.
+    Form form = m_settings;
+    try {
+        applySkyTexts(form, texts);
+        form.focalRatioRule();
+    } catch (const Failure&) {
+        return {};
+    }
+    StarFieldPlan planned = planStarField(form, row.magnitudes, row.overrides, PlanRequest{});
+    if (planned.outcome == PlanOutcome::Planned)
+        return plannedBands(planned.table);
+    if (!m_said.contains(target)) {
+        std::vector<PlanLine>& said = m_said[target];
+        for (PlanLine& line : planned.lines)
+            if (line.text != "no band planned")
+                said.push_back(PlanLine{"warning", std::move(line.text)});
+        for (std::string& reason : planned.unplanned)
+            said.push_back(PlanLine{"warning", std::move(reason)});
+    }
+    return {};
+}
+
+const std::vector<PlanLine>& RowPlanner::said(std::size_t row) const
+{
+    static const std::vector<PlanLine> kNothing;
+    const auto found = m_said.find(row);
+    return found == m_said.end() ? kNothing : found->second;
+}
+
 NightSchedule scheduleRows(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
                            const ScheduleOptions& options, bool withMoon)
 {
@@ -48,33 +78,8 @@ NightSchedule scheduleRows(const Night& night, const Form& settings, const std::
     for (const ScheduleRow& row : rows)
         targets.push_back(
             ScheduleTarget{row.place, static_cast<int>(row.cells.priority), row.cells.minAltitudeDeg, sky});
-    // What the first plan of a row said, for a row that never gets a band.
-    std::map<std::size_t, std::vector<PlanLine>> firstSaid;
-    const PlanFunction plan = [&](std::size_t target, const SkyTexts& texts) {
-        const ScheduleRow& row = rows[target];
-        // The moment's texts typed in as planStarField types a target's
-        // place, the focal ratio's rule after them, so that the plan is the
-        // one --at makes at a moment with these texts.
-        Form form = settings;
-        try {
-            applySkyTexts(form, texts);
-            form.focalRatioRule();
-        } catch (const Failure&) {
-            return std::vector<BandExposures>{};
-        }
-        StarFieldPlan planned = planStarField(form, row.magnitudes, row.overrides, PlanRequest{});
-        if (planned.outcome == PlanOutcome::Planned)
-            return plannedBands(planned.table);
-        if (!firstSaid.contains(target)) {
-            std::vector<PlanLine>& said = firstSaid[target];
-            for (PlanLine& line : planned.lines)
-                if (line.text != "no band planned")
-                    said.push_back(PlanLine{"warning", std::move(line.text)});
-            for (std::string& reason : planned.unplanned)
-                said.push_back(PlanLine{"warning", std::move(reason)});
-        }
-        return std::vector<BandExposures>{};
-    };
+    RowPlanner planner(settings, rows);
+    const PlanFunction plan = [&](std::size_t row, const SkyTexts& texts) { return planner(row, texts); };
     const SkyGrid grid(night, targets, options);
     Schedule schedule = scheduleNight(grid, plan);
     result.totals = schedule.totals;
@@ -91,7 +96,7 @@ NightSchedule scheduleRows(const Night& night, const Form& settings, const std::
         const ScheduleRow& row = rows[target.target];
         result.unscheduled.push_back(UnscheduledRow{row.subject, row.name, target.reason});
         if (target.reason == Unscheduled::NoBandPlanned)
-            for (const PlanLine& line : firstSaid[target.target])
+            for (const PlanLine& line : planner.said(target.target))
                 result.lines.emplace_back(row.subject, line);
     }
     return result;

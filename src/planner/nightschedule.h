@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,25 @@ struct NightSchedule {
 
 // The bands a plan's table gives exposures for, in the window's order.
 std::vector<BandExposures> plannedBands(const PlanTable& table);
+
+// The schedule's plan of a row (a PlanFunction): the moment's airmass and sky
+// texts typed into the settings as planStarField types a target's place,
+// then the row's star field planned on them, so that the plan is the one
+// --at makes at a moment with those texts. It keeps what the first plan of
+// a row without any band said, for the row's warnings.
+class RowPlanner {
+public:
+    RowPlanner(const Form& settings, const std::vector<ScheduleRow>& rows) : m_settings(settings), m_rows(rows) {}
+
+    std::vector<BandExposures> operator()(std::size_t row, const SkyTexts& texts);
+    // What the first plan without a band said of the row, as warnings.
+    const std::vector<PlanLine>& said(std::size_t row) const;
+
+private:
+    const Form& m_settings;
+    const std::vector<ScheduleRow>& m_rows;
+    std::map<std::size_t, std::vector<PlanLine>> m_said;
+};
 
 NightSchedule scheduleRows(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
                            const ScheduleOptions& options, bool withMoon);
