@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "program.h"
-#include "tempdir.h"
+#include "plannertest.h"
 #include "utctime.h"
 #include "workedexample.h"
 
@@ -31,24 +30,9 @@ double secondsFrom(const Json& from, const Json& to)
     return secondsBetween(parseMoment(from.get<std::string>()), parseMoment(to.get<std::string>()));
 }
 
-class Schedule : public testing::Test {
+class Schedule : public test::PlannerTest {
 protected:
-    std::string write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = m_dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    int plan(std::vector<std::string> args)
-    {
-        std::istringstream in;
-        std::ostringstream out, err;
-        const int status = runPlanner(args, in, out, err);
-        m_out = out.str();
-        m_err = err.str();
-        return status;
-    }
+    Schedule() : PlannerTest("yux3-plan-schedule") {}
 
     // The sample night at La Palma, with more options.
     int schedule(const std::string& list, std::vector<std::string> more = {})
@@ -64,16 +48,9 @@ protected:
         EXPECT_EQ(schedule(list, more), 0) << m_err;
         return Json::parse(m_out);
     }
-
-    test::TempDir m_dir{"yux3-plan-schedule"};
-    std::string m_out, m_err;
 };
 
-struct UsageCase {
-    const char* name;
-    std::vector<std::string> args;
-    std::string error;  // the first line on standard error
-};
+using test::UsageCase;
 
 class ScheduleUsage : public Schedule, public testing::WithParamInterface<UsageCase> {};
 

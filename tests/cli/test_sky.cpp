@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "program.h"
-#include "tempdir.h"
+#include "plannertest.h"
 #include "utctime.h"
 #include "workedexample.h"
 
@@ -23,24 +22,9 @@ const std::string kSample = test::workedSettingsPath();
 const std::string kTargets = YUX3_SAMPLE_TARGETS;
 const std::string kLaPalma = "28.7606,-17.8816,2396";
 
-class Sky : public testing::Test {
+class Sky : public test::PlannerTest {
 protected:
-    std::string write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = m_dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    int plan(const std::vector<std::string>& args)
-    {
-        std::istringstream in;
-        std::ostringstream out, err;
-        const int status = runPlanner(args, in, out, err);
-        m_out = out.str();
-        m_err = err.str();
-        return status;
-    }
+    Sky() : PlannerTest("yux3-plan-sky") {}
 
     std::string errLines(const std::string& start) const
     {
@@ -51,16 +35,9 @@ protected:
                 lines += line + '\n';
         return lines;
     }
-
-    test::TempDir m_dir{"yux3-plan-sky"};
-    std::string m_out, m_err;
 };
 
-struct UsageCase {
-    const char* name;
-    std::vector<std::string> args;
-    std::string error;  // the first line on standard error
-};
+using test::UsageCase;
 
 class SkyUsage : public Sky, public testing::WithParamInterface<UsageCase> {};
 
