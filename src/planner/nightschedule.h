@@ -16,6 +16,10 @@
 // --at makes it at the block's middle, for the outputs to print.
 namespace yux3 {
 
+// The most targets one schedule takes: each holds its altitudes through the
+// night (some 8 KB), and a thousand take half a second.
+inline constexpr std::size_t kMaxScheduledTargets = 10000;
+
 // A row of a target list with its place in the sky.
 struct ScheduleRow {
     std::string subject;  // LIST:LINE, for what is said about it

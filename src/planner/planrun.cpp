@@ -370,6 +370,18 @@ private:
             listFailed(held, subject, *error);
             return;
         }
+        if (m_scheduleRows.size() >= kMaxScheduledTargets) {
+            // Said once; the night's sky of every target is held while it
+            // is scheduled, so a list of millions would fill the memory.
+            if (!m_scheduleFull) {
+                m_scheduleFull = true;
+                HeldLines held(m_questions, subject);
+                listFailed(held, subject,
+                           "a schedule takes at most " + std::to_string(kMaxScheduledTargets) +
+                               " targets: this row and the rest are left out");
+            }
+            return;
+        }
         if (m_request.nightPlot) {
             m_chartIndex.push_back(m_chartTargets.size());
             m_chartTargets.push_back(ChartTarget{target.name, *coordinates, std::nullopt});
@@ -474,6 +486,7 @@ private:
     std::vector<ChartTarget> m_chartTargets;
     std::vector<ScheduleRow> m_scheduleRows;
     std::vector<std::size_t> m_chartIndex;  // of each schedule row's chart target
+    bool m_scheduleFull = false;
 };
 
 }  // namespace

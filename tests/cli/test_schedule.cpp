@@ -365,5 +365,21 @@ TEST_F(Schedule, RowsWithoutCoordinatesAreLeftOutWithAWarning)
     EXPECT_EQ(json["failures"].size(), 1u);
 }
 
+// A list of any length: the schedule takes its first 10,000 targets, and
+// says once where it stopped.
+TEST_F(Schedule, AListTooLongStopsWhereTheScheduleIsFull)
+{
+    std::string rows = "name,bright_v,mag_v,ra,dec\n";
+    for (int i = 0; i < 10003; ++i)
+        rows += "south " + std::to_string(i) + ",9.5,12.0,00:00:00,-89:00:00\n";
+    const std::string list = write("long.csv", rows);
+    EXPECT_EQ(schedule(list, {"--format", "json"}), 1);
+    EXPECT_EQ(m_err, list + ":10002: error: a schedule takes at most 10000 targets: this row and the rest are left "
+                            "out\n");
+    const Json json = Json::parse(m_out);
+    EXPECT_EQ(json["unscheduled"].size(), 10000u);
+    EXPECT_EQ(json["unscheduled"][9999]["reason"], "never above the limit in the dark time");
+}
+
 }  // namespace
 }  // namespace yux3
