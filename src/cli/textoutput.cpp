@@ -171,7 +171,7 @@ public:
         const ScheduleTotals& totals = schedule.totals;
         m_out << "\nDark time " << durationText(totals.darkS) << ", exposure " << durationText(totals.exposureS)
               << ", overheads " << durationText(totals.overheadS) << ", idle " << durationText(totals.idleS)
-              << " (h:mm)\n"
+              << '\n'
               << totals.scheduled << (totals.scheduled == 1 ? " target" : " targets") << " scheduled, "
               << totals.unscheduled << " not scheduled\n";
         return true;
@@ -251,12 +251,13 @@ private:
         return iso.substr(11, 5);
     }
 
-    // "5:07": hours and minutes, to the nearest minute.
+    // "5h07m": hours and minutes, to the nearest minute, never to be taken
+    // for a time of day.
     static std::string durationText(double seconds)
     {
         const long minutes = std::lround(seconds / 60);
         const std::string mm = std::to_string(minutes % 60);
-        return std::to_string(minutes / 60) + ":" + (mm.size() < 2 ? "0" : "") + mm;
+        return std::to_string(minutes / 60) + "h" + (mm.size() < 2 ? "0" : "") + mm + "m";
     }
 
     // The rise and set are the first of each within the night: a target

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -346,7 +347,11 @@ TEST_F(Schedule, TheTextTimelineFitsEightyColumns)
     EXPECT_NE(m_out.find("\nNot scheduled\n  never               never above the limit in the dark time\n"),
               std::string::npos)
         << m_out;
-    EXPECT_NE(m_out.find(" (h:mm)\n1 target scheduled, 1 not scheduled\n"), std::string::npos) << m_out;
+    // Durations that no one takes for a time of day.
+    EXPECT_TRUE(std::regex_search(m_out, std::regex("\nDark time [0-9]+h[0-5][0-9]m, exposure [0-9]+h[0-5][0-9]m, "
+                                                    "overheads 0h[0-5][0-9]m, idle [0-9]+h[0-5][0-9]m\n1 target "
+                                                    "scheduled, 1 not scheduled\n$")))
+        << m_out;
     // The other formats keep the name whole.
     const Json json = scheduleJson(list);
     EXPECT_EQ(json["schedule"][0]["name"], name);
