@@ -170,8 +170,7 @@ public:
         }
         const ScheduleTotals& totals = schedule.totals;
         m_out << "\nDark time " << durationText(totals.darkS) << ", exposure " << durationText(totals.exposureS)
-              << ", overheads " << durationText(totals.overheadS) << ", idle " << durationText(totals.idleS)
-              << '\n'
+              << ", overheads " << durationText(totals.overheadS) << ", idle " << durationText(totals.idleS) << '\n'
               << totals.scheduled << (totals.scheduled == 1 ? " target" : " targets") << " scheduled, "
               << totals.unscheduled << " not scheduled\n";
         return true;
