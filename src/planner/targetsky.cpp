@@ -5,6 +5,7 @@
 #include "catalogue.h"
 #include "form.h"
 #include "numtext.h"
+#include "skytexts.h"
 
 namespace yux3 {
 
@@ -45,15 +46,13 @@ FormSky applyTargetSky(Form& form, const TargetSky& sky, bool withMoon)
     FormSky result;
     if (sky.airmass)
         form.set(kAirmass, airmassFieldText(*sky.airmass));
+    const SkySettings settings = skySettings(form, withMoon);
     for (Band band : kComputedBands) {
-        const BandInputs& inputs = bandInputs(band);
-        long double dark = 0;
-        long double extinction = 0;
-        if (!tryTextToFloat(form.text(inputs.skyMagnitude), dark) ||
-            !tryTextToFloat(form.text(inputs.extinction), extinction))
+        const auto index = static_cast<std::size_t>(bandIndex(band));
+        if (!settings.darkZenithMagnitude[index] || !settings.extinction[index])
             continue;
         const double magnitude =
-            skyMagnitudeAt(sky, band, static_cast<double>(dark), static_cast<double>(extinction), withMoon);
+            skyMagnitudeAt(sky, band, *settings.darkZenithMagnitude[index], *settings.extinction[index], withMoon);
         const auto text = skyFieldText(band, magnitude);
         if (!text) {
             const std::string value =
@@ -62,8 +61,8 @@ FormSky applyTargetSky(Form& form, const TargetSky& sky, bool withMoon)
                                       " mag/arcsec2) does not fit the sky field (00.00 to 99.99)");
             continue;
         }
-        form.set(inputs.skyMagnitude, *text);
-        result.magnitudes[static_cast<std::size_t>(bandIndex(band))] = magnitude;
+        form.set(bandInputs(band).skyMagnitude, *text);
+        result.magnitudes[index] = magnitude;
     }
     return result;
 }
