@@ -1,9 +1,10 @@
 #pragma once
 
-// A target's plan through the window's own Compute run, for the tests and
-// the benchmark of the schedule: the settings form with the moment's airmass
-// and sky texts typed in, computed, and each band's count and single
-// exposure read back.
+// A target's plan through the window's own Compute run, for the schedule's
+// tests: the settings form with the moment's airmass and sky texts typed
+// in, computed, and each band's count and single exposure read back. It
+// checks the scheduler against the engine itself, without the program's
+// plan of a list row.
 #include <vector>
 
 #include "blocklength.h"
