@@ -103,19 +103,18 @@ public:
             m_columns.push_back(skyColumn(key));
     }
 
+    // A schedule's header waits for the schedule: its meta holds the
+    // night's totals and the targets left out.
     void begin() override
     {
-        m_out << "# %ECSV 1.0\n# ---\n# delimiter: ','\n# datatype:\n";
-        for (const EcsvColumn& column : m_columns) {
-            m_out << "# - {name: " << column.key;
-            if (!column.unit.empty())
-                m_out << ", unit: " << column.unit;
-            m_out << ", datatype: " << datatype(column.kind) << "}\n";
-        }
-        m_out << "# schema: astropy-2.0\n";
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            m_out << (i > 0 ? "," : "") << m_columns[i].key;
-        m_out << '\n';
+        if (!m_settings.schedule)
+            header("");
+    }
+
+    void end(const RunTotals&) override
+    {
+        if (m_settings.schedule && !m_headed)
+            header("");
     }
 
     void planned(const PlanTable& table, const std::vector<PlanLine>&) override
@@ -140,9 +139,12 @@ public:
         }
     }
 
-    // One row per block and band, in the order they are observed.
+    // One row per block and band, in the order they are observed; the
+    // table's meta has the night and the targets left out, which astropy
+    // reads into Table.meta.
     bool schedule(const NightSchedule& schedule) override
     {
+        header(scheduleMeta(schedule));
         for (const ScheduledBlock& block : schedule.blocks)
             for (const BandPlan* band : blockBands(block)) {
                 const std::vector<SkyValue> row = scheduleRow(block, *band);
@@ -152,10 +154,94 @@ public:
                                                               : numberCell(row[i].text, m_columns[i].kind));
                 m_out << '\n';
             }
-        return false;
+        return true;
     }
 
 private:
+    void header(const std::string& meta)
+    {
+        m_headed = true;
+        m_out << "# %ECSV 1.0\n# ---\n# delimiter: ','\n# datatype:\n";
+        for (const EcsvColumn& column : m_columns) {
+            m_out << "# - {name: " << column.key;
+            if (!column.unit.empty())
+                m_out << ", unit: " << column.unit;
+            m_out << ", datatype: " << datatype(column.kind) << "}\n";
+        }
+        m_out << meta << "# schema: astropy-2.0\n";
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            m_out << (i > 0 ? "," : "") << m_columns[i].key;
+        m_out << '\n';
+    }
+
+    // YAML lines of the header's meta. Texts are written as double-quoted
+    // YAML scalars, which say any name, quotes and controls included.
+    static std::string scheduleMeta(const NightSchedule& schedule)
+    {
+        std::string meta = "# meta: !!omap\n";
+        auto entry = [&](std::string_view key, const std::string& value) {
+            meta += "# - " + std::string(key) + ": " + value + "\n";
+        };
+        const NightFacts& facts = schedule.facts;
+        entry("night", quotedScalar(dateText(facts.date)));
+        entry("dark_start", quotedScalar(timeText(facts.darkStart)));
+        entry("dark_end", quotedScalar(timeText(facts.darkEnd)));
+        for (const SkyValue& value : scheduleTotalValues(schedule.totals))
+            entry(value.key, value.text);
+        if (schedule.unscheduled.empty()) {
+            entry("unscheduled_targets", "[]");
+            return meta;
+        }
+        meta += "# - unscheduled_targets:\n";
+        for (const UnscheduledRow& row : schedule.unscheduled)
+            meta += "#   - {name: " + quotedScalar(row.name) + ", source: " + quotedScalar(row.subject) +
+                    ", reason: " + quotedScalar(std::string(unscheduledText(row.reason))) + "}\n";
+        return meta;
+    }
+
+    // "..." with backslash escapes for the quote, the backslash, a control
+    // (\xHH) and a byte that is no UTF-8 (U+FFFD, as json has it).
+    static std::string quotedScalar(const std::string& text)
+    {
+        std::string quoted = "\"";
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            const std::size_t length = utf8Length(text, at);
+            if (byte == '"' || byte == '\\') {
+                quoted += '\\';
+                quoted += text[at];
+            } else if (length == 0) {
+                quoted += "\\ufffd";  // as json shows a byte that is no UTF-8
+            } else if (byte < 0x20 || byte == 0x7F) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                quoted += "\\x";
+                quoted += kHex[byte >> 4];
+                quoted += kHex[byte & 0x0F];
+            } else {
+                quoted += text.substr(at, length);
+                at += length - 1;
+            }
+        }
+        return quoted + "\"";
+    }
+
+    // The bytes of the UTF-8 character at at, or 0 when none starts there.
+    static std::size_t utf8Length(const std::string& text, std::size_t at)
+    {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = byte < 0x80           ? 1
+                                   : (byte >> 5) == 0x6  ? 2
+                                   : (byte >> 4) == 0xE  ? 3
+                                   : (byte >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || at + length > text.size())
+            return 0;
+        for (std::size_t i = 1; i < length; ++i)
+            if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+                return 0;
+        return length;
+    }
+
     // Times are ISO 8601 texts; angles in degrees, the dark hours in hours,
     // the sky in magnitudes per square arcsecond.
     static EcsvColumn skyColumn(std::string_view key)
@@ -174,6 +260,7 @@ private:
 
     std::vector<EcsvColumn> m_columns;
     std::size_t m_skyFrom = 0;
+    bool m_headed = false;
 };
 
 }  // namespace

@@ -322,6 +322,33 @@ TEST_F(Schedule, TheCsvTablesHaveARowPerBlockAndBand)
     EXPECT_NE(m_out.find("# - {name: overhead_s, unit: s, datatype: float64}\n"), std::string::npos);
 }
 
+// The ecsv header's meta holds the night, its totals and the targets left
+// out, as YAML astropy reads into Table.meta: any name is a double-quoted
+// scalar with its quotes, backslashes and controls escaped.
+TEST_F(Schedule, TheEcsvMetaHoldsTheNightAndTheTargetsLeftOut)
+{
+    const std::string list = write("list.csv", "name,bright_v,mag_v,ra,dec\n"
+                                               "\"say \"\"hi\"\"\x01\\ \xff\",9.5,12.0,08:51:18,-80:00\n"
+                                               "M 67,9.7,12.1,08:51:18,+11:48:00\n");
+    ASSERT_EQ(schedule(list, {"--format", "ecsv"}), 0) << m_err;
+    EXPECT_EQ(m_err, "");
+    const std::string ecsv = m_out;
+    const Json json = scheduleJson(list);
+    const Json& night = json["night"];
+    std::string meta = "# meta: !!omap\n"
+                       "# - night: \"" +
+                       kDate + "\"\n# - dark_start: \"" + night["dark_start"].get<std::string>() +
+                       "\"\n# - dark_end: \"" + night["dark_end"].get<std::string>() + "\"\n";
+    for (const char* key : {"dark_s", "exposure_s", "overhead_s", "idle_s", "scheduled", "unscheduled"})
+        meta += std::string("# - ") + key + ": " + night[key].dump() + "\n";
+    meta += "# - unscheduled_targets:\n"
+            "#   - {name: \"say \\\"hi\\\"\\x01\\\\ \\ufffd\", source: \"" +
+            list +
+            ":2\", reason: \"never above the limit in the dark time\"}\n"
+            "# schema: astropy-2.0\n";
+    EXPECT_NE(ecsv.find(meta), std::string::npos) << ecsv << "\n" << meta;
+}
+
 // Columns a line takes on a terminal: one per UTF-8 character.
 std::size_t columns(const std::string& line)
 {
