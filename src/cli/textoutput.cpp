@@ -260,7 +260,7 @@ private:
     }
 
     // The rise and set are the first of each within the night: a target
-    // up at its start sets before it rises.
+    // up at its start sets before it rises, and is told in that order.
     void printObservability(const Observability& seen)
     {
         auto time = [](const std::optional<UtcTime>& t) { return t ? isoText(*t) : std::string("none"); };
@@ -268,6 +268,8 @@ private:
             m_out << "Up all night";
         else if (seen.neverUp)
             m_out << "Never up";
+        else if (seen.rise && seen.set && *seen.set < *seen.rise)
+            m_out << "Sets " << time(seen.set) << ", rises " << time(seen.rise);
         else
             m_out << "Rises " << time(seen.rise) << ", sets " << time(seen.set);
         m_out << "; " << hoursText(seen.darkHoursUp) << " h up in the dark time\n";

@@ -287,5 +287,19 @@ TEST_F(Sky, TheSampleListHasItsRealFieldsPlaced)
     EXPECT_EQ(placed, (std::vector<std::string>{"NGC 7789", "M 67", "SA 98"}));
 }
 
+// A target already up when the night begins sets first and rises again the
+// next day: the text tells the two in the order they happen.
+TEST_F(Sky, RiseAndSetAreToldInTheOrderTheyHappen)
+{
+    EXPECT_EQ(plan({"--site", kLaPalma, "--night", "2025-01-15", kSample, "--targets", kTargets}), 0);
+    EXPECT_NE(m_out.find("Star field: NGC 7789\nAirmass 1.28 (from the position)\nSets 2025-01-15T22:4"),
+              std::string::npos)
+        << m_out;
+    EXPECT_NE(m_out.find(", rises 2025-01-16T12:1"), std::string::npos) << m_out;
+    EXPECT_NE(m_out.find("Star field: M 67\nAirmass 1.05 (from the position)\nRises 2025-01-15T22:1"),
+              std::string::npos)
+        << m_out;
+}
+
 }  // namespace
 }  // namespace yux3
