@@ -20,4 +20,24 @@ std::optional<double> airmassAt(double altitudeDeg, double lowestAltitudeDeg)
     return hardieAirmass(90 - altitudeDeg);
 }
 
+double altitudeOfAirmass(double airmass)
+{
+    if (!(airmass >= 1))
+        return 90;
+    // The airmass falls steadily from the lowest altitude up to the zenith:
+    // halve the bracket, keeping its upper end on the side within airmass.
+    double low = kDefaultLowestAltitudeDeg;
+    double high = 90;
+    if (hardieAirmass(90 - low) <= airmass)
+        return low;
+    for (int i = 0; i < 60; ++i) {
+        const double middle = (low + high) / 2;
+        if (hardieAirmass(90 - middle) <= airmass)
+            high = middle;
+        else
+            low = middle;
+    }
+    return high;
+}
+
 }  // namespace yux3

@@ -16,4 +16,9 @@ double hardieAirmass(double zenithDistanceDeg);
 // lowestAltitudeDeg (the target is down).
 std::optional<double> airmassAt(double altitudeDeg, double lowestAltitudeDeg = kDefaultLowestAltitudeDeg);
 
+// The lowest true altitude at which Hardie's airmass is at most airmass, so
+// that a target at or above it never exceeds that airmass: 90 for an airmass
+// below 1, the lowest altitude for one that is reached only below it.
+double altitudeOfAirmass(double airmass);
+
 }  // namespace yux3

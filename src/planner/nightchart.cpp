@@ -14,22 +14,6 @@ constexpr double kMarginS = 1800;
 
 }  // namespace
 
-double altitudeForAirmass(double airmass)
-{
-    // The airmass falls as the altitude rises: halve the bracket until it
-    // is far below a pixel.
-    double low = 0;
-    double high = 90;
-    for (int i = 0; i < 60; ++i) {
-        const double middle = (low + high) / 2;
-        if (hardieAirmass(90 - middle) > airmass)
-            low = middle;
-        else
-            high = middle;
-    }
-    return (low + high) / 2;
-}
-
 NightPlotData nightChart(const Night& night, const std::vector<ChartTarget>& targets, double minAltitudeDeg,
                          double stepS)
 {
@@ -72,7 +56,7 @@ NightPlotData nightChart(const Night& night, const std::vector<ChartTarget>& tar
         data.moonAltitudesDeg.push_back(moment.moon().horizontal.altitudeDeg);
     }
     for (double airmass : kChartAirmasses)
-        data.airmassScale.push_back(AirmassTick{airmass, altitudeForAirmass(airmass)});
+        data.airmassScale.push_back(AirmassTick{airmass, altitudeOfAirmass(airmass)});
     return data;
 }
 

@@ -30,9 +30,6 @@ struct ChartTarget {
 // The airmasses the chart's right-hand axis marks.
 inline constexpr double kChartAirmasses[] = {1.0, 1.2, 1.5, 2.0, 3.0};
 
-// The true altitude at which Hardie's airmass is airmass (1 or more).
-double altitudeForAirmass(double airmass);
-
 // The chart's data: samples stepS apart from half an hour before sunset to
 // half an hour after sunrise (kept within the night; the whole night when
 // the Sun does not set or rise), one astrometry context per sample for all

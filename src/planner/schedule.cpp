@@ -11,26 +11,6 @@
 namespace yux3 {
 namespace {
 
-// The altitude at which the airmass reaches maxAirmass. Hardie's airmass
-// falls steadily from the lowest altitude up to the zenith.
-double altitudeOfAirmass(double maxAirmass)
-{
-    if (!(maxAirmass >= 1))
-        return 90;
-    double low = kDefaultLowestAltitudeDeg;
-    double high = 90;
-    if (hardieAirmass(90 - low) <= maxAirmass)
-        return low;
-    for (int i = 0; i < 60; ++i) {
-        const double mid = (low + high) / 2;
-        if (hardieAirmass(90 - mid) <= maxAirmass)
-            high = mid;
-        else
-            low = mid;
-    }
-    return high;
-}
-
 int validStep(int stepS)
 {
     return stepS >= 1 && stepS <= 60 ? stepS : 60;

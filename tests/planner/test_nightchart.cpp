@@ -105,7 +105,7 @@ TEST(NightChart, TheAirmassScaleSitsWhereHardiesFormulaPutsIt)
     // The airmass is flat at the zenith: a thousandth of a degree is far below a pixel.
     EXPECT_NEAR(data.airmassScale.front().altitudeDeg, 90, 1e-3);
     // sec z = 2 at 30 degrees, which Hardie's terms lower a little.
-    EXPECT_NEAR(altitudeForAirmass(2), 30, 0.1);
+    EXPECT_NEAR(altitudeOfAirmass(2), 30, 0.1);
 }
 
 struct BlockCase {
