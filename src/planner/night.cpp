@@ -180,8 +180,7 @@ std::vector<std::string> Night::warnings() const
             "the Sun stays above " + std::to_string(static_cast<int>(twilightAltitudeDeg(m_options.twilight))) +
             " degrees all through " + night + ": no " + std::string(twilightName(m_options.twilight)) + " darkness");
     if (m_facts.dubiousYear)
-        texts.push_back("the leap seconds of " + night +
-                        " are not known yet: its times may be off by those still to come");
+        texts.push_back(dubiousYearWarning(night));
     return texts;
 }
 

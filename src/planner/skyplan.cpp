@@ -41,8 +41,7 @@ std::vector<std::string> RunSky::warnings() const
     if (m_night)
         return m_night->warnings();
     if (m_moment && m_moment->dubiousYear())
-        return {"the leap seconds of " + isoText(m_moment->time()) +
-                " are not known yet: its times may be off by those still to come"};
+        return {dubiousYearWarning(isoText(m_moment->time()))};
     return {};
 }
 

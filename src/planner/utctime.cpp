@@ -171,4 +171,9 @@ bool isDubiousYear(const UtcTime& time)
     return eraDat(year, month, day, fraction, &deltaAt) == 1;
 }
 
+std::string dubiousYearWarning(const std::string& when)
+{
+    return "the leap seconds of " + when + " are not known yet: its times may be off by those still to come";
+}
+
 }  // namespace yux3

@@ -55,5 +55,8 @@ std::string dateText(const CalendarDate& date);
 // that TT (and the Moon's place with it) may be off by the leap seconds
 // still to come: a warning, not an error.
 bool isDubiousYear(const UtcTime& time);
+// What the observer is told then, of when ("the night of 2100-01-01", a
+// moment's time).
+std::string dubiousYearWarning(const std::string& when);
 
 }  // namespace yux3
