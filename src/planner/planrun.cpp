@@ -1,13 +1,8 @@
 #include "planrun.h"
 
 #include <istream>
-#include <iterator>
 #include <new>
 #include <stdexcept>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "failure.h"
 #include "inputbytes.h"
@@ -172,7 +167,7 @@ private:
             m_totals.add(block.table.totalSeconds, block.table.exposedSeconds);
         if (m_request.nightPlot)
             for (const ScheduledBlock& block : schedule.blocks)
-                m_chartTargets[m_chartIndex[block.block.target]].block = ChartBlock{block.block.start, block.block.end};
+                m_chartTargets[block.block.target].block = ChartBlock{block.block.start, block.block.end};
         const bool shown = m_output.schedule(schedule);
         m_output.flush();
         for (const auto& [subject, line] : schedule.lines) {
@@ -382,10 +377,10 @@ private:
             }
             return;
         }
-        if (m_request.nightPlot) {
-            m_chartIndex.push_back(m_chartTargets.size());
+        // The chart has one target per schedule row, in the same order, so
+        // that a block's target is the index of both.
+        if (m_request.nightPlot)
             m_chartTargets.push_back(ChartTarget{target.name, *coordinates, std::nullopt});
-        }
         m_scheduleRows.push_back(ScheduleRow{subject, target.name, target.magnitudes, target.overrides, *coordinates,
                                              std::get<ScheduleCells>(cells)});
     }
@@ -485,7 +480,6 @@ private:
     std::optional<RunSky> m_sky;
     std::vector<ChartTarget> m_chartTargets;
     std::vector<ScheduleRow> m_scheduleRows;
-    std::vector<std::size_t> m_chartIndex;  // of each schedule row's chart target
     bool m_scheduleFull = false;
 };
 
