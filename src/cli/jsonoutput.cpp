@@ -88,15 +88,21 @@ public:
         if (!m_file && !m_triedFile) {
             m_triedFile = true;
             m_file = std::tmpfile();
+            // Unbuffered, so that what fwrite says it wrote is in the file:
+            // a buffer failing to flush later would lose text unseen.
+            if (m_file)
+                std::setvbuf(m_file, nullptr, _IONBF, 0);
         }
+        std::size_t written = 0;
         if (m_file && !m_memoryOnly) {
-            if (std::fwrite(text.data(), 1, text.size(), m_file) == text.size())
+            written = std::fwrite(text.data(), 1, text.size(), m_file);
+            if (written == text.size())
                 return;
             // The scratch file is full: what it holds stays, the rest
             // goes to memory after it.
             m_memoryOnly = true;
         }
-        m_memory += text;
+        m_memory.append(text, written);
     }
 
     void copyTo(std::ostream& out)

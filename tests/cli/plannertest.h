@@ -25,9 +25,12 @@ protected:
         return path;
     }
 
-    int plan(const std::vector<std::string>& args)
+    std::string path(const std::string& name) const { return m_dir / name; }
+
+    // stdin: what "-" reads.
+    int plan(const std::vector<std::string>& args, const std::string& stdin = "")
     {
-        std::istringstream in;
+        std::istringstream in(stdin);
         std::ostringstream out, err;
         const int status = runPlanner(args, in, out, err);
         m_out = out.str();

@@ -8,10 +8,11 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include "program.h"
-#include "tempdir.h"
+#include "plannertest.h"
 #include "workedexample.h"
 
 namespace yux3 {
@@ -48,36 +49,16 @@ const char* const kWorkedFields =
     "i_saturation=334\n"
     "totexp_secglob=7874\ntotexp_minglob=131.2\nfocalratio=10.0\n";
 
-class Planner : public ::testing::Test {
+class Planner : public test::PlannerTest {
 protected:
+    Planner() : PlannerTest("yux3-plan") {}
+
     void SetUp() override
     {
         // The sample's own magnitudes, as "Save values" would write them.
         write("worked.yux", kWorkedStarField);
         write("bright.yux", kBrightStarField);
     }
-
-    std::string write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = m_dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string path(const std::string& name) const { return m_dir / name; }
-
-    // stdin: what "-" reads.
-    int plan(const std::vector<std::string>& args, const std::string& stdin = "")
-    {
-        std::istringstream in(stdin);
-        std::ostringstream out, err;
-        const int status = runPlanner(args, in, out, err);
-        m_out = out.str();
-        m_err = err.str();
-        return status;
-    }
-
-    test::TempDir m_dir{"yux3-plan"};
-    std::string m_out, m_err;
 };
 
 TEST_F(Planner, FieldsOfTheWorkedExample)
@@ -334,6 +315,34 @@ TEST_F(Planner, NightTotalCountsTheFailedStarFields)
     EXPECT_EQ(m_out.substr(m_out.rfind("\nNight total")),
               "\nNight total: 15748 s (262.5 min) for 2 star fields, 1 failed\n"
               "Night exposed: 15816 s (263.6 min)\n");
+}
+
+// The json's failures wait in a scratch file until its end. When the file
+// fills up (here at a file size limit), the rest waits in memory after what
+// the file holds, each failure once: the json stays whole.
+TEST_F(Planner, FailuresPastAFullScratchFileStayWhole)
+{
+    std::string list = "name,bright_v,mag_v\n";
+    for (int i = 0; i < 3000; ++i)
+        list += "x\n";
+    const std::string bad = write("bad.csv", list);
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &before);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit unlimited = limit;
+    limit.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = plan({"--format", "json", kSample, "--targets", bad});
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    EXPECT_EQ(status, 1);
+    const Json json = Json::parse(m_out);
+    ASSERT_EQ(json["failures"].size(), 3000u);
+    for (std::size_t i = 0; i < 3000; ++i)
+        EXPECT_EQ(json["failures"][i]["source"], bad + ":" + std::to_string(i + 2)) << i;
 }
 
 TEST_F(Planner, DashReadsTheStarFieldFromStandardInput)
