@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using detail::SaveStep;
 using detail::ScopedSaveHook;
 using test::TempDir;
+using testing::failureOf;
 using testing::IdlePipeWriter;
 using testing::leftoverTemps;
 using testing::makeFifo;
@@ -28,16 +29,6 @@ using testing::makeSocket;
 using testing::nodeKind;
 using testing::readBytes;
 using testing::writeBytes;
-
-std::string failureOf(const std::function<void()>& save)
-{
-    try {
-        save();
-    } catch (const FileFailure& failure) {
-        return failure.text();
-    }
-    return "saved";
-}
 
 // What stands at the plot's name before the save.
 enum class Planted { Nothing, OldPlot, LinkToFile, LinkToNowhere, LinkToFifo, Fifo, Socket, Device, Folder };
@@ -97,6 +88,8 @@ TEST_P(OutputFiles, NeverReachPastTheirName)
     std::optional<IdlePipeWriter> idle;
     if (c.planted == Planted::Fifo)
         idle.emplace(plot);
+    else if (c.planted == Planted::LinkToFifo)
+        idle.emplace(m_dir / "fifo");
     EXPECT_EQ(failureOf([&] { replaceOutputFile(plot, "<svg/>"); }), c.result);
     EXPECT_EQ(readBytes(m_dir / "precious.txt"), "precious");
     EXPECT_EQ(nodeKind(plot), c.after);
