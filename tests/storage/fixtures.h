@@ -7,6 +7,7 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <stdexcept>
@@ -25,6 +26,7 @@
 // modules' tests.
 #include "scriptedquestions.h"
 #include "tempdir.h"
+#include "textfile.h"
 
 namespace yux3::testing {
 
@@ -52,6 +54,17 @@ inline void writeBytes(const std::string& path, const std::string& bytes)
     out << bytes;
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+// What a save said: "saved", or the text of its file failure.
+inline std::string failureOf(const std::function<void()>& save)
+{
+    try {
+        save();
+    } catch (const FileFailure& failure) {
+        return failure.text();
+    }
+    return "saved";
 }
 
 inline std::string readBytes(const std::string& path)

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using detail::SaveStep;
 using detail::ScopedSaveHook;
 using test::TempDir;
+using testing::failureOf;
 using testing::inodeOf;
 using testing::leftoverTemps;
 using testing::readBytes;
@@ -49,16 +50,6 @@ detail::SaveHook faults(Mode mode, std::map<SaveStep, int> failing = {})
         const auto it = failing.find(step);
         return it == failing.end() ? 0 : it->second;
     };
-}
-
-std::string failureOf(const std::function<void()>& save)
-{
-    try {
-        save();
-    } catch (const FileFailure& failure) {
-        return failure.text();
-    }
-    return "saved";
 }
 
 mode_t modeOf(const std::string& path)
