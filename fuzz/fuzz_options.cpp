@@ -75,11 +75,13 @@ void run(const std::uint8_t* data, std::size_t size)
         args.push_back(std::move(word));
         at = end + 1;
     }
-    // Plots are drawn by a library the harness does not link: a writer
-    // that draws nothing stands in, so that --plot is planned too.
+    // Plots are drawn by a library the harness does not link: writers that
+    // draw nothing stand in, so that --plot is planned too, with --night
+    // as well.
     std::istringstream in(content);
     std::ostringstream out, err;
-    PlannerIo io{in, out, err, [](const SnrPlotData&, const std::string&) { return std::string(); }};
+    PlannerIo io{in, out, err, [](const SnrPlotData&, const std::string&) { return std::string(); },
+                 [](const NightPlotData&, const std::string&) { return std::string(); }};
     const int status = runPlanner(args, io);
     YUX3_REQUIRE(status == 0 || status == 1 || status == 2, "the run ended with " + std::to_string(status));
     if (status == 2) {
@@ -89,8 +91,9 @@ void run(const std::uint8_t* data, std::size_t size)
     }
     // Which format won is the program's business (the last --format, an
     // option's value that looks like one...): an output that begins as
-    // the json object must be one.
-    if (!out.str().starts_with("{\n  \"starfields\": ["))
+    // the json object (of plans or of a schedule) must be one. No other
+    // format begins so.
+    if (!out.str().starts_with("{\n  \""))
         return;
     const auto parsed = nlohmann::json::parse(out.str(), nullptr, false);
     YUX3_REQUIRE(!parsed.is_discarded() && parsed.is_object(),
