@@ -6,6 +6,7 @@
 #include "numtext.h"
 #include "output.h"
 #include "schedulecolumns.h"
+#include "utf8.h"
 
 namespace yux3 {
 
@@ -64,6 +65,13 @@ std::string numberCell(const std::string& text, Kind kind)
     return text;
 }
 
+// A text cell: ECSV is UTF-8, so a byte that is none (a name from a list
+// in another encoding) becomes U+FFFD, as json has it.
+std::string textCell(const std::string& text)
+{
+    return csvCell(validUtf8(text), true);
+}
+
 std::string_view reachedCell(const std::string& text)
 {
     if (text == kPlaceholder)
@@ -119,7 +127,7 @@ public:
 
     void planned(const PlanTable& table, const std::vector<PlanLine>&) override
     {
-        const std::string name = csvCell(table.starField.value_or(""), true);
+        const std::string name = textCell(table.starField.value_or(""));
         for (const BandPlan* band : computedBands(table)) {
             std::vector<std::string> cells{band->texts.begin(), band->texts.end()};
             cells.push_back(band->exposed);
@@ -150,7 +158,7 @@ public:
                 const std::vector<SkyValue> row = scheduleRow(block, *band);
                 for (std::size_t i = 0; i < row.size(); ++i)
                     m_out << (i > 0 ? "," : "")
-                          << (m_columns[i].kind == Kind::Text ? csvCell(row[i].text, true)
+                          << (m_columns[i].kind == Kind::Text ? textCell(row[i].text)
                                                               : numberCell(row[i].text, m_columns[i].kind));
                 m_out << '\n';
             }
@@ -199,47 +207,26 @@ private:
         return meta;
     }
 
-    // "..." with backslash escapes for the quote, the backslash, a control
-    // (\xHH) and a byte that is no UTF-8 (U+FFFD, as json has it).
+    // "..." with backslash escapes for the quote, the backslash and a
+    // control (\xHH); a byte that is no UTF-8 is U+FFFD, as json has it.
     static std::string quotedScalar(const std::string& text)
     {
         std::string quoted = "\"";
-        for (std::size_t at = 0; at < text.size(); ++at) {
-            const auto byte = static_cast<unsigned char>(text[at]);
-            const std::size_t length = utf8Length(text, at);
-            if (byte == '"' || byte == '\\') {
+        for (char c : validUtf8(text)) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
                 quoted += '\\';
-                quoted += text[at];
-            } else if (length == 0) {
-                quoted += "\\ufffd";  // as json shows a byte that is no UTF-8
+                quoted += c;
             } else if (byte < 0x20 || byte == 0x7F) {
                 static constexpr char kHex[] = "0123456789abcdef";
                 quoted += "\\x";
                 quoted += kHex[byte >> 4];
                 quoted += kHex[byte & 0x0F];
             } else {
-                quoted += text.substr(at, length);
-                at += length - 1;
+                quoted += c;
             }
         }
         return quoted + "\"";
-    }
-
-    // The bytes of the UTF-8 character at at, or 0 when none starts there.
-    static std::size_t utf8Length(const std::string& text, std::size_t at)
-    {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const std::size_t length = byte < 0x80           ? 1
-                                   : (byte >> 5) == 0x6  ? 2
-                                   : (byte >> 4) == 0xE  ? 3
-                                   : (byte >> 3) == 0x1E ? 4
-                                                         : 0;
-        if (length == 0 || at + length > text.size())
-            return 0;
-        for (std::size_t i = 1; i < length; ++i)
-            if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
-                return 0;
-        return length;
     }
 
     // Times are ISO 8601 texts; angles in degrees, the dark hours in hours,

@@ -3,52 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "utf8.h"
+
 namespace yux3 {
 
 namespace {
 
 constexpr std::string_view kNameMark = "%n";
-
-bool continuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the valid UTF-8 sequence at the start of text, 0 when the
-// first byte starts none (a stray continuation byte, an overlong form, a
-// surrogate, a code point past U+10FFFF, a sequence cut short).
-std::size_t sequenceLength(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (!continuation(byte(i)))
-            return 0;
-    return length;
-}
 
 bool isControl(std::string_view character)
 {
@@ -66,7 +27,7 @@ std::string cut(std::string_view text, std::size_t bytes)
     if (text.size() <= bytes)
         return std::string(text);
     std::size_t end = bytes;
-    while (end > 0 && continuation(static_cast<unsigned char>(text[end])))
+    while (end > 0 && isUtf8Continuation(static_cast<unsigned char>(text[end])))
         --end;
     return end == 0 ? std::string("_") : std::string(text.substr(0, end));
 }
@@ -78,7 +39,7 @@ std::string plotFileNamePart(std::string_view name)
     std::string part;
     part.reserve(name.size());
     while (!name.empty()) {
-        const std::size_t length = sequenceLength(name);
+        const std::size_t length = utf8SequenceLength(name);
         if (length == 0) {
             part += '_';
             name.remove_prefix(1);

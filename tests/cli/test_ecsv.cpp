@@ -120,5 +120,21 @@ TEST(Ecsv, HeaderDescribesEveryColumnAndEveryCellFitsItsType)
     EXPECT_GT(missing, 0u);
 }
 
+// ECSV is UTF-8: a name from a list in another encoding keeps its valid
+// characters, and each byte that starts none, overlong forms and
+// surrogates included, becomes U+FFFD, as in json.
+TEST(Ecsv, TextCellsAreUtf8)
+{
+    std::istringstream in("name,bright_v,mag_v\n\"caf\xe9 \xc0\x80 \xed\xa0\x80 \xc3\xa9\",11,14\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(runPlanner({"--format", "ecsv", test::workedSettingsPath(), "--targets", "-"}, in, out, err), 0)
+        << err.str();
+    const std::string replaced = "\xef\xbf\xbd";
+    EXPECT_NE(out.str().find("\ncaf" + replaced + " " + replaced + replaced + " " + replaced + replaced + replaced +
+                             " \xc3\xa9,V,"),
+              std::string::npos)
+        << out.str();
+}
+
 }  // namespace
 }  // namespace yux3

@@ -342,7 +342,7 @@ TEST_F(Schedule, TheEcsvMetaHoldsTheNightAndTheTargetsLeftOut)
     for (const char* key : {"dark_s", "exposure_s", "overhead_s", "idle_s", "scheduled", "unscheduled"})
         meta += std::string("# - ") + key + ": " + night[key].dump() + "\n";
     meta += "# - unscheduled_targets:\n"
-            "#   - {name: \"say \\\"hi\\\"\\x01\\\\ \\ufffd\", source: \"" +
+            "#   - {name: \"say \\\"hi\\\"\\x01\\\\ \xef\xbf\xbd\", source: \"" +
             list +
             ":2\", reason: \"never above the limit in the dark time\"}\n"
             "# schema: astropy-2.0\n";
