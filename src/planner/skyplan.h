@@ -11,6 +11,7 @@
 #include "observability.h"
 #include "site.h"
 #include "skymoment.h"
+#include "skytexts.h"
 #include "targetsky.h"
 #include "utctime.h"
 

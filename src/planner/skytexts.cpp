@@ -1,5 +1,8 @@
 #include "skytexts.h"
 
+#include <cmath>
+#include <utility>
+
 #include "catalogue.h"
 #include "form.h"
 #include "numtext.h"
@@ -35,19 +38,33 @@ std::string SkyTexts::key() const
     return text;
 }
 
-SkyTexts skyTexts(const TargetSky& sky, const SkySettings& settings)
+MomentSky momentSky(const TargetSky& sky, const SkySettings& settings)
 {
-    SkyTexts texts;
+    MomentSky moment;
     if (sky.airmass)
-        texts.airmass = airmassFieldText(*sky.airmass);
+        moment.texts.airmass = airmassFieldText(*sky.airmass);
     for (Band band : kComputedBands) {
         const auto index = static_cast<std::size_t>(bandIndex(band));
         if (!settings.darkZenithMagnitude[index] || !settings.extinction[index])
             continue;
-        texts.sky[index] = skyFieldText(band, skyMagnitudeAt(sky, band, *settings.darkZenithMagnitude[index],
-                                                             *settings.extinction[index], settings.withMoon));
+        const double magnitude = skyMagnitudeAt(sky, band, *settings.darkZenithMagnitude[index],
+                                                *settings.extinction[index], settings.withMoon);
+        moment.texts.sky[index] = skyFieldText(band, magnitude);
+        if (moment.texts.sky[index]) {
+            moment.written.magnitudes[index] = magnitude;
+            continue;
+        }
+        const std::string value =
+            std::isfinite(magnitude) ? formatFixed(static_cast<long double>(magnitude), 2) : "no number";
+        moment.written.problems.push_back("the " + std::string(bandLabel(band)) + " sky (" + value +
+                                          " mag/arcsec2) does not fit the sky field (00.00 to 99.99)");
     }
-    return texts;
+    return moment;
+}
+
+SkyTexts skyTexts(const TargetSky& sky, const SkySettings& settings)
+{
+    return momentSky(sky, settings).texts;
 }
 
 void applySkyTexts(Form& form, const SkyTexts& texts)
@@ -57,6 +74,13 @@ void applySkyTexts(Form& form, const SkyTexts& texts)
     for (Band band : kComputedBands)
         if (const auto& text = texts.sky[static_cast<std::size_t>(bandIndex(band))])
             form.set(bandInputs(band).skyMagnitude, *text);
+}
+
+FormSky applyTargetSky(Form& form, const TargetSky& sky, bool withMoon)
+{
+    MomentSky moment = momentSky(sky, skySettings(form, withMoon));
+    applySkyTexts(form, moment.texts);
+    return std::move(moment.written);
 }
 
 }  // namespace yux3

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "targetsky.h"
 
@@ -36,10 +37,34 @@ struct SkyTexts {
     bool operator==(const SkyTexts&) const = default;
 };
 
-// The texts a form set by applyTargetSky would hold. The target must be up.
+// What a target's sky writes into the settings besides the texts.
+struct FormSky {
+    // By band index; nothing where not written. U is never written: Compute
+    // does not read its fields.
+    std::array<std::optional<double>, 5> magnitudes;
+    std::vector<std::string> problems;  // why a band's sky was not written
+};
+
+// The sky of a target at a moment as a plan takes it: the airmass and each
+// band's sky text, with the magnitudes they hold. A band whose extinction or
+// dark sky is no number gets no text (the form keeps its own, for Compute
+// to report as it always does); so does a sky brighter than the field can
+// hold, which is said in problems. The target must be up.
+struct MomentSky {
+    SkyTexts texts;
+    FormSky written;
+};
+MomentSky momentSky(const TargetSky& sky, const SkySettings& settings);
+
+// Its texts alone.
 SkyTexts skyTexts(const TargetSky& sky, const SkySettings& settings);
 
-// Writes them into a form as a user typing them would (the change rules run).
+// Writes texts into a form as a user typing them would (the change rules
+// run).
 void applySkyTexts(Form& form, const SkyTexts& texts);
+
+// Writes the target's sky, read from the form's own settings, into the
+// form: what the plan is computed with.
+FormSky applyTargetSky(Form& form, const TargetSky& sky, bool withMoon);
 
 }  // namespace yux3

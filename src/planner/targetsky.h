@@ -15,8 +15,6 @@
 // the Moon's place for it, and each band's sky written into a settings form.
 namespace yux3 {
 
-class Form;
-
 struct TargetSky {
     UtcTime time;
     Horizontal place;
@@ -42,19 +40,5 @@ double skyMagnitudeAt(const TargetSky& sky, Band band, double darkZenithMagnitud
 
 // The airmass as the airmass field takes it: "1.23".
 std::string airmassFieldText(double airmass);
-
-struct FormSky {
-    // By band index; nothing where not written. U is never written: Compute
-    // does not read its fields.
-    std::array<std::optional<double>, 5> magnitudes;
-    std::vector<std::string> problems;  // why a band's sky was not written
-};
-
-// Writes the target's airmass and every band's sky into the form, the way a
-// user typing them would (the change rules run): what the plan is computed
-// with. A band whose extinction or dark sky text is no number is left as it
-// is, for Compute to report as it always does. A sky brighter than the field
-// can hold is left out too and said in problems. The target must be up.
-FormSky applyTargetSky(Form& form, const TargetSky& sky, bool withMoon);
 
 }  // namespace yux3

@@ -7,6 +7,7 @@
 #include "coordinates.h"
 #include "form.h"
 #include "skyglow.h"
+#include "skytexts.h"
 #include "targetsky.h"
 #include "utctime.h"
 
