@@ -1,33 +1,17 @@
 #include "nightschedule.h"
 
-#include "failure.h"
 #include "numtext.h"
 #include "skytexts.h"
 
 namespace yux3 {
 
-namespace {
-
-// Where each column of kResultColumns stands, by its key.
-std::size_t columnOf(std::string_view key)
-{
-    for (std::size_t column = 0; column < kResultColumns.size(); ++column)
-        if (kResultColumns[column].key == key)
-            return column;
-    return kResultColumns.size();
-}
-
-}  // namespace
-
 std::vector<BandExposures> plannedBands(const PlanTable& table)
 {
-    static const std::size_t countColumn = columnOf("exposures");
-    static const std::size_t singleColumn = columnOf("single_s");
     std::vector<BandExposures> bands;
     for (const BandPlan* band : computedBands(table)) {
         long double count = 0;
         long double single = 0;
-        if (tryTextToFloat(band->texts[countColumn], count) && tryTextToFloat(band->texts[singleColumn], single) &&
+        if (tryTextToFloat(band->texts[kCountColumn], count) && tryTextToFloat(band->texts[kSingleColumn], single) &&
             count >= 1 && single > 0)
             bands.push_back(BandExposures{band->band, static_cast<long>(count), static_cast<double>(single)});
     }
@@ -37,15 +21,7 @@ std::vector<BandExposures> plannedBands(const PlanTable& table)
 std::vector<BandExposures> RowPlanner::operator()(std::size_t target, const SkyTexts& texts)
 {
     const ScheduleRow& row = m_rows[target];
-    // The focal ratio's rule after the texts, as after a target's place.
-    Form form = m_settings;
-    try {
-        applySkyTexts(form, texts);
-        form.focalRatioRule();
-    } catch (const Failure&) {
-        return {};
-    }
-    StarFieldPlan planned = planStarField(form, row.magnitudes, row.overrides, PlanRequest{});
+    StarFieldPlan planned = planStarField(m_settings, row.magnitudes, row.overrides, PlanRequest{}, texts);
     if (planned.outcome == PlanOutcome::Planned)
         return plannedBands(planned.table);
     if (!m_said.contains(target)) {

@@ -1,6 +1,7 @@
 #include "starfieldplan.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "checked.h"
 #include "compute.h"
@@ -64,14 +65,6 @@ std::string magnitudeShown(const Form& form, std::string_view field)
     return trim(form.text(field));
 }
 
-std::size_t columnOf(std::string_view key)
-{
-    for (std::size_t column = 0; column < kResultColumns.size(); ++column)
-        if (kResultColumns[column].key == key)
-            return column;
-    return kResultColumns.size();
-}
-
 bool noBandPlanned(const Form& form)
 {
     return std::ranges::none_of(kComputedBands, [&](Band band) { return bandPlanned(form, band); });
@@ -94,9 +87,8 @@ std::string_view airmassSourceName(AirmassSource source)
 
 std::optional<long double> exposedSeconds(const BandPlan& band)
 {
-    static const std::size_t count = columnOf("exposures"), single = columnOf("single_s");
     long double exposures = 0, seconds = 0;
-    if (!tryTextToFloat(band.texts[count], exposures) || !tryTextToFloat(band.texts[single], seconds))
+    if (!tryTextToFloat(band.texts[kCountColumn], exposures) || !tryTextToFloat(band.texts[kSingleColumn], seconds))
         return std::nullopt;
     return checked::mul(exposures, seconds);
 }
@@ -139,8 +131,15 @@ std::vector<const BandPlan*> computedBands(const PlanTable& table)
     return bands;
 }
 
-StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
-                            const PlanRequest& request, const PlacedSky* placed)
+namespace {
+
+// Writes a target's sky into the form; nothing: the settings' own.
+using WriteSky = std::function<FormSky(Form&)>;
+
+// The plan of either planStarField; where is the target's place, when it
+// is known, for the table's position.
+StarFieldPlan planOn(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
+                     const PlanRequest& request, const WriteSky& writeSky, const TargetSky* where)
 {
     StarFieldPlan plan;
     RecordingQuestions questions(plan.lines);
@@ -148,8 +147,8 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
     std::optional<FormSky> written;
     const bool loaded = runHandler(questions, [&] {
         // The target's place first, so that a row's own airmass wins.
-        if (placed) {
-            written = applyTargetSky(form, placed->sky, placed->withMoon);
+        if (writeSky) {
+            written = writeSky(form);
             form.focalRatioRule();
         }
         // The airmass as the settings load sets the list, followed by the
@@ -176,8 +175,8 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
         return plan;
     }
     plan.table = collectTable(form);
-    if (written)
-        plan.table.position = targetPosition(placed->sky, *written);
+    if (written && where)
+        plan.table.position = targetPosition(*where, *written);
     plan.table.airmassFrom = overrides.airmass ? AirmassSource::List
                              : written         ? AirmassSource::Position
                                                : AirmassSource::Settings;
@@ -204,6 +203,30 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
     if (request.plot)
         plan.plot = plotData(form, request.plotTitle, request.solve);
     return plan;
+}
+
+}  // namespace
+
+StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
+                            const PlanRequest& request, const PlacedSky* placed)
+{
+    if (!placed)
+        return planOn(settings, magnitudes, overrides, request, {}, nullptr);
+    return planOn(
+        settings, magnitudes, overrides, request,
+        [&](Form& form) { return applyTargetSky(form, placed->sky, placed->withMoon); }, &placed->sky);
+}
+
+StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
+                            const PlanRequest& request, const SkyTexts& texts)
+{
+    return planOn(
+        settings, magnitudes, overrides, request,
+        [&](Form& form) {
+            applySkyTexts(form, texts);
+            return FormSky{};
+        },
+        nullptr);
 }
 
 std::optional<std::string> noPlanCause(bool magnitudesEmpty, const std::optional<std::string>& leadingBytes)

@@ -42,6 +42,17 @@ inline constexpr std::array<ResultColumn, 7> kResultColumns{{
     {&BandResults::saturationTime, "Saturation (s)", "saturation_s"},
 }};
 
+// Where a column of kResultColumns stands, by its key.
+constexpr std::size_t resultColumn(std::string_view key)
+{
+    for (std::size_t column = 0; column < kResultColumns.size(); ++column)
+        if (kResultColumns[column].key == key)
+            return column;
+    return kResultColumns.size();
+}
+inline constexpr std::size_t kSingleColumn = resultColumn("single_s");
+inline constexpr std::size_t kCountColumn = resultColumn("exposures");
+
 // The time a band's exposures take at the telescope: its exposures times
 // the single exposure. The model's total (Total (s)) is the integration the
 // star needs, which the split into whole exposures rounds up or down.
@@ -120,6 +131,11 @@ struct PlacedSky {
 // run is an outcome, not an exception; running out of memory throws.
 StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
                             const PlanRequest& request, const PlacedSky* placed = nullptr);
+// The same with the texts a place gave typed in instead (the schedule keeps
+// its plans by them): the plan --at makes at a moment with these texts,
+// without the position.
+StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
+                            const PlanRequest& request, const SkyTexts& texts);
 
 // Why a star field gave no plan, when its first bytes show it (its lines end
 // in a bare LF, it has fewer lines than magnitudes) or every magnitude is
