@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "fileaccess.h"
+#include "lines.h"
 
 // Reading the program's text files, and the texts a file failure shows.
 namespace yux3 {
@@ -18,7 +19,6 @@ using namespace fileaccess;
 
 namespace {
 
-constexpr char kCtrlZ = 26;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 }  // namespace
@@ -162,7 +162,7 @@ std::string LineReader::readLine()
                 return line;
             const char* begin = m_buffer.data() + m_pos;
             const char* end = m_buffer.data() + m_end;
-            const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == kCtrlZ; });
+            const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == kEndOfData; });
             const std::size_t length = static_cast<std::size_t>(stop - begin);
             // Checked before the line grows: it never holds more than the
             // cap, and the rest of a huge line is never read.
@@ -176,7 +176,7 @@ std::string LineReader::readLine()
             if (stop == end)
                 continue;
             ++m_pos;
-            if (*stop == kCtrlZ) {
+            if (*stop == kEndOfData) {
                 m_ended = true;
                 m_pos = m_end;
                 return line;
