@@ -1,8 +1,8 @@
 // Altitudes and airmasses of a night's targets: 1,000 targets at 600
 // moments (ten hours in one-minute steps). Each moment's astrometry is
 // worked out once and shared by every target, as the planner does; the
-// moments alone and the targets alone are timed as well, to show which
-// part costs what.
+// moments alone (their contexts, then with the Sun and Moon) are timed as
+// well, to show which part costs what.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
