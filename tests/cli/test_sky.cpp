@@ -1,7 +1,6 @@
 // yux3-plan with a site: targets planned at a moment or through a night, the
 // sky options' usage errors, and what each format adds.
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,16 +24,6 @@ const std::string kLaPalma = "28.7606,-17.8816,2396";
 class Sky : public test::PlannerTest {
 protected:
     Sky() : PlannerTest("yux3-plan-sky") {}
-
-    std::string errLines(const std::string& start) const
-    {
-        std::string lines;
-        std::istringstream in(m_err);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(start, 0) == 0)
-                lines += line + '\n';
-        return lines;
-    }
 };
 
 using test::UsageCase;
