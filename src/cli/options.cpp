@@ -158,15 +158,26 @@ bool decimalNumber(std::string_view text)
     return at == text.size();
 }
 
+// The value of a decimal number that is the whole word, or nothing when it
+// is none or lies beyond what a long double holds.
+std::optional<long double> decimalValue(const std::string& value)
+{
+    if (!decimalNumber(value))
+        return std::nullopt;
+    errno = 0;
+    const long double number = std::strtold(value.c_str(), nullptr);
+    if (errno != 0 || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
 // A positive finite decimal number, the whole word.
 long double positiveNumber(int option, const std::string& value)
 {
-    char* end = nullptr;
-    errno = 0;
-    const long double number = decimalNumber(value) ? std::strtold(value.c_str(), &end) : 0;
-    if (errno != 0 || !std::isfinite(number) || number <= 0)
+    const std::optional<long double> number = decimalValue(value);
+    if (!number || *number <= 0)
         throw UsageError{optionName(option) + " needs a positive number, not '" + value + "'"};
-    return number;
+    return *number;
 }
 
 // getopt_long also takes an abbreviation ("--form") and letters run
@@ -359,13 +370,11 @@ std::string numberText(double value)
 // A decimal number from low to high, the whole word.
 double numberWithin(int option, const std::string& value, double low, double high, std::string_view unit)
 {
-    char* end = nullptr;
-    errno = 0;
-    const long double number = decimalNumber(value) ? std::strtold(value.c_str(), &end) : -1;
-    if (errno != 0 || !(number >= low && number <= high))
+    const std::optional<long double> number = decimalValue(value);
+    if (!number || !(*number >= low && *number <= high))
         throw UsageError{optionName(option) + " needs " + std::string(unit) + " from " + numberText(low) + " to " +
                          numberText(high) + ", not '" + value + "'"};
-    return static_cast<double>(number);
+    return static_cast<double>(*number);
 }
 
 // "B,V,Rc,Ic": the computed bands, each at most once. R and I may stand
