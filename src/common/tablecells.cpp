@@ -20,11 +20,6 @@ std::string columnPrefix(std::string_view column, std::string_view cell)
     return "column '" + std::string(column) + "': '" + quotedText(cell) + "' ";
 }
 
-CellReading refused(std::string_view column, std::string_view cell, std::string_view why)
-{
-    return {{}, columnPrefix(column, cell) + std::string(why)};
-}
-
 // The digit places of a field's mask in front of and behind its point:
 // "99.9" has two and one.
 struct DecimalPlaces {
@@ -92,7 +87,7 @@ CellReading readMagnitudeCell(std::string_view cell, std::string_view column)
         fraction = number.substr(fractionStart, at - fractionStart);
     }
     if (at != number.size() || (whole.empty() && fraction.empty()))
-        return refused(column, cell, "is not a decimal magnitude such as 9.5 or 12.34");
+        return refusedCell(column, cell, "is not a decimal magnitude such as 9.5 or 12.34");
 
     // The digits the field keeps, as one whole number of its last place;
     // the first digit dropped decides the rounding (5 or more: away from 0).
@@ -110,7 +105,7 @@ CellReading readMagnitudeCell(std::string_view cell, std::string_view column)
         negative = false;
     const std::size_t room = places.whole - (negative ? 1 : 0);
     if (shownWhole.size() > room)
-        return refused(column, cell, "does not fit the magnitude field (" + rangeText(places) + ")");
+        return refusedCell(column, cell, "does not fit the magnitude field (" + rangeText(places) + ")");
 
     std::string text = negative ? "-" : "";
     text.append(room - shownWhole.size(), '0');
@@ -125,10 +120,15 @@ CellReading readAirmassCell(std::string_view cell, std::string_view column)
     const std::string text = trim(cell);
     long double airmass = 0;
     if (!tryTextToFloat(text, airmass))
-        return refused(column, cell, "is not a number");
+        return refusedCell(column, cell, "is not a number");
     if (!(airmass >= 1))
-        return refused(column, cell, "is below 1, the airmass at the zenith");
+        return refusedCell(column, cell, "is below 1, the airmass at the zenith");
     return {text, {}};
+}
+
+CellReading refusedCell(std::string_view column, std::string_view cell, std::string_view why)
+{
+    return {{}, columnPrefix(column, cell) + std::string(why)};
 }
 
 }  // namespace yux3

@@ -17,6 +17,9 @@ struct CellReading {
     bool ok() const { return error.empty(); }
 };
 
+// A refused cell: "column 'mag_v': '105' " and why.
+CellReading refusedCell(std::string_view column, std::string_view cell, std::string_view why);
+
 // A magnitude as a catalogue prints it ("9.5", "12.34", "8", "-0.5", blanks
 // around) as the magnitude field shows it ("09.5", "12.3", "08.0", "-0.5"):
 // rounded to the field's one decimal on the digits as written, halves away

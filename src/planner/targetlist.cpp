@@ -357,37 +357,50 @@ std::variant<std::optional<Equatorial>, std::string> targetCoordinates(const Tar
     }
 }
 
+namespace {
+
+// A priority: a whole number with an optional sign, within kMaxPriority.
+CellReading readPriorityCell(std::string_view cell, std::string_view column)
+{
+    const std::string_view text = trimmedView(cell);
+    const std::size_t sign = !text.empty() && (text.front() == '-' || text.front() == '+') ? 1 : 0;
+    const std::string_view digits = text.substr(sign);
+    if (digits.empty() || digits.size() > 7 ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::stol(std::string(digits)) > kMaxPriority)
+        return refusedCell(column, cell,
+                           "is no whole number from -" + std::to_string(kMaxPriority) + " to " +
+                               std::to_string(kMaxPriority));
+    return {std::string(text), {}};
+}
+
+// A lowest altitude: decimal degrees from 0 to 90.
+CellReading readMinAltitudeCell(std::string_view cell, std::string_view column)
+{
+    const auto degrees = angletext::decimal(cell);
+    if (!degrees || !(*degrees >= 0 && *degrees <= 90))
+        return refusedCell(column, cell, "is no altitude from 0 to 90 degrees");
+    return {std::string(trimmedView(cell)), {}};
+}
+
+}  // namespace
+
 std::variant<ScheduleCells, std::string> scheduleCells(const TargetColumns& columns, const CsvRecord& record)
 {
     ScheduleCells cells;
-    auto refused = [](std::string_view column, const std::string& cell, std::string_view why) {
-        return "column '" + std::string(column) + "': '" + quotedText(cell) + "' " + std::string(why);
-    };
     if (columns.priority && !trimmedView(record.cells[*columns.priority]).empty()) {
-        const std::string& cell = record.cells[*columns.priority];
-        const std::string_view digits = trimmedView(cell);
-        std::size_t at = digits.front() == '-' || digits.front() == '+' ? 1 : 0;
-        long value = 0;
-        bool whole = at < digits.size() && digits.size() - at <= 7;
-        for (; whole && at < digits.size(); ++at) {
-            whole = digits[at] >= '0' && digits[at] <= '9';
-            value = value * 10 + (digits[at] - '0');
-        }
-        if (!whole || value > kMaxPriority)
-            return refused("priority", cell,
-                           "is no whole number from -" + std::to_string(kMaxPriority) + " to " +
-                               std::to_string(kMaxPriority));
-        cells.priority = digits.front() == '-' ? -value : value;
+        const CellReading priority =
+            readNumberCell(readPriorityCell, record.cells[*columns.priority], "priority", columns.decimalComma);
+        if (!priority.ok())
+            return priority.error;
+        cells.priority = std::stol(priority.text);
     }
     if (columns.minAltitude && !trimmedView(record.cells[*columns.minAltitude]).empty()) {
-        std::string cell = record.cells[*columns.minAltitude];
-        std::string pointed = cell;
-        if (columns.decimalComma && std::ranges::count(pointed, ',') == 1)
-            pointed[pointed.find(',')] = '.';
-        const auto degrees = angletext::decimal(pointed);
-        if (!degrees || !(*degrees >= 0 && *degrees <= 90))
-            return refused("min_altitude", cell, "is no altitude from 0 to 90 degrees");
-        cells.minAltitudeDeg = *degrees;
+        const CellReading altitude = readNumberCell(readMinAltitudeCell, record.cells[*columns.minAltitude],
+                                                    "min_altitude", columns.decimalComma);
+        if (!altitude.ok())
+            return altitude.error;
+        cells.minAltitudeDeg = angletext::decimal(altitude.text);
     }
     return cells;
 }
