@@ -284,7 +284,7 @@ QImage passbandPicture(QSize size)
         p.fillRect(boxRight, boxTop, 1, boxH, kBlack);
 
         // Vertical axis: ticks point into the box from the left side.
-        p.setFont(plotSansFont(face(15)));
+        p.setFont(passbandLabelFont(face(15)));
         for (int step = 1; step <= 10; ++step) {
             const double y = A::row(step / 10.0);
             const bool major = step % 2 == 0;
@@ -309,7 +309,7 @@ QImage passbandPicture(QSize size)
 
         // Axis titles.
         p.setPen(kBlack);
-        p.setFont(plotSerifFont(face(22)));
+        p.setFont(passbandTitleFont(face(22)));
         drawCentred(p, QString::fromUtf8("\u03bb(\u00c5)"), X((A::boxLeft + A::boxRight) / 2.0), Y(A::boxBottom + 52));
         p.save();
         p.translate(X(42), Y((A::boxTop + A::boxBottom) / 2.0));
@@ -328,7 +328,7 @@ QImage passbandPicture(QSize size)
             p.drawPolyline(line);
         }
         p.setPen(kBlue);
-        p.setFont(plotSerifFont(face(26)));
+        p.setFont(passbandTitleFont(face(26)));
         for (const auto& c : curves)
             drawCentred(p, c.band, X(A::column(curveMiddle(c))), Y(A::row(0.25)));
     }
