@@ -54,6 +54,15 @@ QString shownFace(const QFont& font)
     return QFontInfo(font).family();
 }
 
+// A family name without the foundry it may carry: the window names the
+// foundry of a family's OpenType files ("Nimbus Sans [UKWN]") where the
+// family also comes as Type 1 files, which the whole list would not.
+QString withoutFoundry(const QString& family)
+{
+    const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+    return foundry > 0 ? family.left(foundry) : family;
+}
+
 // The family a list of preferences resolves to on this machine. The window's
 // fonts name it first: the names before it, not installed, would only be
 // searched for in vain at every size and weight.
@@ -63,18 +72,7 @@ QString answeringFamily(const QStringList& preference, QFont::StyleHint hint)
     font.setFamilies(preference);
     font.setStyleHint(hint);
     font.setPixelSize(11);
-    const QString face = shownFace(font);
-    const qsizetype foundry = face.indexOf(QLatin1String(" ["));
-    return foundry > 0 ? face.left(foundry) : face;
-}
-
-// A family name without the foundry it may carry: the window names the
-// foundry of a family's OpenType files ("Nimbus Sans [UKWN]") where the
-// family also comes as Type 1 files, which the whole list would not.
-QString withoutFoundry(const QString& family)
-{
-    const qsizetype foundry = family.indexOf(QLatin1String(" ["));
-    return foundry > 0 ? family.left(foundry) : family;
+    return withoutFoundry(shownFace(font));
 }
 
 // The family a font asks for first.
