@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-#include "snrplot.h"
+#include "picture.h"
 
 namespace yux3::plot {
 
@@ -98,9 +98,7 @@ void paintNight(QPainter& p, const NightPlotData& data)
     }
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillRect(QRectF(0, 0, kWidth, kHeight), Qt::white);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(14);
-    p.setFont(font);
+    p.setFont(plotFont());
     const QPen axisPen(Qt::black, 1);
     const QPen gridPen(QColor(220, 220, 220), 1);
     const QRectF box(kLeft, kTop, kRight - kLeft, kBottom - kTop);
@@ -148,22 +146,9 @@ void paintNight(QPainter& p, const NightPlotData& data)
     p.setBrush(Qt::NoBrush);
     p.drawRect(box);
     p.drawText(QRectF(kLeft, kBottom + 30, kRight - kLeft, 24), Qt::AlignHCenter, QStringLiteral("UTC"));
-    p.save();
-    p.translate(18, (kTop + kBottom) / 2.0);
-    p.rotate(-90);
-    p.drawText(QRectF(-150, -12, 300, 24), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Altitude (deg)"));
-    p.restore();
-    p.save();
-    p.translate(kRight + 58, (kTop + kBottom) / 2.0);
-    p.rotate(90);
-    p.drawText(QRectF(-150, -12, 300, 24), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Airmass"));
-    p.restore();
-    QFont titleFont = font;
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    p.setFont(titleFont);
-    p.drawText(QRectF(0, 10, kWidth, 30), Qt::AlignHCenter | Qt::AlignVCenter, shownText(data.title));
-    p.setFont(font);
+    drawAxisTitle(p, QPointF(18, (kTop + kBottom) / 2.0), -90, QStringLiteral("Altitude (deg)"));
+    drawAxisTitle(p, QPointF(kRight + 58, (kTop + kBottom) / 2.0), 90, QStringLiteral("Airmass"));
+    drawTitle(p, kWidth, shownText(data.title));
 
     p.setClipRect(box);
     const QPen minimumPen(Qt::black, 1, Qt::DotLine);

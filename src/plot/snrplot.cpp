@@ -1,20 +1,14 @@
 #include "snrplot.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QFont>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMessageLogContext>
-#include <QtGlobal>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
 #include <QString>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
+
+#include "picture.h"
 
 namespace yux3::plot {
 
@@ -29,24 +23,6 @@ QColor bandQColor(Band band)
 QString label(Band band)
 {
     return QString::fromLatin1(bandLabel(band).data(), static_cast<qsizetype>(bandLabel(band).size()));
-}
-
-// Fonts need a QGuiApplication; the planner has none, and it must draw
-// without a display, so it gets one on the offscreen platform, kept for the
-// rest of the process.
-void ensureApplication()
-{
-    if (QGuiApplication::instance() != nullptr)
-        return;
-    static int argc = 3;
-    static char name[] = "yux3-plan";
-    static char option[] = "-platform";
-    static char platform[] = "offscreen";
-    static char* argv[] = {name, option, platform, nullptr};
-    // Qt's own notes (a missing runtime folder, font fallbacks) are no news
-    // for the user, and every line on standard error must name its subject.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    new QGuiApplication(argc, argv);  // lives until the process ends
 }
 
 // Round steps (1, 2 or 5 times a power of ten) for about six ticks.
@@ -65,26 +41,7 @@ QString number(double value)
     return QString::number(value, 'g', 10);
 }
 
-std::string bytesOf(const QByteArray& bytes)
-{
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 }  // namespace
-
-// A text from outside (a star field's name) as the picture shows it: its
-// control characters, which no SVG may hold and no title should, become
-// the replacement character. Bytes that are no UTF-8 already become it on
-// the way in.
-QString shownText(const std::string& text)
-{
-    QString shown = QString::fromStdString(text);
-    for (QChar& c : shown)
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) || c.unicode() == 0xfffe ||
-            c.unicode() == 0xffff)
-            c = QChar::ReplacementCharacter;
-    return shown;
-}
 
 double PlotFrame::x(double seconds) const
 {
@@ -133,15 +90,15 @@ PlotFrame frameFor(const SnrPlotData& data)
     return frame;
 }
 
+namespace {
+
 void paint(QPainter& p, const SnrPlotData& data)
 {
     const PlotFrame f = frameFor(data);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillRect(QRectF(0, 0, PlotFrame::width, PlotFrame::height), Qt::white);
 
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(14);
-    p.setFont(font);
+    p.setFont(plotFont());
     const QPen axisPen(Qt::black, 1);
     const QPen gridPen(QColor(220, 220, 220), 1);
 
@@ -169,17 +126,8 @@ void paint(QPainter& p, const SnrPlotData& data)
     // Titles.
     p.drawText(QRectF(PlotFrame::left, PlotFrame::bottom + 30, PlotFrame::right - PlotFrame::left, 24),
                Qt::AlignHCenter, QStringLiteral("Integration time (s)"));
-    p.save();
-    p.translate(20, (PlotFrame::top + PlotFrame::bottom) / 2.0);
-    p.rotate(-90);
-    p.drawText(QRectF(-150, -12, 300, 24), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("S/N"));
-    p.restore();
-    QFont titleFont = font;
-    titleFont.setPixelSize(18);
-    titleFont.setBold(true);
-    p.setFont(titleFont);
-    p.drawText(QRectF(0, 10, PlotFrame::width, 30), Qt::AlignHCenter | Qt::AlignVCenter, shownText(data.title));
-    p.setFont(font);
+    drawAxisTitle(p, QPointF(20, (PlotFrame::top + PlotFrame::bottom) / 2.0), -90, QStringLiteral("S/N"));
+    drawTitle(p, PlotFrame::width, shownText(data.title));
 
     p.setClipRect(QRectF(PlotFrame::left, PlotFrame::top, PlotFrame::right - PlotFrame::left,
                          PlotFrame::bottom - PlotFrame::top));
@@ -226,45 +174,7 @@ void paint(QPainter& p, const SnrPlotData& data)
         entry(QPen(Qt::black, 1, Qt::DashLine), QStringLiteral("target S/N ") + number(*data.target));
 }
 
-std::optional<std::string> renderPicture(const std::string& fileName, int width, int height, const QString& title,
-                                         const QString& description, const std::function<void(QPainter&)>& draw)
-{
-    ensureApplication();
-    const QString name = QString::fromStdString(fileName);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(width, height));
-        svg.setViewBox(QRect(0, 0, width, height));
-        // The generator writes its title and description as they are, not
-        // as XML text.
-        svg.setTitle(title.toHtmlEscaped());
-        svg.setDescription(description.toHtmlEscaped());
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return std::nullopt;
-        draw(painter);
-        painter.end();
-    } else if (name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
-        QImage image(width, height, QImage::Format_ARGB32);
-        if (image.isNull())
-            return std::nullopt;
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            draw(painter);
-        }
-        if (!image.save(&buffer, "PNG"))
-            return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (buffer.data().isEmpty())
-        return std::nullopt;
-    return bytesOf(buffer.data());
-}
+}  // namespace
 
 std::optional<std::string> renderSnrPlot(const SnrPlotData& data, const std::string& fileName)
 {

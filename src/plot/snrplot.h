@@ -1,13 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "snrplotdata.h"
-
-class QPainter;
-class QString;
 
 // S/N against integration time, drawn with QPainter as an SVG (Qt SVG) or a
 // PNG image in memory; needs no window system. Writing the bytes to a file
@@ -35,22 +31,10 @@ struct PlotFrame {
 // The frame that holds every curve and mark of data with some room.
 PlotFrame frameFor(const SnrPlotData& data);
 
-void paint(QPainter& painter, const SnrPlotData& data);
-
 // The content of a plot file called fileName: SVG when the name ends in
 // ".svg", PNG when it ends in ".png" (either case); nullopt for any other
 // name or when the drawing fails. Texts from data are shown without their
 // control characters, and the SVG is well-formed XML whatever they hold.
 std::optional<std::string> renderSnrPlot(const SnrPlotData& data, const std::string& fileName);
-
-// What every plot shares. A text from outside (a name) as a picture shows
-// it: its control characters, which no SVG may hold, become the
-// replacement character.
-QString shownText(const std::string& text);
-// A picture of width by height drawn by draw, as renderSnrPlot makes it:
-// SVG or PNG by fileName's extension, nullopt for another name or a failed
-// drawing. title and description are the SVG's, escaped here.
-std::optional<std::string> renderPicture(const std::string& fileName, int width, int height, const QString& title,
-                                         const QString& description, const std::function<void(QPainter&)>& draw);
 
 }  // namespace yux3::plot
