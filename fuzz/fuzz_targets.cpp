@@ -36,16 +36,27 @@ namespace {
 using namespace yux3;
 using namespace yux3::fuzz;
 
-// The line number of the byte at offset: line ends counted once each.
-std::size_t lineAt(std::string_view bytes, std::size_t offset)
-{
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
-            ++line;
+// The line numbers of bytes at rising offsets, line ends counted once
+// each; each call counts on from the last one, so that a list is walked
+// once however many records it holds.
+class LineCounter {
+public:
+    explicit LineCounter(std::string_view bytes) : m_bytes(bytes) {}
+
+    std::size_t lineAt(std::size_t offset)
+    {
+        for (; m_at < offset; ++m_at)
+            if (m_bytes[m_at] == '\n' ||
+                (m_bytes[m_at] == '\r' && (m_at + 1 >= m_bytes.size() || m_bytes[m_at + 1] != '\n')))
+                ++m_line;
+        return m_line;
     }
-    return line;
-}
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_at = 0;
+    std::size_t m_line = 1;
+};
 
 const Form& settings()
 {
@@ -113,6 +124,7 @@ void run(const std::uint8_t* data, std::size_t size)
     std::size_t previous = 0;
     bool first = true;
     int planned = 0;
+    LineCounter lines(bytes);
     for (;;) {
         try {
             if (!reader.next(record))
@@ -123,9 +135,10 @@ void run(const std::uint8_t* data, std::size_t size)
         }
         YUX3_REQUIRE(first || record.offset > previous, "a record starts before the one ahead of it ends");
         YUX3_REQUIRE(record.offset <= bytes.size(), "a record starts past the end of the list");
-        YUX3_REQUIRE(record.line == lineAt(bytes, record.offset),
-                     "the record at byte " + std::to_string(record.offset) + " is said to start on line " +
-                         std::to_string(record.line) + ", not " + std::to_string(lineAt(bytes, record.offset)));
+        const std::size_t line = lines.lineAt(record.offset);
+        YUX3_REQUIRE(record.line == line, "the record at byte " + std::to_string(record.offset) +
+                                              " is said to start on line " + std::to_string(record.line) + ", not " +
+                                              std::to_string(line));
         previous = record.offset;
         if (first) {
             first = false;
