@@ -55,8 +55,8 @@ TEST(SkyUnits, MagnitudesAndNanolamberts)
 TEST(DarkSky, BrightensWithTheAirmass)
 {
     EXPECT_NEAR(darkSky(100, 0.15, 0), 100, 1e-12);
-    const double x = scatteringAirmass(60);
-    EXPECT_NEAR(darkSky(100, 0.15, 60), 100 * std::pow(10.0, -0.06 * (x - 1)) * x, 1e-12);
+    // X = (1 - 0.96 sin^2 60)^-1/2 = 1.889822; 100 x 10^(-0.06 (X - 1)) x X.
+    EXPECT_NEAR(darkSky(100, 0.15, 60), 167.121237, 1e-6);
     EXPECT_GT(darkSky(100, 0.15, 60), 100);
 }
 
@@ -64,6 +64,7 @@ struct BandCase {
     Band band;
     double colour;
     double extinction;
+    double sky;  // on a 21.0 sky at z = 20 with the worked example's Moon
 };
 
 class BandSky : public testing::TestWithParam<BandCase> {};
@@ -73,9 +74,7 @@ TEST_P(BandSky, DarkSkyPlusTheMoonInTheBandsColour)
     const BandCase& c = GetParam();
     EXPECT_EQ(moonColour(c.band), c.colour);
     const double dark = 21.0;
-    const double expected = skyMagnitude(darkSky(nanolamberts(dark), c.extinction, 20) +
-                                         moonlight(kWorkedMoon, c.extinction, 20, c.colour));
-    EXPECT_NEAR(bandSkyMagnitude(c.band, dark, c.extinction, 20, kWorkedMoon), expected, 1e-12);
+    EXPECT_NEAR(bandSkyMagnitude(c.band, dark, c.extinction, 20, kWorkedMoon), c.sky, 1e-5);
     // Without the Moon only the airmass brightens the zenith's dark sky.
     EXPECT_NEAR(bandSkyMagnitude(c.band, dark, c.extinction, 0, std::nullopt), dark, 1e-12);
     EXPECT_LT(bandSkyMagnitude(c.band, dark, c.extinction, 20, kWorkedMoon),
@@ -83,9 +82,11 @@ TEST_P(BandSky, DarkSkyPlusTheMoonInTheBandsColour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Schaefer1998, BandSky,
-                         testing::Values(BandCase{Band::U, 1.36, 0.404}, BandCase{Band::B, 0.91, 0.265},
-                                         BandCase{Band::V, 0, 0.15}, BandCase{Band::Rc, -0.76, 0.084},
-                                         BandCase{Band::Ic, -1.17, 0.053}));
+                         testing::Values(BandCase{Band::U, 1.36, 0.404, 20.186640},
+                                         BandCase{Band::B, 0.91, 0.265, 19.950278},
+                                         BandCase{Band::V, 0, 0.15, 19.515792},
+                                         BandCase{Band::Rc, -0.76, 0.084, 19.260967},
+                                         BandCase{Band::Ic, -1.17, 0.053, 19.256079}));
 
 TEST(BandSky, TheWorkedExampleInVOnADarkSky)
 {
@@ -156,7 +157,8 @@ TEST_F(FormOfSettings, TheTargetsAirmassAndSkyAreWhatThePlanUses)
     EXPECT_EQ(form.text("v_skymag"), "19.52");
     ASSERT_TRUE(written.magnitudes[static_cast<std::size_t>(bandIndex(Band::V))]);
     EXPECT_NEAR(*written.magnitudes[static_cast<std::size_t>(bandIndex(Band::V))], 19.5158, 0.0005);
-    EXPECT_EQ(form.text("b_skymag"), skyFieldText(Band::B, skyMagnitudeAt(workedTarget(), Band::B, 22, 0.265, true)));
+    // The Moon in its B colour on a 22.00 dark B sky: 20.247.
+    EXPECT_EQ(form.text("b_skymag"), "20.25");
     // No number: left for Compute to report.
     EXPECT_EQ(form.text("r_skymag"), "ab.cd");
     EXPECT_FALSE(written.magnitudes[static_cast<std::size_t>(bandIndex(Band::Rc))]);
@@ -169,7 +171,6 @@ TEST_F(FormOfSettings, TheTargetsAirmassAndSkyAreWhatThePlanUses)
 TEST_F(FormOfSettings, WithoutTheMoonOnlyTheAirmassBrightensTheSky)
 {
     applyTargetSky(form, workedTarget(), false);
-    EXPECT_EQ(form.text("v_skymag"), skyFieldText(Band::V, skyMagnitude(darkSky(nanolamberts(21), 0.15, 20))));
     EXPECT_EQ(form.text("v_skymag"), "20.94");
 }
 
