@@ -7,14 +7,12 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -58,17 +56,14 @@ QStringList drawn(QStringList elements)
     return elements;
 }
 
-// The number of points of every polyline of an SVG.
-std::vector<std::size_t> polylineSizes(const std::string& svg)
+// The lines drawn across the whole chart: the Moon's and each target's.
+std::vector<test::SvgPolyline> nightLines(const SvgOutline& svg, std::size_t samples)
 {
-    std::vector<std::size_t> sizes;
-    const std::regex polyline("<polyline[^>]*points=\"([^\"]*)\"");
-    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), polyline); match != std::sregex_iterator();
-         ++match) {
-        const std::string points = (*match)[1].str();
-        sizes.push_back(static_cast<std::size_t>(std::count(points.begin(), points.end(), ',')));
-    }
-    return sizes;
+    std::vector<test::SvgPolyline> lines;
+    for (const test::SvgPolyline& polyline : svg.polylines)
+        if (static_cast<std::size_t>(polyline.points.size()) == samples)
+            lines.push_back(polyline);
+    return lines;
 }
 
 class NightPlot : public ::testing::Test {
@@ -90,11 +85,7 @@ TEST_F(NightPlot, SvgHoldsALinePerTargetAndTheMoonWithTheirLegend)
     ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
     // The lines through the night: one per target and the Moon's; the
     // shorter ones are the grid, the limit and the legend's samples.
-    std::size_t tracks = 0;
-    for (std::size_t size : polylineSizes(*svg))
-        if (size == data.times.size())
-            ++tracks;
-    EXPECT_EQ(tracks, 3u);
+    EXPECT_EQ(nightLines(got, data.times.size()).size(), 3u);
     for (const char* text : {"M 67", "NGC 7789", "Moon", "min. altitude", "Night of 2025-01-15", "UTC",
                              "Altitude (deg)", "Airmass", "19:00", "00:00", "06:00", "90", "1.5", "2.0"})
         EXPECT_TRUE(got.texts.contains(QString::fromUtf8(text))) << text;
@@ -160,16 +151,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileNames,
                                            NameCase{"BadUtf8", std::string("a\xff", 2),
                                                     QStringLiteral("a") + kReplacement}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
-
-// The lines drawn across the whole chart: the Moon's and each target's.
-std::vector<test::SvgPolyline> nightLines(const SvgOutline& svg, std::size_t samples)
-{
-    std::vector<test::SvgPolyline> lines;
-    for (const test::SvgPolyline& polyline : svg.polylines)
-        if (static_cast<std::size_t>(polyline.points.size()) == samples)
-            lines.push_back(polyline);
-    return lines;
-}
 
 // The height of a line at x, between its points.
 double heightAt(const test::SvgPolyline& line, double x)

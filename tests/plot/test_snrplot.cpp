@@ -4,14 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -27,21 +24,14 @@ struct Point {
     double y;
 };
 
-// Every polyline of an SVG, as its points.
+// Every polyline of an SVG, as its points in the picture's units.
 std::vector<std::vector<Point>> polylines(const std::string& svg)
 {
     std::vector<std::vector<Point>> lines;
-    const std::regex polyline("<polyline[^>]*points=\"([^\"]*)\"");
-    for (auto match = std::sregex_iterator(svg.begin(), svg.end(), polyline); match != std::sregex_iterator();
-         ++match) {
-        std::vector<Point> points;
-        std::istringstream coordinates((*match)[1].str());
-        std::string pair;
-        while (coordinates >> pair) {
-            const std::size_t comma = pair.find(',');
-            points.push_back({std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1))});
-        }
-        lines.push_back(points);
+    for (const test::SvgPolyline& polyline : test::outline(svg).polylines) {
+        std::vector<Point>& points = lines.emplace_back();
+        for (const QPointF& point : polyline.points)
+            points.push_back({point.x(), point.y()});
     }
     return lines;
 }
