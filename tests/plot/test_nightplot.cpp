@@ -2,7 +2,6 @@
 // scheduled blocks thick along their lines, a legend that stays within the
 // picture, an SVG that parses whatever the targets are called, a PNG without
 // a display.
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
