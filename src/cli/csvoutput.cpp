@@ -34,8 +34,8 @@ public:
         m_out << ',' << kExposedColumn.key;
         for (const SolvedColumn& column : m_settings.solved)
             m_out << ',' << column.key;
-        for (std::string_view key : skyKeys(m_settings.sky))
-            m_out << ',' << key;
+        for (const SkyValue& value : skyKeys(m_settings.sky))
+            m_out << ',' << value.key;
         m_out << '\n';
     }
 

@@ -36,16 +36,27 @@ std::string_view datatype(Kind kind)
     return "float64";
 }
 
-// The type and unit of a result or solved column, by its key.
-EcsvColumn typedColumn(std::string_view key)
+// The type and unit of a column: text where its values are no numbers
+// (names, ISO 8601 times), whole numbers for counts of exposures; units by
+// the key's ending: seconds, minutes, degrees, the dark hours in hours, the
+// sky in magnitudes per square arcsecond.
+EcsvColumn typedColumn(std::string_view key, bool number = true)
 {
-    EcsvColumn column{std::string(key), Kind::Real, ""};
+    EcsvColumn column{std::string(key), number ? Kind::Real : Kind::Text, ""};
+    if (!number)
+        return column;
     if (key == "exposures" || key.ends_with("_exposures"))
         column.kind = Kind::Count;
     else if (key.ends_with("_min"))
         column.unit = "min";
     else if (key.ends_with("_s"))
         column.unit = "s";
+    else if (key.ends_with("_deg"))
+        column.unit = "deg";
+    else if (key == "dark_hours_up")
+        column.unit = "h";
+    else if (key == "sky_mag")
+        column.unit = "mag / arcsec2";
     return column;
 }
 
@@ -89,11 +100,7 @@ public:
     {
         if (m_settings.schedule) {
             for (const SkyValue& value : scheduleRow(ScheduledBlock{}, BandPlan{Band::V, {}, {}, {}}))
-                m_columns.push_back(!value.number ? EcsvColumn{std::string(value.key), Kind::Text, ""}
-                                    : value.key == "airmass" || value.key.starts_with("airmass_") ||
-                                            value.key.ends_with("_deg") || value.key == "sky_mag"
-                                        ? skyColumn(value.key)
-                                        : typedColumn(value.key));
+                m_columns.push_back(typedColumn(value.key, value.number));
             return;
         }
         m_columns.push_back({"starfield", Kind::Text, ""});
@@ -107,8 +114,8 @@ public:
             if (!column.reachedKey.empty())
                 m_columns.push_back({std::string(column.reachedKey), Kind::Flag, ""});
         m_skyFrom = m_columns.size();
-        for (std::string_view key : skyKeys(m_settings.sky))
-            m_columns.push_back(skyColumn(key));
+        for (const SkyValue& value : skyKeys(m_settings.sky))
+            m_columns.push_back(typedColumn(value.key, value.number));
     }
 
     // A schedule's header waits for the schedule: its meta holds the
@@ -227,22 +234,6 @@ private:
             }
         }
         return quoted + "\"";
-    }
-
-    // Times are ISO 8601 texts; angles in degrees, the dark hours in hours,
-    // the sky in magnitudes per square arcsecond.
-    static EcsvColumn skyColumn(std::string_view key)
-    {
-        EcsvColumn column{std::string(key), Kind::Real, ""};
-        if (key == "time" || key == "rise" || key == "transit" || key == "set")
-            column.kind = Kind::Text;
-        else if (key.ends_with("_deg"))
-            column.unit = "deg";
-        else if (key == "dark_hours_up")
-            column.unit = "h";
-        else if (key == "sky_mag")
-            column.unit = "mag / arcsec2";
-        return column;
     }
 
     std::vector<EcsvColumn> m_columns;

@@ -63,17 +63,18 @@ std::vector<SkyValue> observabilityValues(const Observability& seen)
     };
 }
 
-std::vector<std::string_view> skyKeys(SkyColumns columns)
+std::vector<SkyValue> skyKeys(SkyColumns columns)
 {
-    std::vector<std::string_view> keys;
+    std::vector<SkyValue> keys;
     if (columns == SkyColumns::None)
         return keys;
-    for (const SkyValue& value : positionValues(TargetPosition{}))
-        keys.push_back(value.key);
+    keys = positionValues(TargetPosition{});
     if (columns == SkyColumns::Night)
         for (const SkyValue& value : observabilityValues(Observability{}))
-            keys.push_back(value.key);
-    keys.push_back("sky_mag");
+            keys.push_back(value);
+    keys.push_back({"sky_mag", {}});
+    for (SkyValue& key : keys)
+        key.text.clear();
     return keys;
 }
 

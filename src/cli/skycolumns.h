@@ -37,8 +37,9 @@ struct SkyValue {
 };
 std::vector<SkyValue> positionValues(const TargetPosition& position);
 std::vector<SkyValue> observabilityValues(const Observability& seen);
-// The keys of the sky columns of a table, the band's sky (sky_mag) last.
-std::vector<std::string_view> skyKeys(SkyColumns columns);
+// The sky columns of a table, the band's sky (sky_mag) last: their keys and
+// whether they hold numbers (the texts are empty).
+std::vector<SkyValue> skyKeys(SkyColumns columns);
 // A band's cells under those keys: empty for a field planned without a
 // place. The airmass is the one planned with (a row's own airmass wins).
 std::vector<std::string> skyCells(const PlanTable& table, Band band, SkyColumns columns);
