@@ -134,6 +134,30 @@ std::string noDisplayText()
            "yux3-plan plans from a terminal\n";
 }
 
+std::string toolkitFailureText(const QStringList& said)
+{
+    // The toolkit names a platform it has no plugin for in one line and the
+    // plugins it has in its final one; without a display it says so first.
+    static const QRegularExpression missing(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+    static const QRegularExpression offered(QStringLiteral("Available platform plugins are: ([^\\n]*[^.\\n])"));
+    QString platform;
+    QString plugins;
+    for (const QString& line : said) {
+        if (line.contains(QLatin1String("could not connect to display")))
+            return noDisplayText();
+        if (const auto match = missing.match(line); match.hasMatch())
+            platform = match.captured(1);
+        if (const auto match = offered.match(line); match.hasMatch())
+            plugins = match.captured(1);
+    }
+    if (platform.isEmpty())
+        return noDisplayText();
+    std::string text = "yux3: the window platform '" + platform.toStdString() + "' could not be loaded";
+    if (!plugins.isEmpty())
+        text += "; the platforms at hand are " + plugins.toStdString();
+    return text + "\n";
+}
+
 namespace {
 
 // XDG_DOCUMENTS_DIR as xdg-user-dirs writes it: "$HOME/NAME" or an absolute
@@ -184,7 +208,11 @@ void quietRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const
         return;
     if (g_toolkitStarting) {
         if (type == QtFatalMsg) {
-            std::fputs(noDisplayText().c_str(), stderr);
+            QStringList said;
+            for (const HeldMessage& held : g_held)
+                said << held.text;
+            said << message;
+            std::fputs(toolkitFailureText(said).c_str(), stderr);
             std::fflush(stderr);
             std::_Exit(1);
         }
@@ -213,7 +241,11 @@ bool writeNew(const QString& path, const QByteArray& content)
 
 QString desktopStartFolder()
 {
-    const QString home = QDir::homePath();
+    // The toolkit takes the root folder for a missing home; a start folder
+    // made there would be nobody's.
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home))
+        return {};
     QString documents = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
     if (documents.isEmpty() || !QDir::isAbsolutePath(documents))
         documents = userDirsDocuments(home);
@@ -255,6 +287,14 @@ bool prepareStartFolder(const QString& folder, QString* why)
 bool enterDesktopStartFolder(Questions& questions)
 {
     const QString folder = desktopStartFolder();
+    const QString current = QDir::toNativeSeparators(QDir::currentPath());
+    if (folder.isEmpty()) {
+        questions.error(QStringLiteral("There is no home folder to make the start folder in: HOME names none.\n\n"
+                                       "yux3 works in the current folder %1 instead.")
+                            .arg(current)
+                            .toStdString());
+        return false;
+    }
     QString why;
     if (prepareStartFolder(folder, &why)) {
         QDir::setCurrent(folder);
@@ -262,7 +302,7 @@ bool enterDesktopStartFolder(Questions& questions)
     }
     const QString text = QStringLiteral("The start folder %1 could not be made: %2.\n\nyux3 works in the current "
                                         "folder %3 instead.")
-                             .arg(QDir::toNativeSeparators(folder), why, QDir::toNativeSeparators(QDir::currentPath()));
+                             .arg(QDir::toNativeSeparators(folder), why, current);
     questions.error(text.toStdString());
     return false;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QString>
+#include <QStringList>
 
 #include "questions.h"
 
@@ -35,6 +36,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 std::string usageErrorText(const std::string& problem);
 // What a start without a display prints on standard error, one line.
 std::string noDisplayText();
+// What a start prints on standard error when the toolkit gave up, from what
+// it said on the way: a platform it has no plugin for is named, with the
+// ones it has; otherwise there was no display to use.
+std::string toolkitFailureText(const QStringList& said);
 
 // The option the desktop entry passes: start in the user's own start folder
 // instead of the current folder (which, from a menu, is usually the home
@@ -44,7 +49,8 @@ inline constexpr const char* kDesktopOption = "--desktop";
 // The start folder of a desktop start: "yux3" in the documents folder that
 // XDG_DOCUMENTS_DIR names (the environment variable, or the user's
 // user-dirs.dirs under XDG_CONFIG_HOME), or in the home folder when none is
-// named or it names the home folder itself.
+// named or it names the home folder itself. Empty without a home folder
+// (HOME unset, empty or relative).
 QString desktopStartFolder();
 
 // Makes `folder` a start folder in which every command works at once: the

@@ -145,6 +145,24 @@ private slots:
         QVERIFY(QDir(home.path()).isEmpty());
     }
 
+    // A platform the toolkit has no plugin for is named, with the ones it
+    // has: a display may well be there.
+    void namesAPlatformItCannotLoad()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
+        const Answer answer = runToEnd({QStringLiteral("-platform"), QStringLiteral("nosuch")}, env);
+        QVERIFY2(answer.finished, qPrintable(answer.err));
+        QCOMPARE(answer.exitCode, 1);
+        QCOMPARE(answer.out, QString());
+        QVERIFY2(answer.err.startsWith(QStringLiteral("yux3: the window platform 'nosuch' could not be loaded; the "
+                                                      "platforms at hand are ")),
+                 qPrintable(answer.err));
+        QVERIFY2(answer.err.contains(QStringLiteral("offscreen")), qPrintable(answer.err));
+        QVERIFY2(!answer.err.contains(QStringLiteral("no display")), qPrintable(answer.err));
+        QCOMPARE(answer.err.count(QLatin1Char('\n')), 1);
+    }
+
     void versionIsTheWindowsVersion()
     {
         ScriptedQuestions questions;

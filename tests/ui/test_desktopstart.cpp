@@ -289,6 +289,41 @@ private slots:
         QCOMPARE(readAll(home.file(blocker)), QByteArray("x"));
     }
 
+    // Without a home folder there is no start folder to make: the box says
+    // so and the start goes on in the current folder, making nothing.
+    void noHomeFolderIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("home");  // "-" for unset
+        QTest::newRow("unset") << QByteArray("-");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("relative") << QByteArray("home");
+    }
+    void noHomeFolderIsReported()
+    {
+        QFETCH(QByteArray, home);
+        FreshHome fresh;
+        QVERIFY(fresh.isValid());
+        if (home == "-")
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", home);
+        QTemporaryDir current;
+        QVERIFY(current.isValid());
+        InFolder in(current.path());
+        QVERIFY(in.ok());
+        QCOMPARE(yux3::ui::desktopStartFolder(), QString());
+        ScriptedQuestions questions;
+        QVERIFY(!yux3::ui::enterDesktopStartFolder(questions));
+        QCOMPARE(questions.log, std::vector<std::string>{
+                                    QStringLiteral("error: There is no home folder to make the start folder in: HOME "
+                                                   "names none.\n\nyux3 works in the current folder %1 instead.")
+                                        .arg(QDir::currentPath())
+                                        .toStdString()});
+        QCOMPARE(QDir::currentPath(), QDir(current.path()).canonicalPath());
+        QVERIFY(QDir(current.path()).isEmpty());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/yux3")) || QFileInfo(QStringLiteral("/yux3")).isDir());
+    }
+
     void desktopStartEntersThePreparedFolder()
     {
         FreshHome home;
