@@ -4,6 +4,8 @@
 #include "fonts.h"
 
 #include <array>
+#include <string>
+#include <utility>
 #include <string_view>
 
 namespace yux3::ui {
@@ -13,6 +15,8 @@ using K = ControlKind;
 using F = FontRole;
 
 constexpr int kEditHeight = 21;
+
+constexpr const char* kChooseFolderTip = "Chooses the working folder, where star fields and results are written";
 
 constexpr std::array<Band, 5> kBands = {Band::U, Band::B, Band::V, Band::Rc, Band::Ic};
 constexpr std::array<const char*, 5> kLabels = {"U", "B", "V", "Rc", "Ic"};
@@ -44,15 +48,18 @@ struct ResultColumn {
     int left;
     std::string_view (BandResults::*name)() const;
     std::string_view total;  // empty when the column has no total
+    // What a result of the column is, before the band, and its unit after.
+    const char* meaning;
+    const char* unit;
 };
 const std::array<ResultColumn, 7> kResultColumns = {{
-    {16, &BandResults::totalSeconds, kTotalSeconds},
-    {88, &BandResults::totalMinutes, kTotalMinutes},
-    {168, &BandResults::singleExposure, {}},
-    {264, &BandResults::count, {}},
-    {360, &BandResults::snBrighter, {}},
-    {464, &BandResults::snFainter, {}},
-    {560, &BandResults::saturationTime, {}},
+    {16, &BandResults::totalSeconds, kTotalSeconds, "Total exposure time", ", seconds"},
+    {88, &BandResults::totalMinutes, kTotalMinutes, "Total exposure time", ", minutes"},
+    {168, &BandResults::singleExposure, {}, "Time of one exposure", ", seconds"},
+    {264, &BandResults::count, {}, "Number of exposures", ", rounded"},
+    {360, &BandResults::snBrighter, {}, "Estimated signal-to-noise ratio of the brighter star", ""},
+    {464, &BandResults::snFainter, {}, "Estimated signal-to-noise ratio of the fainter star", ""},
+    {560, &BandResults::saturationTime, {}, "Exposure time that saturates the brighter star", ", seconds"},
 }};
 constexpr std::array<int, 5> kResultRows = {64, 88, 112, 136, 160};
 constexpr int kTotalsRow = 184;
@@ -60,29 +67,29 @@ constexpr int kTotalsRow = 184;
 ControlEntry text(std::string_view name, const char* parent, int left, int top, const char* caption,
                   F font = F::Default, std::optional<Band> colour = std::nullopt, int tab = -1)
 {
-    return {name, K::StaticText, parent, left, top, 0, 0, caption, font, colour, tab};
+    return {name, K::StaticText, parent, left, top, 0, 0, caption, font, colour, tab, {}};
 }
 
 ControlEntry edit(std::string_view name, const char* parent, int left, int top, int width, int tab)
 {
-    return {name, K::MaskedEdit, parent, left, top, width, kEditHeight, nullptr, F::Default, std::nullopt, tab};
+    return {name, K::MaskedEdit, parent, left, top, width, kEditHeight, nullptr, F::Default, std::nullopt, tab, {}};
 }
 
 ControlEntry list(std::string_view name, const char* parent, int left, int top, int width, int tab)
 {
-    return {name, K::DropDown, parent, left, top, width, kEditHeight, nullptr, F::Default, std::nullopt, tab};
+    return {name, K::DropDown, parent, left, top, width, kEditHeight, nullptr, F::Default, std::nullopt, tab, {}};
 }
 
 ControlEntry box(std::string_view name, const char* parent, int left, int top, int width, int height,
                  const char* caption, int tab)
 {
-    return {name, K::GroupBox, parent, left, top, width, height, caption, F::Default, std::nullopt, tab};
+    return {name, K::GroupBox, parent, left, top, width, height, caption, F::Default, std::nullopt, tab, {}};
 }
 
 ControlEntry button(std::string_view name, const char* parent, int left, int top, int width, int height,
-                    const char* caption, int tab, F font = F::Default)
+                    const char* caption, int tab, std::string tip, F font = F::Default)
 {
-    return {name, K::Button, parent, left, top, width, height, caption, font, std::nullopt, tab};
+    return {name, K::Button, parent, left, top, width, height, caption, font, std::nullopt, tab, std::move(tip)};
 }
 
 // The window's own controls, in tab order; the group boxes are filled by the
@@ -90,15 +97,18 @@ ControlEntry button(std::string_view name, const char* parent, int left, int top
 void addWindowLevel(std::vector<ControlEntry>& t)
 {
     const char* W = kWindowName;
-    t.push_back(button("Button5", W, 192, 344, 185, 49, "Diagram of JCB  Photometric System", 0));
+    t.push_back(button("Button5", W, 192, 344, 185, 49, "Diagram of JCB  Photometric System", 0,
+                       "Shows the passbands of the U, B, V, Rc and Ic filters in a window of their own"));
     t.push_back(box("GroupBox2", W, 8, 8, 177, 393, "Telescope and mount", 1));
     t.push_back(box("GroupBox1", W, 8, 408, 177, 313, "Exposure data inputs", 2));
     t.push_back(box("GroupBox6", W, 192, 88, 385, 249, "CCD And Filters Features", 3));
     t.push_back(box("GroupBox7", W, 584, 8, 241, 393, "Sky parameters", 4));
-    t.push_back(button("Button2", W, 392, 344, 185, 49, "Save instrumental values", 5));
-    t.push_back(button("Button3", W, 208, 656, 521, 49, "Compute", 6, F::Large));
+    t.push_back(button("Button2", W, 392, 344, 185, 49, "Save instrumental values", 5,
+                       "Writes the telescope, camera, filter and sky values to setting.txt in the start folder"));
+    t.push_back(button("Button3", W, 208, 656, 521, 49, "Compute", 6,
+                       "Plans the exposures in B, V, Rc and Ic from the values entered", F::Large));
     t.push_back(box("GroupBox3", W, 192, 408, 633, 313, "Exposure outputs", 7));
-    t.push_back(button("Button4", W, 744, 624, 73, 81, "Exit", 8));
+    t.push_back(button("Button4", W, 744, 624, 73, 81, "Exit", 8, "Closes yux3; nothing is saved"));
     t.push_back(text("StaticText29", W, 272, 16, "UBVRcIc Photometric CCD", F::LargeBold, std::nullopt, 9));
     t.push_back(text("StaticText31", W, 304, 40, "exposure calculation", F::LargeBold, std::nullopt, 10));
     t.push_back(text("StaticText55", W, 480, 48, "Ver. 2.50", F::Default, std::nullopt, 11));
@@ -117,7 +127,8 @@ void addTelescopeAndMount(std::vector<ControlEntry>& t)
     t.push_back(edit("focalecm", tel, 64, 56, 41, 2));
     t.push_back(text("labelFocalCm", tel, 112, 64, "cm."));
     t.push_back(text("labelFocalRatio", tel, 16, 88, "Focal ratio:"));
-    t.push_back({"focalratio", K::FocalRatio, tel, 80, 88, 0, 0, nullptr, F::Default, std::nullopt, 1});
+    t.push_back({"focalratio", K::FocalRatio, tel, 80, 88, 0, 0, nullptr, F::Default, std::nullopt, 1,
+                 "Focal ratio: the focal length divided by the aperture"});
 
     const char* maxExp = "GroupBox12";
     constexpr std::array<int, 5> letterMaxTops = {24, 64, 104, 136, 176};
@@ -142,11 +153,14 @@ void addExposureDataInputs(std::vector<ControlEntry>& t)
         t.push_back(edit(inputsOf(b).brighter, star, 48, top, 33, row));
         t.push_back(edit(inputsOf(b).fainter, star, 104, top, 33, row + 1));
     }
-    t.push_back(button("Button6", star, 48, 192, 89, 17, "Clear", 10));
+    t.push_back(button("Button6", star, 48, 192, 89, 17, "Clear", 10, "Empties the ten star field magnitudes"));
     t.push_back(text("StaticText54", star, 40, 224, "Star field data handling", F::Default, std::nullopt, 22));
-    t.push_back({"BitBtn2", K::PictureButton, star, 16, 240, 33, 25, nullptr, F::Default, std::nullopt, 19});
-    t.push_back(button("Button8", star, 56, 240, 97, 25, "Save values", 20));
-    t.push_back(button("Button9", star, 56, 272, 97, 25, "Load values", 21));
+    t.push_back(
+        {"BitBtn2", K::PictureButton, star, 16, 240, 33, 25, nullptr, F::Default, std::nullopt, 19, kChooseFolderTip});
+    t.push_back(button("Button8", star, 56, 240, 97, 25, "Save values", 20,
+                       "Writes the ten star field magnitudes to a .yux file in the working folder"));
+    t.push_back(button("Button9", star, 56, 272, 97, 25, "Load values", 21,
+                       "Reads the ten star field magnitudes from a .yux file"));
 }
 
 void addCcdAndFilters(std::vector<ControlEntry>& t)
@@ -248,14 +262,19 @@ void addExposureOutputs(std::vector<ControlEntry>& t)
                 left = 15;
                 top = 159;
             }
-            t.push_back({name, K::Result, out, left, top, 0, 0, nullptr, F::Result, kBands[b], -1});
+            std::string tip = std::string(column.meaning) + " in " + kLabels[b] + column.unit;
+            if (kBands[b] == Band::U)
+                tip += " (U is never computed)";
+            t.push_back({name, K::Result, out, left, top, 0, 0, nullptr, F::Result, kBands[b], -1, std::move(tip)});
         }
         if (!column.total.empty())
-            t.push_back(
-                {column.total, K::Result, out, column.left, kTotalsRow, 0, 0, nullptr, F::Total, std::nullopt, -1});
+            t.push_back({column.total, K::Result, out, column.left, kTotalsRow, 0, 0, nullptr, F::Total, std::nullopt,
+                         -1, std::string(column.meaning) + " of all bands" + column.unit});
     }
-    t.push_back({"BitBtn1", K::PictureButton, out, 16, 216, 33, 25, nullptr, F::Default, std::nullopt, 20});
-    t.push_back(button("Button1", out, 56, 216, 481, 25, "Write to file", 21));
+    t.push_back(
+        {"BitBtn1", K::PictureButton, out, 16, 216, 33, 25, nullptr, F::Default, std::nullopt, 20, kChooseFolderTip});
+    t.push_back(button("Button1", out, 56, 216, 481, 25, "Write to file", 21,
+                       "Writes the exposure plan to a .txt file named after the object, in the working folder"));
 }
 
 std::vector<ControlEntry> buildTable()

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,10 @@ struct ControlEntry {
     FontRole font;
     std::optional<Band> colour;  // band colour of letters and results
     int tab;                     // tab index within the parent, -1 for none
+    // What hovering shows: a button's effect, a result's meaning and unit.
+    // For a button without a caption it is also the name a screen reader
+    // gives it. Empty for none.
+    std::string tip;
 };
 
 // Containers come before their children.

@@ -40,8 +40,15 @@ QString& standInSelectionText()
 
 }  // namespace
 
-std::optional<std::string> pastedNumber(const MaskPattern& pattern, std::string_view text)
+QString withDecimalPoint(QString text)
 {
+    return text.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+std::optional<std::string> pastedNumber(const MaskPattern& pattern, std::string_view pasted)
+{
+    const std::string points = toStd(withDecimalPoint(toQString(pasted)));
+    std::string_view text = points;
     // A cell copied from a spreadsheet comes with a line end; anything on
     // further lines is no part of one field's value.
     text = text.substr(0, text.find_first_of("\r\n"));
@@ -49,7 +56,7 @@ std::optional<std::string> pastedNumber(const MaskPattern& pattern, std::string_
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
-    const std::size_t separator = text.find_first_of(".,");
+    const std::size_t separator = text.find('.');
     std::string whole(text.substr(0, separator));
     std::string fraction(separator == std::string_view::npos ? std::string_view{} : text.substr(separator + 1));
     const auto allDigits = [](const std::string& part) { return std::all_of(part.begin(), part.end(), isDigitChar); };
@@ -407,10 +414,8 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     if (mods == Qt::NoModifier && typed.size() == 1 && typed.at(0).isPrint()) {
-        std::string bytes = toStd(typed);
         // Where the decimal key gives a comma, it still means the point.
-        if (bytes == "," && m_pattern.mask().find('.') != std::string::npos)
-            bytes = ".";
+        const std::string bytes = toStd(withDecimalPoint(typed));
         // A character outside one byte can never fit a digit position.
         forward(MaskKey::Character, bytes.size() == 1 ? bytes.front() : '\x7f');
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QClipboard>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -12,6 +13,11 @@
 class QMenu;
 
 namespace yux3::ui {
+
+// A comma typed or pasted into a field that holds a number is its decimal
+// point: it is the decimal key of many keyboards and the separator of many
+// locales, while every number here is written and read with '.'.
+QString withDecimalPoint(QString text);
 
 // A pasted text read as a number and written the way the field holds one:
 // its first line, blanks around it dropped, '.' or ',' as the decimal

@@ -8,12 +8,16 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWindow>
 #include <QValidator>
 #include <algorithm>
@@ -31,6 +35,7 @@
 #include "results.h"
 #include "settings.h"
 #include "windowpalette.h"
+#include "windowstyle.h"
 #include "starfield.h"
 #include "workfolder.h"
 
@@ -56,37 +61,96 @@ protected:
     }
 };
 
+// Return and Enter press the focused button, as on every desktop; Space
+// does already. No button is a default button: with the focus elsewhere,
+// the keys stay with the control that has it.
+class ReturnPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (!key->isAutoRepeat())
+                    static_cast<QAbstractButton*>(watched)->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A field's text is one line of the settings file: a line break pasted into
 // a drop-down list would split the file, and other control characters have
-// no place in a value either. A paste keeps its first line (and what stood
-// behind the caret); every other control character is dropped. The toolkit
-// takes the text as this validator leaves it.
+// no place in a value either. A paste keeps its first line that holds
+// anything once the terminal's escape sequences (colours, bracketed paste)
+// and every other control character are gone; a paste that holds nothing
+// is refused, and the list keeps its text. So the text a change rule sees is
+// the text the list shows. The lists hold numbers, so a comma is the
+// decimal point as in the masked fields. The toolkit takes the text as this
+// validator leaves it.
 class OneLineOnly : public QValidator {
 public:
-    using QValidator::QValidator;
+    explicit OneLineOnly(QLineEdit* line) : QValidator(line), m_line(line)
+    {
+        // Where a paste goes: the selection it replaces, or the caret.
+        const auto follow = [this] {
+            m_insertAt = m_line->hasSelectedText() ? m_line->selectionStart() : m_line->cursorPosition();
+        };
+        connect(line, &QLineEdit::cursorPositionChanged, this, follow);
+        connect(line, &QLineEdit::selectionChanged, this, follow);
+    }
 
     State validate(QString& input, int& pos) const override
     {
-        const auto control = [](QChar ch) { return ch.category() == QChar::Other_Control; };
-        const auto lineBreak = [](QChar ch) {
-            return ch == u'\n' || ch == u'\r' || ch == u'\v' || ch == u'\f' || ch == QChar(0x85) ||
-                   ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
-        };
-        if (std::none_of(input.cbegin(), input.cend(), control) &&
-            std::none_of(input.cbegin(), input.cend(), lineBreak))
+        input = withDecimalPoint(input);
+        if (std::none_of(input.cbegin(), input.cend(), unwanted))
             return Acceptable;
-        const auto firstBreak = std::find_if(input.cbegin(), input.cend(), lineBreak) - input.cbegin();
-        if (pos > firstBreak) {
-            // What was just put in ends at the caret: its first line stays.
-            input = input.left(firstBreak) + input.mid(pos);
-            pos = static_cast<int>(firstBreak);
-        }
-        const auto unwanted = [&](QChar ch) { return control(ch) || lineBreak(ch); };
-        const QString before = input.left(pos);
-        input.removeIf(unwanted);
-        pos -= static_cast<int>(before.size() - QString(before).removeIf(unwanted).size());
+        // What was just put in ends at the caret.
+        const int start = std::clamp(m_insertAt, 0, pos);
+        const QString kept = firstLine(input.mid(start, pos - start));
+        if (kept.isEmpty())
+            return Invalid;
+        QString rest = input.mid(pos);
+        QString before = input.left(start);
+        before.removeIf(unwanted);
+        input = before + kept + rest.removeIf(unwanted);
+        pos = static_cast<int>(before.size() + kept.size());
         return Acceptable;
     }
+
+private:
+    static bool lineBreak(QChar ch)
+    {
+        return ch == u'\n' || ch == u'\r' || ch == u'\v' || ch == u'\f' || ch == QChar(0x85) ||
+               ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+    }
+    static bool unwanted(QChar ch) { return ch.category() == QChar::Other_Control || lineBreak(ch); }
+
+    static QString firstLine(QString pasted)
+    {
+        // CSI sequences (ESC [ parameters final) and two-character ones.
+        static const QRegularExpression escape(QStringLiteral("\x1b(\\[[0-?]*[ -/]*[@-~]|[@-Z\\\\-_])"));
+        pasted.remove(escape);
+        QString line;
+        for (QChar ch : pasted) {
+            if (lineBreak(ch)) {
+                if (!line.trimmed().isEmpty())
+                    break;
+                line.clear();
+            } else if (!unwanted(ch)) {
+                line += ch;
+            }
+        }
+        return line.trimmed().isEmpty() ? QString() : line;
+    }
+
+    QLineEdit* m_line;
+    int m_insertAt = 0;
 };
 
 constexpr const char* kCaption = "YUX3:  UBVRcIc Photometric CCD exposure calculation";
@@ -120,6 +184,8 @@ void setLook(QWidget* widget, const ControlEntry& entry)
         setTextColour(widget, bandQColor(*entry.colour));
     else if (entry.font == FontRole::CoefficientK)
         setTextColour(widget, QColor(0, 0, 0));
+    if (!entry.tip.empty())
+        widget->setToolTip(toQString(entry.tip));
     if (entry.width > 0) {
         widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
     } else {
@@ -245,6 +311,23 @@ void TForm1::build()
     for (QGroupBox* box : boxes)
         box->lower();
 
+    // Frames, margins and arrows at 96 dpi like everything else placed here;
+    // captions draw no such thing.
+    QStyle* style = controlStyle();
+    for (const auto& [name, widget] : controls) {
+        if (!qobject_cast<QLabel*>(widget))
+            widget->setStyle(style);
+        if (auto* box = qobject_cast<QComboBox*>(widget))
+            box->lineEdit()->setStyle(style);
+    }
+    for (QScrollBar* bar : {m_scroller->horizontalScrollBar(), m_scroller->verticalScrollBar()})
+        bar->setStyle(style);
+    auto* returnPresses = new ReturnPressesButton(this);
+    for (QPushButton* button : m_client->findChildren<QPushButton*>())
+        button->installEventFilter(returnPresses);
+    // The first input field has the keyboard when the window opens.
+    controls.at("ComboBox1")->setFocus();
+
     buildTabOrder(controls);
     connectCommands();
 }
@@ -263,6 +346,9 @@ QWidget* TForm1::createControl(const ControlEntry& entry, QWidget* parent, int f
     case ControlKind::PictureButton: {
         auto* button = new QPushButton(parent);
         button->setAutoDefault(false);
+        // The picture says nothing to a screen reader; both picture buttons
+        // choose the working folder.
+        button->setAccessibleName(QStringLiteral("Choose the working folder"));
         const QPixmap folder = folderPicture();
         button->setIcon(QIcon(folder));
         button->setIconSize(folder.size());
@@ -445,17 +531,29 @@ void TForm1::fitInto(const QRect& available)
     QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (frame.isNull())
         frame = assumedFrame();
-    const Placement place = placeWindow({kFirstLeft, kFirstTop}, {kClientWidth, kClientHeight}, frame, available);
+    Placement place = placeWindow({kFirstLeft, kFirstTop}, {kClientWidth, kClientHeight}, frame, available);
     if (place.shrunk) {
-        // Any smaller size will do, up to the designed one: the client area
-        // scrolls to what the window leaves out.
+        // A scroll bar takes room across the other way: the window is made
+        // that much wider where it scrolls up and down (higher where it
+        // scrolls sideways), so that the other bar is not needed as well.
+        const QSize designed(kClientWidth, kClientHeight);
+        const QSize roomy = designed + QSize(place.clientSize.height() < kClientHeight ? scrollBarExtent() : 0,
+                                             place.clientSize.width() < kClientWidth ? scrollBarExtent() : 0);
+        place = placeWindow({kFirstLeft, kFirstTop}, roomy, frame, available);
+        // Any smaller size will do, up to the designed one and its bars:
+        // the client area scrolls to what the window leaves out.
         setMinimumSize(std::min(kClientWidth, 160), std::min(kClientHeight, 120));
-        setMaximumSize(kClientWidth, kClientHeight);
+        setMaximumSize(roomy);
         resize(place.clientSize);
     } else {
         setFixedSize(kClientWidth, kClientHeight);
     }
     move(place.framePos);
+}
+
+int TForm1::scrollBarExtent() const
+{
+    return m_scroller->verticalScrollBar()->sizeHint().width();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

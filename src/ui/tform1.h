@@ -76,6 +76,8 @@ private:
     QWidget* createControl(const ControlEntry& entry, QWidget* parent, int field);
     QComboBox* createDropDown(QWidget* parent, int field);
     void connectCommands();
+    // The width of the client area's vertical scroll bar.
+    int scrollBarExtent() const;
     // The controls by their names in the control table; looking each one up
     // among the window's children would search them all every time.
     using ControlsByName = std::unordered_map<std::string_view, QWidget*>;

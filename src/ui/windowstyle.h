@@ -1,5 +1,7 @@
 #pragma once
 
+class QStyle;
+
 namespace yux3::ui {
 
 // Makes the application's style draw group box frames itself where the
@@ -8,5 +10,10 @@ namespace yux3::ui {
 // image format plugin installed, on each start. Everything else is drawn
 // by the desktop's style as before. Call once the application exists.
 void installWindowStyle();
+
+// The style of the main window's controls: the application's style with its
+// frames, margins and arrows measured at 96 dpi whatever the font dpi, as the
+// window's own positions and fonts are. Shared, owned by the application.
+QStyle* controlStyle();
 
 }  // namespace yux3::ui

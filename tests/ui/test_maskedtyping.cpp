@@ -585,6 +585,19 @@ private slots:
                              << "35";
         QTest::newRow("plain text") << "1" << 1 << "0"
                                     << "10";
+        QTest::newRow("comma as the point") << "1" << -1 << "2,5"
+                                            << "2.5";
+        QTest::newRow("first line empty") << "1" << -1 << "\n2.5\n"
+                                          << "2.5";
+        QTest::newRow("terminal colours") << "1" << -1 << "\x1b[1m3\x1b[0m"
+                                          << "3";
+        QTest::newRow("bracketed paste") << "1" << -1 << "\x1b[200~4.5\x1b[201~"
+                                         << "4.5";
+        // nothing to paste: refused, the list keeps its text
+        QTest::newRow("only line ends") << "1.5" << -1 << "\r\n\r\n"
+                                        << "1.5";
+        QTest::newRow("only an escape sequence") << "1.5" << -1 << "\x1b[0m"
+                                                 << "1.5";
     }
     void dropDownTakesOneLine()
     {
@@ -608,6 +621,78 @@ private slots:
         QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box->currentText(), text);
         QCOMPARE(QString::fromStdString(w.form().text("ComboBox2")), text);
+    }
+
+    // A comma typed into a list is its decimal point, as in the masked fields.
+    void listTakesACommaAsThePoint_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("airmass") << "ComboBox2"
+                                 << "1,5"
+                                 << "1.5";
+        QTest::newRow("binning") << "ComboBox3"
+                                 << "2,0"
+                                 << "2.0";
+        QTest::newRow("aperture") << "ComboBox1"
+                                  << "35,5"
+                                  << "35.5";
+    }
+    void listTakesACommaAsThePoint()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        auto* box = w.get<QComboBox>(list);
+        QVERIFY(box);
+        box->setFocus();
+        QTRY_VERIFY(box->lineEdit()->hasFocus());
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), typed);
+        QCOMPARE(box->currentText(), text);
+        QCOMPARE(QString::fromStdString(w.form().text(list.toStdString())), text);
+    }
+
+    // A paste the aperture list cleans is checked as what it became: the
+    // number that stays gives the focal ratio, and a paste of nothing is no
+    // change at all, so no conversion message pops up for what was pasted.
+    void cleanedPasteIsCheckedAsItStands_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ratio");
+        QTest::newRow("first line empty") << "\n40"
+                                          << "40"
+                                          << "5.0";
+        QTest::newRow("escape sequence first") << "\x1b[0m\n50"
+                                               << "50"
+                                               << "4.0";
+        // no change: no rule ran, the ratio is not even formed yet
+        QTest::newRow("nothing") << "\n\x1b[0m\n"
+                                 << "20"
+                                 << "-";
+    }
+    void cleanedPasteIsCheckedAsItStands()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, text);
+        QFETCH(QString, ratio);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set("focalecm", "200");
+        auto* box = w.get<QComboBox>("ComboBox1");
+        box->setFocus();
+        QTRY_VERIFY(box->lineEdit()->hasFocus());
+        box->lineEdit()->selectAll();
+        QApplication::clipboard()->setText(clipboard);
+        QTest::keyClick(box->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->currentText(), text);
+        QCOMPARE(QString::fromStdString(w.form().text("ComboBox1")), text);
+        QCOMPARE(w.label("focalratio"), ratio);
+        QCOMPARE(w.questions.count(), std::size_t{0});
     }
 
     // The user typed 03.00, went to another window and clicked straight back

@@ -1,6 +1,7 @@
 // Clear, the diagram button and Exit, and what the file buttons do before a
 // working folder is known.
 #include <QFile>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -35,6 +36,37 @@ private slots:
         QCOMPARE(w.label("totexp_v"), QStringLiteral("X"));
         QCOMPARE(w.edit("MaskEditb")->text(), std::string("300 "));
         QCOMPARE(w.label("focalratio"), QStringLiteral("-"));
+    }
+
+    // Return and keypad Enter press the focused button, as Space does; in a
+    // field they start nothing, no button being the default.
+    void returnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("Return on Clear") << "Button6" << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter on Clear") << "Button6" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space on Clear") << "Button6" << int(Qt::Key_Space) << true;
+        QTest::newRow("Return in a field") << "magv" << int(Qt::Key_Return) << false;
+        QTest::newRow("Return in a list") << "ComboBox2" << int(Qt::Key_Return) << false;
+    }
+    void returnPressesTheFocusedButton()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, cleared);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set("magb", "15.0");
+        QWidget* target = w.get(focus);
+        QVERIFY(target);
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()));
+        const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), mods);
+        QCOMPARE(w.edit("magb")->text(), cleared ? std::string("  . ") : std::string("15.0"));
+        QVERIFY(w.questions.log.empty());
     }
 
     void fileCommands_data()

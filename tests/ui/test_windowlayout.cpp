@@ -7,16 +7,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QHash>
+#include <QProcess>
 #include <QPushButton>
+#include <QClipboard>
 #include <QRawFont>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 
 #include "catalogue.h"
+#include "controltable.h"
 #include "fonts.h"
 #include "maskedit.h"
 #include "placement.h"
@@ -182,6 +187,34 @@ QList<ShownColours> shownColours(QWidget& window)
             all.push_back({w->objectName(), p.color(QPalette::Text), p.color(QPalette::Base)});
     }
     return all;
+}
+
+// What each framed control's text needs and gets at a font dpi: the
+// controlroom program's answer, asked once per dpi.
+struct TextRoom {
+    int room = 0;
+    int need = 0;
+};
+const QHash<QString, TextRoom>& textRoomsAt(int dpi)
+{
+    static QHash<int, QHash<QString, TextRoom>> asked;
+    if (!asked.contains(dpi)) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(YUX3_CONTROLROOM), QStringList{});
+        QHash<QString, TextRoom> rooms;
+        if (program.waitForFinished(120000) && program.exitCode() == 0) {
+            for (const QByteArray& line : program.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> words = line.split(' ');
+                if (words.size() == 3)
+                    rooms.insert(QString::fromLatin1(words[0]), {words[1].toInt(), words[2].toInt()});
+            }
+        }
+        asked.insert(dpi, rooms);
+    }
+    return asked[dpi];
 }
 
 }  // namespace
@@ -684,9 +717,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.size(), QSize(667, 321));
         QVERIFY(form.minimumSize().width() < 667 && form.minimumSize().height() < 321);
-        QCOMPARE(form.maximumSize(), QSize(833, 730));
         auto* scroller = form.findChild<QScrollArea*>();
         QVERIFY(scroller);
+        // at most the designed size, with room for the scroll bars
+        const int bar = scroller->verticalScrollBar()->sizeHint().width();
+        QCOMPARE(form.maximumSize(), QSize(833 + bar, 730 + bar));
         for (const char* name : {"Button3", "Button4", "ComboBox1", "i_skymag"}) {
             QWidget* control = form.findChild<QWidget*>(name);
             const QRect place(control->mapTo(form.clientArea(), QPoint(0, 0)), control->size());
@@ -700,6 +735,119 @@ private slots:
         form.resize(833, 730);
         QTRY_COMPARE(scroller->viewport()->size(), QSize(833, 730));
         QCOMPARE(form.clientArea()->mapTo(&form, QPoint(0, 0)), QPoint(0, 0));
+    }
+
+    // Under the desktop's "large text" (a font dpi above 96) every control
+    // still shows its whole text: the fonts are in pixels, and so are the
+    // frames, margins and arrows drawn around them.
+    void everyControlShowsItsWholeText_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("control");
+        for (int dpi : {96, 120, 144, 192})
+            for (const yux3::ui::ControlEntry& entry : yux3::ui::controlTable()) {
+                using yux3::ui::ControlKind;
+                if (entry.kind == ControlKind::StaticText || entry.kind == ControlKind::Result ||
+                    entry.kind == ControlKind::FocalRatio)
+                    continue;
+                const QString name = QString::fromLatin1(entry.name.data(), entry.name.size());
+                QTest::addRow("%s at %d dpi", qPrintable(name), dpi) << dpi << name;
+            }
+    }
+    void everyControlShowsItsWholeText()
+    {
+        QFETCH(int, dpi);
+        QFETCH(QString, control);
+        const QHash<QString, TextRoom>& rooms = textRoomsAt(dpi);
+        QVERIFY2(rooms.contains(control), "the control was not measured");
+        const TextRoom room = rooms.value(control);
+        QVERIFY(room.need > 0);
+        QVERIFY2(room.room >= room.need, qPrintable(QStringLiteral("needs %1, gets %2").arg(room.need).arg(room.room)));
+    }
+
+    // Every button says what it does and every result what it is, in its
+    // unit; a button that shows only a picture has a name for screen readers.
+    void tooltips_data()
+    {
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("Button3") << "Plans the exposures in B, V, Rc and Ic from the values entered";
+        QTest::newRow("BitBtn1") << "Chooses the working folder, where star fields and results are written";
+        QTest::newRow("BitBtn2") << "Chooses the working folder, where star fields and results are written";
+        QTest::newRow("totexp_b") << "Total exposure time in B, seconds";
+        QTest::newRow("totexp_m_r") << "Total exposure time in Rc, minutes";
+        QTest::newRow("expnum_i") << "Number of exposures in Ic, rounded";
+        QTest::newRow("sn_v_ratio") << "Estimated signal-to-noise ratio of the fainter star in V";
+        QTest::newRow("u_saturation")
+            << "Exposure time that saturates the brighter star in U, seconds (U is never computed)";
+        QTest::newRow("totexp_minglob") << "Total exposure time of all bands, minutes";
+    }
+    void tooltips()
+    {
+        QFETCH(QString, tip);
+        TForm1 form;
+        QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(w);
+        QCOMPARE(w->toolTip(), tip);
+        int buttons = 0;
+        for (QWidget* other : namedControls(form)) {
+            auto* button = qobject_cast<QPushButton*>(other);
+            const bool result =
+                yux3::fieldIndex(other->objectName().toStdString()) >= 0 && qobject_cast<QLabel*>(other);
+            if (button || result)
+                QVERIFY2(!other->toolTip().isEmpty(), qPrintable(other->objectName()));
+            if (button && button->text().isEmpty()) {
+                ++buttons;
+                QCOMPARE(button->accessibleName(), QStringLiteral("Choose the working folder"));
+            }
+        }
+        QCOMPARE(buttons, 2);
+    }
+
+    // The keyboard starts in the first input field, the aperture.
+    void firstInputFieldHasTheKeyboard()
+    {
+        yux3::test::ScriptedQuestions questions;
+        TForm1 form(nullptr, &questions);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* aperture = form.findChild<QComboBox*>("ComboBox1");
+        QTRY_VERIFY(aperture->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "5");
+        QCOMPARE(form.form().text("ComboBox1"), std::string("205"));
+    }
+
+    // A screen too small one way only scrolls that way: the window leaves
+    // room for the scroll bar, so that no bar is needed the other way.
+    void scrollsOnlyTheWayItMust_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<bool>("upAndDown");
+        QTest::addColumn<bool>("sideways");
+        QTest::newRow("too low only") << QRect(0, 0, 1920, 509) << true << false;
+        QTest::newRow("scale 1.25 on 1366 x 768") << QRect(0, 0, 1093, 590) << true << false;
+        QTest::newRow("too narrow only") << QRect(0, 0, 700, 1080) << false << true;
+        QTest::newRow("too small both ways") << QRect(0, 0, 683, 360) << true << true;
+    }
+    void scrollsOnlyTheWayItMust()
+    {
+        QFETCH(QRect, available);
+        QFETCH(bool, upAndDown);
+        QFETCH(bool, sideways);
+        yux3::test::ScriptedQuestions questions;
+        TForm1 form(nullptr, &questions);
+        form.fitInto(available);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* scroller = form.findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        QTRY_COMPARE(scroller->verticalScrollBar()->isVisible(), upAndDown);
+        QCOMPARE(scroller->horizontalScrollBar()->isVisible(), sideways);
+        // where it scrolls one way, the whole width (or height) shows
+        if (!sideways)
+            QCOMPARE(scroller->viewport()->width(), 833);
+        if (!upAndDown)
+            QCOMPARE(scroller->viewport()->height(), 730);
     }
 
     void computeAndExitAreDrawnOverTheOutputsBox()
