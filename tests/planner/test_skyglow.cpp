@@ -35,13 +35,37 @@ TEST(Moonlight, NoneWithTheMoonDown)
 
 TEST(Moonlight, TheAureoleCloseToTheMoon)
 {
-    // Within 10 degrees the scattering follows 6.2e7 / rho^2: halving rho
-    // quadruples the light.
+    // Within 10 degrees the aerosol term follows 6.2e7 / rho^2 while the air's
+    // Rayleigh term (4.7e5 near the Moon) stays: from 8 to 4 degrees the
+    // light grows 3.03 times, not the 4 of the aureole alone.
     const double at8 = moonlight(MoonGeometry{8, 70, 45, 0}, 0.15, 20);
     const double at4 = moonlight(MoonGeometry{4, 70, 45, 0}, 0.15, 20);
-    EXPECT_NEAR(at4 / at8, 4, 1e-9);
+    EXPECT_NEAR(at4 / at8, 3.02584, 1e-4);
     EXPECT_GT(at8, moonlight(kWorkedMoon, 0.15, 20));
 }
+
+struct AureoleEdgeCase {
+    double separationDeg;
+    double sky;  // V on a 21.0 sky at z = 20, the worked example's Moon
+};
+
+class AureoleEdge : public testing::TestWithParam<AureoleEdgeCase> {};
+
+// Where the aureole's law meets the exponential the sky steps by the model's
+// own 0.14 mag, not by the 0.66 of a law that also drops the Rayleigh term.
+TEST_P(AureoleEdge, TheSkyHardlyStepsAtTenDegrees)
+{
+    const AureoleEdgeCase& c = GetParam();
+    const double sky = bandSkyMagnitude(Band::V, 21.0, 0.15, 20, MoonGeometry{c.separationDeg, 70, 45, 0});
+    EXPECT_NEAR(sky, c.sky, 0.001);
+    const double inside = bandSkyMagnitude(Band::V, 21.0, 0.15, 20, MoonGeometry{9.99, 70, 45, 0});
+    const double outside = bandSkyMagnitude(Band::V, 21.0, 0.15, 20, MoonGeometry{10.01, 70, 45, 0});
+    EXPECT_LT(std::fabs(inside - outside), 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherSide, AureoleEdge,
+                         testing::Values(AureoleEdgeCase{9.99, 18.6722}, AureoleEdgeCase{10.01, 18.5306},
+                                         AureoleEdgeCase{9, 18.5517}));
 
 TEST(SkyUnits, MagnitudesAndNanolamberts)
 {
