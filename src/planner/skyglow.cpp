@@ -6,6 +6,7 @@
 
 #include "catalogue.h"
 #include "mask.h"
+#include "night.h"
 #include "numtext.h"
 
 namespace yux3 {
@@ -81,7 +82,9 @@ double darkSky(double zenithNl, double extinction, double zenithDistanceDeg)
 
 double moonlight(const MoonGeometry& moon, double extinction, double zenithDistanceDeg, double colourMag)
 {
-    if (moon.zenithDistanceDeg >= 90)
+    // The Moon lights the sky from the moment it rises: the horizon of its
+    // rise and set, where its upper limb shows through the refraction.
+    if (moon.zenithDistanceDeg > 90 - kRiseAltitudeDeg)
         return 0;
     const double distanceScale =
         moon.distanceKm > 0 ? (kMeanMoonDistanceKm / moon.distanceKm) * (kMeanMoonDistanceKm / moon.distanceKm) : 1;

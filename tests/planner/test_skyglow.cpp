@@ -6,6 +6,7 @@
 #include "catalogue.h"
 #include "coordinates.h"
 #include "form.h"
+#include "night.h"
 #include "skyglow.h"
 #include "skytexts.h"
 #include "targetsky.h"
@@ -28,10 +29,26 @@ TEST(Moonlight, TheWorkedExample)
     EXPECT_NEAR(moonlight(MoonGeometry{50, 70, 45, kMeanMoonDistanceKm / 2}, 0.15, 20), 4 * b, 1e-9);
 }
 
-TEST(Moonlight, NoneWithTheMoonDown)
+struct HorizonCase {
+    double moonZenithDistanceDeg;
+    bool lights;
+};
+
+class MoonHorizon : public testing::TestWithParam<HorizonCase> {};
+
+// The Moon lights the sky from the altitude its rise is found at, -0.8333
+// degrees, not from 0: the printed moonrise and the moonlight agree.
+TEST_P(MoonHorizon, LightsFromMoonriseToMoonset)
 {
-    EXPECT_EQ(moonlight(MoonGeometry{50, 95, 45, 0}, 0.15, 20), 0);
+    const double light = moonlight(MoonGeometry{50, GetParam().moonZenithDistanceDeg, 45, 0}, 0.15, 20);
+    EXPECT_EQ(light > 0, GetParam().lights) << light;
+    EXPECT_EQ(GetParam().moonZenithDistanceDeg <= 90 - kRiseAltitudeDeg, GetParam().lights);
 }
+
+INSTANTIATE_TEST_SUITE_P(Altitudes, MoonHorizon,
+                         testing::Values(HorizonCase{89.9, true}, HorizonCase{90, true}, HorizonCase{90.5, true},
+                                         HorizonCase{90.83, true}, HorizonCase{90.84, false}, HorizonCase{91, false},
+                                         HorizonCase{95, false}));
 
 TEST(Moonlight, TheAureoleCloseToTheMoon)
 {
