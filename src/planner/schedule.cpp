@@ -31,6 +31,10 @@ std::string_view unscheduledText(Unscheduled reason)
         return "no time left";
     case Unscheduled::NoBandPlanned:
         return "no band planned";
+    case Unscheduled::NoDarkTime:
+        return "no dark time in the night";
+    case Unscheduled::AboveAirmass:
+        return "never at or below the airmass limit in the dark time";
     }
     return "no time left";
 }
@@ -410,10 +414,21 @@ private:
                 highest = s;
         }
         if (steps == 0)
-            return Unscheduled::NeverUp;
-        if (m_grid.altitudeDeg(t, highest) < limit)
+            return Unscheduled::NoDarkTime;
+        if (m_grid.altitudeDeg(t, highest) < limit) {
             // Up for less than a step, if at all: no block is that short.
-            return peaksAbove(t, highest, limit) ? Unscheduled::TooLong : Unscheduled::NeverUp;
+            if (peaksAbove(t, highest, limit))
+                return Unscheduled::TooLong;
+            // Name the limit that stops it: above its altitude limit, only
+            // the airmass limit keeps it out.
+            const ScheduleTarget& target = m_grid.targets()[t];
+            const double altitudeLimit =
+                std::max(target.minAltitudeDeg.value_or(m_grid.options().minAltitudeDeg), kDefaultLowestAltitudeDeg);
+            return altitudeLimit < limit &&
+                           (m_grid.altitudeDeg(t, highest) >= altitudeLimit || peaksAbove(t, highest, altitudeLimit))
+                       ? Unscheduled::AboveAirmass
+                       : Unscheduled::NeverUp;
+        }
         if (!observable)
             return Unscheduled::NearMoon;
         // Alone in the night, would its block fit anywhere?

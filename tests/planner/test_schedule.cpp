@@ -287,6 +287,7 @@ struct ReasonCase {
     std::optional<double> moonSeparationDeg;
     Unscheduled reason;
     const char* text;
+    std::optional<double> maxAirmass = std::nullopt;
 };
 
 class UnscheduledReasons : public testing::TestWithParam<ReasonCase> {};
@@ -301,6 +302,7 @@ TEST_P(UnscheduledReasons, AreTold)
         target.place = equatorial(c.raHours, c.decDeg);
     ScheduleOptions options;
     options.moonSeparationDeg = c.moonSeparationDeg;
+    options.maxAirmass = c.maxAirmass;
     const Schedule schedule = scheduleNight(night, targets, options, [&](std::size_t, const SkyTexts&) {
         return c.count == 0 ? std::vector<BandExposures>{} : std::vector<BandExposures>{{Band::V, c.count, 60}};
     });
@@ -318,6 +320,13 @@ INSTANTIATE_TEST_SUITE_P(
         // It culminates 15 degrees high.
         ReasonCase{"NeverUp", "2000-01-01", 3, -75, 100, 1, std::nullopt, Unscheduled::NeverUp,
                    "never above the limit in the dark time"},
+        // It culminates 32 degrees high: above its 30 degrees, but airmass
+        // 1.8 lies at 33.6 degrees.
+        ReasonCase{"AirmassLimit", "2000-01-01", 3, -58, 10, 1, std::nullopt, Unscheduled::AboveAirmass,
+                   "never at or below the airmass limit in the dark time", 1.8},
+        // Below 30 degrees whatever the airmass limit: the altitude stops it.
+        ReasonCase{"AltitudeBeforeAirmass", "2000-01-01", 3, -75, 10, 1, std::nullopt, Unscheduled::NeverUp,
+                   "never above the limit in the dark time", 1.8},
         // Below 30 degrees about 20 minutes after dusk, until the next day.
         ReasonCase{"TooLong", "2000-01-01", 22.4, 0, 100, 1, std::nullopt, Unscheduled::TooLong,
                    "block longer than the time it is up"},
@@ -341,7 +350,8 @@ TEST(Schedule, ANightWithoutDarknessHasNoBlocks)
     const Schedule schedule = scheduleNight(night, targets, {}, fixedPlan(1, 1));
     EXPECT_TRUE(schedule.blocks.empty());
     ASSERT_EQ(schedule.unscheduled.size(), 1u);
-    EXPECT_EQ(schedule.unscheduled[0].reason, Unscheduled::NeverUp);
+    EXPECT_EQ(schedule.unscheduled[0].reason, Unscheduled::NoDarkTime);
+    EXPECT_EQ(unscheduledText(schedule.unscheduled[0].reason), "no dark time in the night");
     EXPECT_EQ(schedule.totals.darkS, 0);
     EXPECT_EQ(schedule.totals.idleS, 0);
 }
@@ -529,19 +539,34 @@ TEST_P(RandomNights, NoBlockBreaksAConstraint)
     std::vector<std::size_t> neverUp;
     for (const UnscheduledTarget& u : schedule.unscheduled) {
         ++seen[u.target];
-        if (u.reason == Unscheduled::NeverUp)
+        if (u.reason == Unscheduled::NeverUp || u.reason == Unscheduled::AboveAirmass)
             neverUp.push_back(u.target);
         if (u.reason == Unscheduled::NoBandPlanned) {
             EXPECT_EQ(u.target % 11, 5u);
         }
     }
+    // The limit named is the one that stops it: the altitude limit is never
+    // reached by a target "never above" it, and is by one the airmass stops.
+    std::vector<double> highest(n.targets.size(), -90);
     if (facts.hasDarkness() && !neverUp.empty())
         for (double s = 0; s <= facts.darkHours * 3600; s += 30) {
             const SkyMoment moment(n.site, addSeconds(*facts.darkStart, s));
-            for (std::size_t t : neverUp)
-                EXPECT_FALSE(keeps(t, moment.place(n.targets[t].place).altitudeDeg, 0))
-                    << "target " << t << " is up at " << isoText(moment.time());
+            for (std::size_t t : neverUp) {
+                const double altitude = moment.place(n.targets[t].place).altitudeDeg;
+                highest[t] = std::max(highest[t], altitude);
+                EXPECT_FALSE(keeps(t, altitude, 0)) << "target " << t << " is up at " << isoText(moment.time());
+            }
         }
+    for (const UnscheduledTarget& u : schedule.unscheduled) {
+        const double altitudeLimit = std::max(limit(u.target), kDefaultLowestAltitudeDeg);
+        if (u.reason == Unscheduled::NeverUp) {
+            EXPECT_LT(highest[u.target], altitudeLimit + 0.01) << "target " << u.target;
+        }
+        if (u.reason == Unscheduled::AboveAirmass) {
+            EXPECT_TRUE(n.options.maxAirmass);
+            EXPECT_GE(highest[u.target], altitudeLimit - 0.01) << "target " << u.target;
+        }
+    }
     for (std::size_t t = 0; t < seen.size(); ++t)
         EXPECT_EQ(seen[t], 1) << "target " << t;
     EXPECT_EQ(schedule.totals.scheduled, schedule.blocks.size());
