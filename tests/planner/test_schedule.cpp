@@ -2,6 +2,8 @@
 // constraints every schedule keeps.
 #include <gtest/gtest.h>
 
+#include <erfa.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -341,6 +343,69 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"NearMoon", "2000-01-20", 8.15, 20, 10, 1, 15.0, Unscheduled::NearMoon,
                    "too close to the Moon whenever above the limit"}),
     [](const testing::TestParamInfo<ReasonCase>& p) { return std::string(p.param.name); });
+
+// The ICRS place of a star that stands where the Moon does at a moment, as
+// the site sees it: the Moon's observed place taken back through the
+// moment's astrometry.
+Equatorial onTheMoon(const Site& site, const SkyMoment& moment)
+{
+    eraASTROM astrom{};
+    double eo = 0;
+    eraApco13(moment.time().day, moment.time().fraction, 0, site.longitudeDeg * kPi / 180, site.latitudeDeg * kPi / 180,
+              site.heightM, 0, 0, 0, 0, 0, 0.55, &astrom, &eo);
+    const Horizontal moon = moment.moon().horizontal;
+    double ri = 0;
+    double di = 0;
+    eraAtoiq("A", moon.azimuthDeg * kPi / 180, (90 - moon.altitudeDeg) * kPi / 180, &astrom, &ri, &di);
+    Equatorial place;
+    eraAticq(ri, di, &astrom, &place.raRad, &place.decRad);
+    return place;
+}
+
+// A target behind the full Moon for a moment of the night: where the Moon
+// lights its sky beyond what a sky field holds nothing is planned, so no
+// plan is ever made with the dark sky the form would otherwise keep. The
+// moment is the one of the night's tenth-minute steps where the Moon
+// passes the meridian, where the target (there with it) stands highest: the
+// scheduler plans there first, for the target's usual block length.
+TEST(Schedule, NoPlanWhereTheMoonOutshinesTheSkyField)
+{
+    const Site site{0, 0, 0};
+    const Night night(site, parseNightDate("2000-01-20"));
+    Form settings;
+    test::loadWorkedExample(settings);
+    std::vector<ScheduleTarget> targets(1);
+    targets[0].place = equatorial(8.15, 20);
+    targets[0].sky = skySettings(settings, true);
+    const SkyGrid probe(night, targets, {});
+    std::size_t meridian = 0;
+    for (std::size_t s = 0; s < probe.size(); s += 10)
+        if (std::fabs(probe.moment(s).moon().horizontal.hourAngleRad) <
+            std::fabs(probe.moment(meridian).moon().horizontal.hourAngleRad))
+            meridian = s;
+    targets[0].place = onTheMoon(site, probe.moment(meridian));
+
+    const SkyGrid grid(night, targets, {});
+    const SkyTexts behind = skyTexts(grid.skyAt(0, meridian), targets[0].sky);
+    ASSERT_LT(grid.skyAt(0, meridian).moonSeparationDeg, 1e-3);
+    EXPECT_TRUE(behind.nearMoon);
+    EXPECT_EQ(behind.key().substr(behind.key().size() - 5), "|moon");
+
+    std::vector<SkyTexts> planned;
+    const Schedule schedule = scheduleNight(grid, [&](std::size_t, const SkyTexts& texts) {
+        planned.push_back(texts);
+        return std::vector<BandExposures>{{Band::V, 10, 60}};
+    });
+    ASSERT_FALSE(planned.empty());
+    for (const SkyTexts& texts : planned) {
+        EXPECT_FALSE(texts.nearMoon);
+        for (Band band : kComputedBands)
+            EXPECT_TRUE(texts.sky[static_cast<std::size_t>(bandIndex(band))]) << texts.key();
+    }
+    // A minute away the sky fits again: the target gets its block.
+    ASSERT_EQ(schedule.blocks.size(), 1u);
+    EXPECT_FALSE(schedule.blocks[0].texts.nearMoon);
+}
 
 TEST(Schedule, ANightWithoutDarknessHasNoBlocks)
 {

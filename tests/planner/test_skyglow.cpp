@@ -5,6 +5,7 @@
 
 #include "catalogue.h"
 #include "coordinates.h"
+#include "failure.h"
 #include "form.h"
 #include "night.h"
 #include "skyglow.h"
@@ -207,6 +208,37 @@ TEST_F(FormOfSettings, TheTargetsAirmassAndSkyAreWhatThePlanUses)
     EXPECT_EQ(form.text("i_skymag"), "00.00");
     ASSERT_EQ(written.problems.size(), 1u);
     EXPECT_EQ(written.problems.front(), "the Ic sky (-0.06 mag/arcsec2) does not fit the sky field (00.00 to 99.99)");
+}
+
+TEST_F(FormOfSettings, OnTheMoonNothingIsWrittenAndTheTargetFails)
+{
+    TargetSky onTheMoon = workedTarget();
+    onTheMoon.moonSeparationDeg = 0.001;
+    onTheMoon.moon.phaseAngleDeg = 0;
+    const MomentSky moment = momentSky(onTheMoon, skySettings(form, true));
+    EXPECT_TRUE(moment.texts.nearMoon);
+    EXPECT_FALSE(moment.texts.sky[static_cast<std::size_t>(bandIndex(Band::B))]);
+    EXPECT_FALSE(moment.texts.sky[static_cast<std::size_t>(bandIndex(Band::V))]);
+    EXPECT_EQ(moment.written.nearMoon, "too close to the Moon to plan: 0.00 degrees from it, the B sky (-1.12 "
+                                       "mag/arcsec2) is brighter than the brightest sky the field holds (00.00)");
+    // Ic's own dark sky is beyond the field already: the settings, not the
+    // Moon, are what that band's warning is about.
+    ASSERT_EQ(moment.written.problems.size(), 1u);
+    EXPECT_EQ(moment.written.problems.front().rfind("the Ic sky (", 0), 0u);
+
+    const std::string airmass = form.text(kAirmass);
+    try {
+        applyTargetSky(form, onTheMoon, true);
+        ADD_FAILURE() << "planned on the Moon";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.text(), *moment.written.nearMoon);
+    }
+    EXPECT_EQ(form.text(kAirmass), airmass);
+    EXPECT_EQ(form.text("v_skymag"), "21.00");
+    // A few arcseconds away the V sky fits again: 1.73 at 18 arcseconds.
+    onTheMoon.moonSeparationDeg = 0.005;
+    EXPECT_FALSE(momentSky(onTheMoon, skySettings(form, true)).texts.nearMoon);
+    EXPECT_EQ(form.text("v_skymag"), "21.00");
 }
 
 TEST_F(FormOfSettings, WithoutTheMoonOnlyTheAirmassBrightensTheSky)

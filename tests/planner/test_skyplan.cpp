@@ -195,5 +195,28 @@ TEST_F(PlacedPlan, IsThePlanOfTheTypedAirmassAndSky)
     EXPECT_NE(typed("1.06", true).table.bands[v].texts, typed("1.06", false).table.bands[v].texts);
 }
 
+// On the full Moon the sky is brighter than any sky field holds: the target
+// is an error of its own, never planned with the dark sky the form would
+// keep. Without the Moon's light (--no-moon) it is planned.
+TEST_F(PlacedPlan, TooCloseToTheMoonIsAnError)
+{
+    sky.moonSeparationDeg = 0.001;
+    sky.moon.phaseAngleDeg = 0;
+    const PlacedSky onTheMoon{sky, true};
+    const StarFieldPlan placed = planStarField(settings, magnitudes, Overrides{}, PlanRequest{}, &onTheMoon);
+    EXPECT_NE(placed.outcome, PlanOutcome::Planned);
+    EXPECT_FALSE(placed.table.position);
+    ASSERT_EQ(placed.lines.size(), 1u);
+    EXPECT_EQ(placed.lines[0].kind, "error");
+    const std::string& text = placed.lines[0].text;
+    EXPECT_EQ(text.rfind("too close to the Moon to plan: 0.00 degrees from it, the B sky (-", 0), 0u) << text;
+    const std::string end = " mag/arcsec2) is brighter than the brightest sky the field holds (00.00)";
+    ASSERT_GT(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+
+    const PlacedSky dark{sky, false};
+    EXPECT_EQ(planStarField(settings, magnitudes, Overrides{}, PlanRequest{}, &dark).outcome, PlanOutcome::Planned);
+}
+
 }  // namespace
 }  // namespace yux3
