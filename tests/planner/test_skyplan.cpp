@@ -107,6 +107,40 @@ TEST(RunSky, AtAMomentEveryTargetSharesItsMoon)
     EXPECT_TRUE(sky.warnings().empty());
 }
 
+struct DaylightCase {
+    const char* at;
+    const char* warning;  // "" when the moment is dark
+};
+
+class AtInDaylight : public testing::TestWithParam<DaylightCase> {};
+
+// The sky model has no Sun: a moment in daylight or twilight is planned with
+// a dark sky, and the observer is told so.
+TEST_P(AtInDaylight, IsAWarning)
+{
+    SkyRequest request{kLaPalma, parseMoment(GetParam().at), {}, {}, 30, true};
+    const std::vector<std::string> warnings = RunSky(request).warnings();
+    if (*GetParam().warning == 0) {
+        EXPECT_TRUE(warnings.empty());
+        return;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front(), GetParam().warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, AtInDaylight,
+    testing::Values(DaylightCase{"2025-01-16T02:00:00Z", ""},
+                    DaylightCase{"2025-01-15T14:00:00Z",
+                                 "the Sun stands at 39.4 degrees at 2025-01-15T14:00:00Z, above the -18 where "
+                                 "astronomical twilight ends: the sky model has no daylight or twilight, so the sky "
+                                 "is planned as dark"},
+                    // Half an hour after sunset: below the horizon, still in twilight.
+                    DaylightCase{"2025-01-15T19:06:42Z",
+                                 "the Sun stands at -6.9 degrees at 2025-01-15T19:06:42Z, above the -18 where "
+                                 "astronomical twilight ends: the sky model has no daylight or twilight, so the sky "
+                                 "is planned as dark"}));
+
 TEST(RunSky, ANightPlansAtTheBestMoment)
 {
     SkyRequest request{kLaPalma, {}, parseNightDate("2025-01-15"), {}, 30, true};
