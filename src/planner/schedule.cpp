@@ -31,6 +31,10 @@ std::string_view unscheduledText(Unscheduled reason)
         return "no time left";
     case Unscheduled::NoBandPlanned:
         return "no band planned";
+    case Unscheduled::NoDarkTime:
+        return "no dark time in the night";
+    case Unscheduled::AboveAirmass:
+        return "never at or below the airmass limit in the dark time";
     }
     return "no time left";
 }
@@ -263,6 +267,7 @@ private:
         std::vector<std::vector<BandExposures>> plans;
         std::unordered_map<std::string, std::int32_t> byKey;
         bool anyBand = false;
+        bool anyPlanned = false;  // a plan was made, not left out for the Moon
         std::optional<double> usualLength;
     };
 
@@ -296,8 +301,13 @@ private:
         const SkyTexts texts = skyTexts(m_grid.skyAt(t, step), m_grid.targets()[t].sky);
         const auto [it, added] = target.byKey.try_emplace(texts.key(), static_cast<std::int32_t>(target.plans.size()));
         if (added) {
-            target.plans.push_back(observingOrder(m_plan(t, texts), m_grid.options().bandOrder));
+            // Too close to the Moon, the sky is beyond what a plan can be
+            // made with: nothing is planned there, rather than a plan with
+            // the dark sky.
+            target.plans.push_back(texts.nearMoon ? std::vector<BandExposures>{}
+                                                  : observingOrder(m_plan(t, texts), m_grid.options().bandOrder));
             target.anyBand = target.anyBand || !target.plans.back().empty();
+            target.anyPlanned = target.anyPlanned || !texts.nearMoon;
         }
         index = it->second;
         return index;
@@ -410,17 +420,31 @@ private:
                 highest = s;
         }
         if (steps == 0)
-            return Unscheduled::NeverUp;
-        if (m_grid.altitudeDeg(t, highest) < limit)
+            return Unscheduled::NoDarkTime;
+        if (m_grid.altitudeDeg(t, highest) < limit) {
             // Up for less than a step, if at all: no block is that short.
-            return peaksAbove(t, highest, limit) ? Unscheduled::TooLong : Unscheduled::NeverUp;
+            if (peaksAbove(t, highest, limit))
+                return Unscheduled::TooLong;
+            // Name the limit that stops it: above its altitude limit, only
+            // the airmass limit keeps it out.
+            const ScheduleTarget& target = m_grid.targets()[t];
+            const double altitudeLimit =
+                std::max(target.minAltitudeDeg.value_or(m_grid.options().minAltitudeDeg), kDefaultLowestAltitudeDeg);
+            return altitudeLimit < limit &&
+                           (m_grid.altitudeDeg(t, highest) >= altitudeLimit || peaksAbove(t, highest, altitudeLimit))
+                       ? Unscheduled::AboveAirmass
+                       : Unscheduled::NeverUp;
+        }
         if (!observable)
             return Unscheduled::NearMoon;
         // Alone in the night, would its block fit anywhere?
         for (std::size_t s = 0; s + 1 < steps; ++s)
             if (fitAt(t, s))
                 return Unscheduled::NoTimeLeft;
-        return m_targets[t].anyBand ? Unscheduled::TooLong : Unscheduled::NoBandPlanned;
+        if (m_targets[t].anyBand)
+            return Unscheduled::TooLong;
+        return m_targets[t].anyPlanned || m_targets[t].plans.empty() ? Unscheduled::NoBandPlanned
+                                                                     : Unscheduled::NearMoon;
     }
 
     // Whether the target, highest at step among the steps, rises above limit

@@ -142,11 +142,13 @@ struct Block {
 };
 
 enum class Unscheduled {
-    NeverUp,        // never above its limit in the dark time
+    NeverUp,        // never above its altitude limit in the dark time
     NearMoon,       // above its limit only while too close to the Moon
     TooLong,        // its block is longer than any time it is observable
     NoTimeLeft,     // it would fit, but other blocks took the time
     NoBandPlanned,  // no plan had any band
+    NoDarkTime,     // the night has no dark time at all
+    AboveAirmass,   // above its altitude limit in the dark time, but never at or below the airmass limit
 };
 
 std::string_view unscheduledText(Unscheduled reason);

@@ -6,13 +6,16 @@
 
 #include "catalogue.h"
 #include "mask.h"
+#include "night.h"
 #include "numtext.h"
 
 namespace yux3 {
 namespace {
 
-// Below 10 degrees the scattering function's Mie term is replaced by the
-// aureole's rho^-2 law, as the model prescribes.
+// Below 10 degrees the scattering function's Mie (aerosol) term is replaced
+// by the aureole's rho^-2 law, as the model prescribes; the Rayleigh term
+// (the air's own scattering) stays, so the sky does not darken towards the
+// Moon where the two laws meet.
 constexpr double kAureoleDeg = 10;
 
 double extinctionFactor(double extinction, double airmass)
@@ -22,10 +25,10 @@ double extinctionFactor(double extinction, double airmass)
 
 double scattering(double rhoDeg)
 {
-    if (rhoDeg < kAureoleDeg)
-        return 6.2e7 / (rhoDeg * rhoDeg);
     const double c = std::cos(rhoDeg * ERFA_DD2R);
-    return std::pow(10.0, 5.36) * (1.06 + c * c) + std::pow(10.0, 6.15 - rhoDeg / 40);
+    const double rayleigh = std::pow(10.0, 5.36) * (1.06 + c * c);
+    const double mie = rhoDeg < kAureoleDeg ? 6.2e7 / (rhoDeg * rhoDeg) : std::pow(10.0, 6.15 - rhoDeg / 40);
+    return rayleigh + mie;
 }
 
 // The Moon's illuminance at the mean distance, in the model's units.
@@ -79,7 +82,9 @@ double darkSky(double zenithNl, double extinction, double zenithDistanceDeg)
 
 double moonlight(const MoonGeometry& moon, double extinction, double zenithDistanceDeg, double colourMag)
 {
-    if (moon.zenithDistanceDeg >= 90)
+    // The Moon lights the sky from the moment it rises: the horizon of its
+    // rise and set, where its upper limb shows through the refraction.
+    if (moon.zenithDistanceDeg > 90 - kRiseAltitudeDeg)
         return 0;
     const double distanceScale =
         moon.distanceKm > 0 ? (kMeanMoonDistanceKm / moon.distanceKm) * (kMeanMoonDistanceKm / moon.distanceKm) : 1;

@@ -37,7 +37,7 @@ double darkSky(double zenithNl, double extinction, double zenithDistanceDeg);
 
 // The moonlight scattered towards a target at zenith distance z, in a band
 // of extinction k and Moon colour colourMag. 0 with the Moon below the
-// horizon.
+// horizon its rise and set are found at (kRiseAltitudeDeg).
 double moonlight(const MoonGeometry& moon, double extinction, double zenithDistanceDeg, double colourMag = 0);
 
 // A band's sky at a target: the settings' dark zenith sky (magnitude)

@@ -40,9 +40,21 @@ std::vector<std::string> RunSky::warnings() const
 {
     if (m_night)
         return m_night->warnings();
-    if (m_moment && m_moment->dubiousYear())
-        return {dubiousYearWarning(isoText(m_moment->time()))};
-    return {};
+    std::vector<std::string> texts;
+    if (!m_moment)
+        return texts;
+    // The sky model has neither daylight nor twilight: a moment when the Sun
+    // is above the end of the twilight would be planned with a dark sky.
+    const double sun = m_moment->sun().altitudeDeg;
+    const Twilight twilight = m_request.nightOptions.twilight;
+    if (sun >= twilightAltitudeDeg(twilight))
+        texts.push_back("the Sun stands at " + formatFixed(static_cast<long double>(sun), 1) + " degrees at " +
+                        isoText(m_moment->time()) + ", above the " + degreesText(twilightAltitudeDeg(twilight)) +
+                        " where " + std::string(twilightName(twilight)) +
+                        " twilight ends: the sky model has no daylight or twilight, so the sky is planned as dark");
+    if (m_moment->dubiousYear())
+        texts.push_back(dubiousYearWarning(isoText(m_moment->time())));
+    return texts;
 }
 
 Placement RunSky::place(const std::string& name, const Equatorial& target) const

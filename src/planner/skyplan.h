@@ -58,7 +58,8 @@ public:
     // The night, with --night.
     const Night* night() const { return m_night.get(); }
     // What the observer is told once per run: a night without darkness, a
-    // year past the known leap seconds.
+    // moment (--at) in daylight or twilight, a year past the known leap
+    // seconds.
     std::vector<std::string> warnings() const;
 
     Placement place(const std::string& name, const Equatorial& target) const;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "catalogue.h"
+#include "failure.h"
 #include "form.h"
 #include "numtext.h"
 
@@ -35,6 +36,8 @@ std::string SkyTexts::key() const
         text += '|';
         text += band ? *band : "-";
     }
+    if (nearMoon)
+        text += "|moon";
     return text;
 }
 
@@ -56,8 +59,20 @@ MomentSky momentSky(const TargetSky& sky, const SkySettings& settings)
         }
         const std::string value =
             std::isfinite(magnitude) ? formatFixed(static_cast<long double>(magnitude), 2) : "no number";
-        moment.written.problems.push_back("the " + std::string(bandLabel(band)) + " sky (" + value +
-                                          " mag/arcsec2) does not fit the sky field (00.00 to 99.99)");
+        const std::string what = "the " + std::string(bandLabel(band)) + " sky (" + value + " mag/arcsec2)";
+        const bool darkFits = skyFieldText(band, skyMagnitudeAt(sky, band, *settings.darkZenithMagnitude[index],
+                                                                *settings.extinction[index], false))
+                                  .has_value();
+        if (settings.withMoon && darkFits) {
+            if (!moment.written.nearMoon)
+                moment.written.nearMoon = "too close to the Moon to plan: " +
+                                          formatFixed(static_cast<long double>(sky.moonSeparationDeg), 2) +
+                                          " degrees from it, " + what +
+                                          " is brighter than the brightest sky the field holds (00.00)";
+            moment.texts.nearMoon = true;
+            continue;
+        }
+        moment.written.problems.push_back(what + " does not fit the sky field (00.00 to 99.99)");
     }
     return moment;
 }
@@ -79,6 +94,8 @@ void applySkyTexts(Form& form, const SkyTexts& texts)
 FormSky applyTargetSky(Form& form, const TargetSky& sky, bool withMoon)
 {
     MomentSky moment = momentSky(sky, skySettings(form, withMoon));
+    if (moment.written.nearMoon)
+        throw Failure(*moment.written.nearMoon);
     applySkyTexts(form, moment.texts);
     return std::move(moment.written);
 }

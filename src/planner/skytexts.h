@@ -31,6 +31,9 @@ struct SkyTexts {
     // By band index, the sky field's text; nothing where it is not written:
     // no settings for the band, U, or a sky brighter than the field holds.
     std::array<std::optional<std::string>, 5> sky;
+    // The Moon makes a band's sky brighter than its field holds while the
+    // dark sky fits: the target is too close to the Moon to plan at all.
+    bool nearMoon = false;
 
     // All the texts in one string, for keeping plans by.
     std::string key() const;
@@ -43,13 +46,17 @@ struct FormSky {
     // does not read its fields.
     std::array<std::optional<double>, 5> magnitudes;
     std::vector<std::string> problems;  // why a band's sky was not written
+    // Why the target cannot be planned with the Moon where it is (see
+    // SkyTexts::nearMoon).
+    std::optional<std::string> nearMoon;
 };
 
 // The sky of a target at a moment as a plan takes it: the airmass and each
 // band's sky text, with the magnitudes they hold. A band whose extinction or
 // dark sky is no number gets no text (the form keeps its own, for Compute
 // to report as it always does); so does a sky brighter than the field can
-// hold, which is said in problems. The target must be up.
+// hold, which is said in problems, or in nearMoon when the Moon's light is
+// what puts it beyond the field. The target must be up.
 struct MomentSky {
     SkyTexts texts;
     FormSky written;
@@ -64,7 +71,9 @@ SkyTexts skyTexts(const TargetSky& sky, const SkySettings& settings);
 void applySkyTexts(Form& form, const SkyTexts& texts);
 
 // Writes the target's sky, read from the form's own settings, into the
-// form: what the plan is computed with.
+// form: what the plan is computed with. A target too close to the Moon to
+// plan is a Failure, and nothing is written: a plan with the dark sky there
+// would be a plan for a sky it does not have.
 FormSky applyTargetSky(Form& form, const TargetSky& sky, bool withMoon);
 
 }  // namespace yux3

@@ -36,12 +36,23 @@ struct Frame {
 };
 
 // Colours apart from each other and from the greys of the Moon and the sky.
+const QColor kTrackColours[] = {QColor(31, 119, 180),  QColor(214, 39, 40),   QColor(44, 160, 44),
+                                QColor(255, 127, 14),  QColor(148, 103, 189), QColor(140, 86, 75),
+                                QColor(227, 119, 194), QColor(188, 189, 34),  QColor(23, 190, 207)};
+
 QColor trackColour(std::size_t index)
 {
-    static const QColor colours[] = {QColor(31, 119, 180),  QColor(214, 39, 40),   QColor(44, 160, 44),
-                                     QColor(255, 127, 14),  QColor(148, 103, 189), QColor(140, 86, 75),
-                                     QColor(227, 119, 194), QColor(188, 189, 34),  QColor(23, 190, 207)};
-    return colours[index % std::size(colours)];
+    return kTrackColours[index % std::size(kTrackColours)];
+}
+
+// A target's line: once the colours are used up, the next round of targets
+// takes them again with another dash, so that no two of the targets the
+// legend can name look alike (nine colours by five dashes).
+QPen trackPen(std::size_t index)
+{
+    static const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine};
+    return QPen(trackColour(index), 2, dashes[(index / std::size(kTrackColours)) % std::size(dashes)]);
 }
 
 QString clock(double seconds)
@@ -163,7 +174,7 @@ void paintNight(QPainter& p, const NightPlotData& data)
     bool blocksDrawn = false;
     for (std::size_t i = 0; i < data.targets.size(); ++i) {
         const AltitudeTrack& track = data.targets[i];
-        p.setPen(QPen(trackColour(i), 2));
+        p.setPen(trackPen(i));
         p.drawPolyline(line(f, data.times, track.altitudesDeg));
         if (track.blockStart && track.blockEnd) {
             const QPolygonF block = piece(f, data.times, track.altitudesDeg, *track.blockStart, *track.blockEnd);
@@ -195,7 +206,7 @@ void paintNight(QPainter& p, const NightPlotData& data)
     const std::size_t targetRows = kLegendRows - fixedRows;
     const std::size_t named = data.targets.size() <= targetRows ? data.targets.size() : targetRows - 1;
     for (std::size_t i = 0; i < named; ++i)
-        entry(QPen(trackColour(i), 2), shownText(data.targets[i].name));
+        entry(trackPen(i), shownText(data.targets[i].name));
     if (named < data.targets.size())
         entry(std::nullopt, QStringLiteral("\u2026 and %1 more").arg(data.targets.size() - named));
     entry(moonPen, QStringLiteral("Moon"));

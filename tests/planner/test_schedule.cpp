@@ -2,6 +2,8 @@
 // constraints every schedule keeps.
 #include <gtest/gtest.h>
 
+#include <erfa.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -287,6 +289,7 @@ struct ReasonCase {
     std::optional<double> moonSeparationDeg;
     Unscheduled reason;
     const char* text;
+    std::optional<double> maxAirmass = std::nullopt;
 };
 
 class UnscheduledReasons : public testing::TestWithParam<ReasonCase> {};
@@ -301,6 +304,7 @@ TEST_P(UnscheduledReasons, AreTold)
         target.place = equatorial(c.raHours, c.decDeg);
     ScheduleOptions options;
     options.moonSeparationDeg = c.moonSeparationDeg;
+    options.maxAirmass = c.maxAirmass;
     const Schedule schedule = scheduleNight(night, targets, options, [&](std::size_t, const SkyTexts&) {
         return c.count == 0 ? std::vector<BandExposures>{} : std::vector<BandExposures>{{Band::V, c.count, 60}};
     });
@@ -318,6 +322,13 @@ INSTANTIATE_TEST_SUITE_P(
         // It culminates 15 degrees high.
         ReasonCase{"NeverUp", "2000-01-01", 3, -75, 100, 1, std::nullopt, Unscheduled::NeverUp,
                    "never above the limit in the dark time"},
+        // It culminates 32 degrees high: above its 30 degrees, but airmass
+        // 1.8 lies at 33.6 degrees.
+        ReasonCase{"AirmassLimit", "2000-01-01", 3, -58, 10, 1, std::nullopt, Unscheduled::AboveAirmass,
+                   "never at or below the airmass limit in the dark time", 1.8},
+        // Below 30 degrees whatever the airmass limit: the altitude stops it.
+        ReasonCase{"AltitudeBeforeAirmass", "2000-01-01", 3, -75, 10, 1, std::nullopt, Unscheduled::NeverUp,
+                   "never above the limit in the dark time", 1.8},
         // Below 30 degrees about 20 minutes after dusk, until the next day.
         ReasonCase{"TooLong", "2000-01-01", 22.4, 0, 100, 1, std::nullopt, Unscheduled::TooLong,
                    "block longer than the time it is up"},
@@ -333,6 +344,69 @@ INSTANTIATE_TEST_SUITE_P(
                    "too close to the Moon whenever above the limit"}),
     [](const testing::TestParamInfo<ReasonCase>& p) { return std::string(p.param.name); });
 
+// The ICRS place of a star that stands where the Moon does at a moment, as
+// the site sees it: the Moon's observed place taken back through the
+// moment's astrometry.
+Equatorial onTheMoon(const Site& site, const SkyMoment& moment)
+{
+    eraASTROM astrom{};
+    double eo = 0;
+    eraApco13(moment.time().day, moment.time().fraction, 0, site.longitudeDeg * kPi / 180, site.latitudeDeg * kPi / 180,
+              site.heightM, 0, 0, 0, 0, 0, 0.55, &astrom, &eo);
+    const Horizontal moon = moment.moon().horizontal;
+    double ri = 0;
+    double di = 0;
+    eraAtoiq("A", moon.azimuthDeg * kPi / 180, (90 - moon.altitudeDeg) * kPi / 180, &astrom, &ri, &di);
+    Equatorial place;
+    eraAticq(ri, di, &astrom, &place.raRad, &place.decRad);
+    return place;
+}
+
+// A target behind the full Moon for a moment of the night: where the Moon
+// lights its sky beyond what a sky field holds nothing is planned, so no
+// plan is ever made with the dark sky the form would otherwise keep. The
+// moment is the one of the night's tenth-minute steps where the Moon
+// passes the meridian, where the target (there with it) stands highest: the
+// scheduler plans there first, for the target's usual block length.
+TEST(Schedule, NoPlanWhereTheMoonOutshinesTheSkyField)
+{
+    const Site site{0, 0, 0};
+    const Night night(site, parseNightDate("2000-01-20"));
+    Form settings;
+    test::loadWorkedExample(settings);
+    std::vector<ScheduleTarget> targets(1);
+    targets[0].place = equatorial(8.15, 20);
+    targets[0].sky = skySettings(settings, true);
+    const SkyGrid probe(night, targets, {});
+    std::size_t meridian = 0;
+    for (std::size_t s = 0; s < probe.size(); s += 10)
+        if (std::fabs(probe.moment(s).moon().horizontal.hourAngleRad) <
+            std::fabs(probe.moment(meridian).moon().horizontal.hourAngleRad))
+            meridian = s;
+    targets[0].place = onTheMoon(site, probe.moment(meridian));
+
+    const SkyGrid grid(night, targets, {});
+    const SkyTexts behind = skyTexts(grid.skyAt(0, meridian), targets[0].sky);
+    ASSERT_LT(grid.skyAt(0, meridian).moonSeparationDeg, 1e-3);
+    EXPECT_TRUE(behind.nearMoon);
+    EXPECT_EQ(behind.key().substr(behind.key().size() - 5), "|moon");
+
+    std::vector<SkyTexts> planned;
+    const Schedule schedule = scheduleNight(grid, [&](std::size_t, const SkyTexts& texts) {
+        planned.push_back(texts);
+        return std::vector<BandExposures>{{Band::V, 10, 60}};
+    });
+    ASSERT_FALSE(planned.empty());
+    for (const SkyTexts& texts : planned) {
+        EXPECT_FALSE(texts.nearMoon);
+        for (Band band : kComputedBands)
+            EXPECT_TRUE(texts.sky[static_cast<std::size_t>(bandIndex(band))]) << texts.key();
+    }
+    // A minute away the sky fits again: the target gets its block.
+    ASSERT_EQ(schedule.blocks.size(), 1u);
+    EXPECT_FALSE(schedule.blocks[0].texts.nearMoon);
+}
+
 TEST(Schedule, ANightWithoutDarknessHasNoBlocks)
 {
     const Night night(Site{55, 10, 0}, parseNightDate("2024-06-21"));
@@ -341,7 +415,8 @@ TEST(Schedule, ANightWithoutDarknessHasNoBlocks)
     const Schedule schedule = scheduleNight(night, targets, {}, fixedPlan(1, 1));
     EXPECT_TRUE(schedule.blocks.empty());
     ASSERT_EQ(schedule.unscheduled.size(), 1u);
-    EXPECT_EQ(schedule.unscheduled[0].reason, Unscheduled::NeverUp);
+    EXPECT_EQ(schedule.unscheduled[0].reason, Unscheduled::NoDarkTime);
+    EXPECT_EQ(unscheduledText(schedule.unscheduled[0].reason), "no dark time in the night");
     EXPECT_EQ(schedule.totals.darkS, 0);
     EXPECT_EQ(schedule.totals.idleS, 0);
 }
@@ -529,19 +604,34 @@ TEST_P(RandomNights, NoBlockBreaksAConstraint)
     std::vector<std::size_t> neverUp;
     for (const UnscheduledTarget& u : schedule.unscheduled) {
         ++seen[u.target];
-        if (u.reason == Unscheduled::NeverUp)
+        if (u.reason == Unscheduled::NeverUp || u.reason == Unscheduled::AboveAirmass)
             neverUp.push_back(u.target);
         if (u.reason == Unscheduled::NoBandPlanned) {
             EXPECT_EQ(u.target % 11, 5u);
         }
     }
+    // The limit named is the one that stops it: the altitude limit is never
+    // reached by a target "never above" it, and is by one the airmass stops.
+    std::vector<double> highest(n.targets.size(), -90);
     if (facts.hasDarkness() && !neverUp.empty())
         for (double s = 0; s <= facts.darkHours * 3600; s += 30) {
             const SkyMoment moment(n.site, addSeconds(*facts.darkStart, s));
-            for (std::size_t t : neverUp)
-                EXPECT_FALSE(keeps(t, moment.place(n.targets[t].place).altitudeDeg, 0))
-                    << "target " << t << " is up at " << isoText(moment.time());
+            for (std::size_t t : neverUp) {
+                const double altitude = moment.place(n.targets[t].place).altitudeDeg;
+                highest[t] = std::max(highest[t], altitude);
+                EXPECT_FALSE(keeps(t, altitude, 0)) << "target " << t << " is up at " << isoText(moment.time());
+            }
         }
+    for (const UnscheduledTarget& u : schedule.unscheduled) {
+        const double altitudeLimit = std::max(limit(u.target), kDefaultLowestAltitudeDeg);
+        if (u.reason == Unscheduled::NeverUp) {
+            EXPECT_LT(highest[u.target], altitudeLimit + 0.01) << "target " << u.target;
+        }
+        if (u.reason == Unscheduled::AboveAirmass) {
+            EXPECT_TRUE(n.options.maxAirmass);
+            EXPECT_GE(highest[u.target], altitudeLimit - 0.01) << "target " << u.target;
+        }
+    }
     for (std::size_t t = 0; t < seen.size(); ++t)
         EXPECT_EQ(seen[t], 1) << "target " << t;
     EXPECT_EQ(schedule.totals.scheduled, schedule.blocks.size());

@@ -5,7 +5,9 @@
 
 #include "catalogue.h"
 #include "coordinates.h"
+#include "failure.h"
 #include "form.h"
+#include "night.h"
 #include "skyglow.h"
 #include "skytexts.h"
 #include "targetsky.h"
@@ -28,20 +30,60 @@ TEST(Moonlight, TheWorkedExample)
     EXPECT_NEAR(moonlight(MoonGeometry{50, 70, 45, kMeanMoonDistanceKm / 2}, 0.15, 20), 4 * b, 1e-9);
 }
 
-TEST(Moonlight, NoneWithTheMoonDown)
+struct HorizonCase {
+    double moonZenithDistanceDeg;
+    bool lights;
+};
+
+class MoonHorizon : public testing::TestWithParam<HorizonCase> {};
+
+// The Moon lights the sky from the altitude its rise is found at, -0.8333
+// degrees, not from 0: the printed moonrise and the moonlight agree.
+TEST_P(MoonHorizon, LightsFromMoonriseToMoonset)
 {
-    EXPECT_EQ(moonlight(MoonGeometry{50, 95, 45, 0}, 0.15, 20), 0);
+    const double light = moonlight(MoonGeometry{50, GetParam().moonZenithDistanceDeg, 45, 0}, 0.15, 20);
+    EXPECT_EQ(light > 0, GetParam().lights) << light;
+    EXPECT_EQ(GetParam().moonZenithDistanceDeg <= 90 - kRiseAltitudeDeg, GetParam().lights);
 }
+
+INSTANTIATE_TEST_SUITE_P(Altitudes, MoonHorizon,
+                         testing::Values(HorizonCase{89.9, true}, HorizonCase{90, true}, HorizonCase{90.5, true},
+                                         HorizonCase{90.83, true}, HorizonCase{90.84, false}, HorizonCase{91, false},
+                                         HorizonCase{95, false}));
 
 TEST(Moonlight, TheAureoleCloseToTheMoon)
 {
-    // Within 10 degrees the scattering follows 6.2e7 / rho^2: halving rho
-    // quadruples the light.
+    // Within 10 degrees the aerosol term follows 6.2e7 / rho^2 while the air's
+    // Rayleigh term (4.7e5 near the Moon) stays: from 8 to 4 degrees the
+    // light grows 3.03 times, not the 4 of the aureole alone.
     const double at8 = moonlight(MoonGeometry{8, 70, 45, 0}, 0.15, 20);
     const double at4 = moonlight(MoonGeometry{4, 70, 45, 0}, 0.15, 20);
-    EXPECT_NEAR(at4 / at8, 4, 1e-9);
+    EXPECT_NEAR(at4 / at8, 3.02584, 1e-4);
     EXPECT_GT(at8, moonlight(kWorkedMoon, 0.15, 20));
 }
+
+struct AureoleEdgeCase {
+    double separationDeg;
+    double sky;  // V on a 21.0 sky at z = 20, the worked example's Moon
+};
+
+class AureoleEdge : public testing::TestWithParam<AureoleEdgeCase> {};
+
+// Where the aureole's law meets the exponential the sky steps by the model's
+// own 0.14 mag, not by the 0.66 of a law that also drops the Rayleigh term.
+TEST_P(AureoleEdge, TheSkyHardlyStepsAtTenDegrees)
+{
+    const AureoleEdgeCase& c = GetParam();
+    const double sky = bandSkyMagnitude(Band::V, 21.0, 0.15, 20, MoonGeometry{c.separationDeg, 70, 45, 0});
+    EXPECT_NEAR(sky, c.sky, 0.001);
+    const double inside = bandSkyMagnitude(Band::V, 21.0, 0.15, 20, MoonGeometry{9.99, 70, 45, 0});
+    const double outside = bandSkyMagnitude(Band::V, 21.0, 0.15, 20, MoonGeometry{10.01, 70, 45, 0});
+    EXPECT_LT(std::fabs(inside - outside), 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherSide, AureoleEdge,
+                         testing::Values(AureoleEdgeCase{9.99, 18.6722}, AureoleEdgeCase{10.01, 18.5306},
+                                         AureoleEdgeCase{9, 18.5517}));
 
 TEST(SkyUnits, MagnitudesAndNanolamberts)
 {
@@ -166,6 +208,37 @@ TEST_F(FormOfSettings, TheTargetsAirmassAndSkyAreWhatThePlanUses)
     EXPECT_EQ(form.text("i_skymag"), "00.00");
     ASSERT_EQ(written.problems.size(), 1u);
     EXPECT_EQ(written.problems.front(), "the Ic sky (-0.06 mag/arcsec2) does not fit the sky field (00.00 to 99.99)");
+}
+
+TEST_F(FormOfSettings, OnTheMoonNothingIsWrittenAndTheTargetFails)
+{
+    TargetSky onTheMoon = workedTarget();
+    onTheMoon.moonSeparationDeg = 0.001;
+    onTheMoon.moon.phaseAngleDeg = 0;
+    const MomentSky moment = momentSky(onTheMoon, skySettings(form, true));
+    EXPECT_TRUE(moment.texts.nearMoon);
+    EXPECT_FALSE(moment.texts.sky[static_cast<std::size_t>(bandIndex(Band::B))]);
+    EXPECT_FALSE(moment.texts.sky[static_cast<std::size_t>(bandIndex(Band::V))]);
+    EXPECT_EQ(moment.written.nearMoon, "too close to the Moon to plan: 0.00 degrees from it, the B sky (-1.12 "
+                                       "mag/arcsec2) is brighter than the brightest sky the field holds (00.00)");
+    // Ic's own dark sky is beyond the field already: the settings, not the
+    // Moon, are what that band's warning is about.
+    ASSERT_EQ(moment.written.problems.size(), 1u);
+    EXPECT_EQ(moment.written.problems.front().rfind("the Ic sky (", 0), 0u);
+
+    const std::string airmass = form.text(kAirmass);
+    try {
+        applyTargetSky(form, onTheMoon, true);
+        ADD_FAILURE() << "planned on the Moon";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.text(), *moment.written.nearMoon);
+    }
+    EXPECT_EQ(form.text(kAirmass), airmass);
+    EXPECT_EQ(form.text("v_skymag"), "21.00");
+    // A few arcseconds away the V sky fits again: 1.73 at 18 arcseconds.
+    onTheMoon.moonSeparationDeg = 0.005;
+    EXPECT_FALSE(momentSky(onTheMoon, skySettings(form, true)).texts.nearMoon);
+    EXPECT_EQ(form.text("v_skymag"), "21.00");
 }
 
 TEST_F(FormOfSettings, WithoutTheMoonOnlyTheAirmassBrightensTheSky)

@@ -107,6 +107,40 @@ TEST(RunSky, AtAMomentEveryTargetSharesItsMoon)
     EXPECT_TRUE(sky.warnings().empty());
 }
 
+struct DaylightCase {
+    const char* at;
+    const char* warning;  // "" when the moment is dark
+};
+
+class AtInDaylight : public testing::TestWithParam<DaylightCase> {};
+
+// The sky model has no Sun: a moment in daylight or twilight is planned with
+// a dark sky, and the observer is told so.
+TEST_P(AtInDaylight, IsAWarning)
+{
+    SkyRequest request{kLaPalma, parseMoment(GetParam().at), {}, {}, 30, true};
+    const std::vector<std::string> warnings = RunSky(request).warnings();
+    if (*GetParam().warning == 0) {
+        EXPECT_TRUE(warnings.empty());
+        return;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front(), GetParam().warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, AtInDaylight,
+    testing::Values(DaylightCase{"2025-01-16T02:00:00Z", ""},
+                    DaylightCase{"2025-01-15T14:00:00Z",
+                                 "the Sun stands at 39.4 degrees at 2025-01-15T14:00:00Z, above the -18 where "
+                                 "astronomical twilight ends: the sky model has no daylight or twilight, so the sky "
+                                 "is planned as dark"},
+                    // Half an hour after sunset: below the horizon, still in twilight.
+                    DaylightCase{"2025-01-15T19:06:42Z",
+                                 "the Sun stands at -6.9 degrees at 2025-01-15T19:06:42Z, above the -18 where "
+                                 "astronomical twilight ends: the sky model has no daylight or twilight, so the sky "
+                                 "is planned as dark"}));
+
 TEST(RunSky, ANightPlansAtTheBestMoment)
 {
     SkyRequest request{kLaPalma, {}, parseNightDate("2025-01-15"), {}, 30, true};
@@ -193,6 +227,29 @@ TEST_F(PlacedPlan, IsThePlanOfTheTypedAirmassAndSky)
     // The Moon makes a difference the plan shows.
     const std::size_t v = static_cast<std::size_t>(bandIndex(Band::V));
     EXPECT_NE(typed("1.06", true).table.bands[v].texts, typed("1.06", false).table.bands[v].texts);
+}
+
+// On the full Moon the sky is brighter than any sky field holds: the target
+// is an error of its own, never planned with the dark sky the form would
+// keep. Without the Moon's light (--no-moon) it is planned.
+TEST_F(PlacedPlan, TooCloseToTheMoonIsAnError)
+{
+    sky.moonSeparationDeg = 0.001;
+    sky.moon.phaseAngleDeg = 0;
+    const PlacedSky onTheMoon{sky, true};
+    const StarFieldPlan placed = planStarField(settings, magnitudes, Overrides{}, PlanRequest{}, &onTheMoon);
+    EXPECT_NE(placed.outcome, PlanOutcome::Planned);
+    EXPECT_FALSE(placed.table.position);
+    ASSERT_EQ(placed.lines.size(), 1u);
+    EXPECT_EQ(placed.lines[0].kind, "error");
+    const std::string& text = placed.lines[0].text;
+    EXPECT_EQ(text.rfind("too close to the Moon to plan: 0.00 degrees from it, the B sky (-", 0), 0u) << text;
+    const std::string end = " mag/arcsec2) is brighter than the brightest sky the field holds (00.00)";
+    ASSERT_GT(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+
+    const PlacedSky dark{sky, false};
+    EXPECT_EQ(planStarField(settings, magnitudes, Overrides{}, PlanRequest{}, &dark).outcome, PlanOutcome::Planned);
 }
 
 }  // namespace

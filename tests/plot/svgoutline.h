@@ -24,6 +24,7 @@ namespace yux3::plot::test {
 struct SvgPolyline {
     QString stroke;  // as the SVG spells it, "#1f77b4"
     double width = 1;
+    QString dashes;  // stroke-dasharray as written; empty for a solid line
     QList<QPointF> points;
 };
 
@@ -41,6 +42,7 @@ struct SvgOutline {
 struct SvgContext {
     QString stroke;
     double width = 1;
+    QString dashes;
     QTransform transform;
 };
 
@@ -51,6 +53,8 @@ inline SvgContext inner(const SvgContext& outer, const QXmlStreamAttributes& att
         context.stroke = attributes.value(QStringLiteral("stroke")).toString();
     if (attributes.hasAttribute(QStringLiteral("stroke-width")))
         context.width = attributes.value(QStringLiteral("stroke-width")).toDouble();
+    if (attributes.hasAttribute(QStringLiteral("stroke-dasharray")))
+        context.dashes = attributes.value(QStringLiteral("stroke-dasharray")).toString();
     static const QRegularExpression matrix(QStringLiteral("matrix\\(([^)]*)\\)"));
     const QRegularExpressionMatch match = matrix.match(attributes.value(QStringLiteral("transform")));
     if (match.hasMatch()) {
@@ -83,7 +87,7 @@ inline SvgOutline outline(const std::string& svg)
                 if (box.size() == 4)
                     result.viewBox = QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble());
             } else if (xml.name() == QStringLiteral("polyline")) {
-                SvgPolyline polyline{context.stroke, context.width, {}};
+                SvgPolyline polyline{context.stroke, context.width, context.dashes, {}};
                 const QStringList points =
                     attributes.value(QStringLiteral("points")).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
                 for (const QString& point : points) {

@@ -90,6 +90,31 @@ TEST_F(NightPlot, SvgHoldsALinePerTargetAndTheMoonWithTheirLegend)
         EXPECT_TRUE(got.texts.contains(QString::fromUtf8(text))) << text;
 }
 
+// Past the palette's end the colours come again with another dash: of as
+// many targets as the legend names, no two lines look alike, nor any like
+// the Moon's.
+TEST_F(NightPlot, NoTwoTargetsLookAlike)
+{
+    NightPlotData data = twoTargets();
+    data.targets.resize(22, data.targets.front());
+    for (std::size_t i = 0; i < data.targets.size(); ++i)
+        data.targets[i].name = "T" + std::to_string(i + 1);
+    const std::optional<std::string> svg = renderNightPlot(data, "x.svg");
+    ASSERT_TRUE(svg);
+    const SvgOutline got = outline(*svg);
+    ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+    const std::vector<test::SvgPolyline> lines = nightLines(got, data.times.size());
+    ASSERT_EQ(lines.size(), data.targets.size() + 1);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = i + 1; j < lines.size(); ++j)
+            EXPECT_FALSE(lines[i].stroke == lines[j].stroke && lines[i].dashes == lines[j].dashes)
+                << "lines " << i << " and " << j << ": " << lines[i].stroke.toStdString() << " "
+                << lines[i].dashes.toStdString();
+    // The first round stays solid, as a short list has always been drawn.
+    EXPECT_TRUE(lines[1].dashes.isEmpty() || lines[1].dashes == QStringLiteral("none"))
+        << lines[1].dashes.toStdString();
+}
+
 TEST_F(NightPlot, PngIsDrawnWithoutADisplay)
 {
     const std::optional<std::string> png = renderNightPlot(twoTargets(), "out/night.PNG");
