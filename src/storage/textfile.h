@@ -102,8 +102,9 @@ std::string joinLines(const std::vector<std::string>& lines);
 // folder), so a crash leaves nothing behind; it gets a hidden name
 // ".yux3-<random>-<name>" only for the moment before the rename, and holds
 // a lock on it until then, which ends with its process. Every save removes
-// the hidden files of its target that nobody holds a lock on: those of a
-// save that was killed on the way; a running save's file stays. A file
+// the hidden files of its folder that nobody holds a lock on, whichever file
+// they were for: those of saves that were killed on the way; a running
+// save's file stays. A file
 // system without unnamed files gets that hidden file from the start, and it
 // is removed on failure. When it cannot be removed the failure says so: its
 // text is the failure's own text followed by ". The temporary file <path>
