@@ -451,10 +451,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "{H}\"cr\rlf\nboth\r\nend\"{W}\r\nb,x\n",
                  {"cr\rlf\nboth\r\nend"},
                  "@:6: error: the row has 2 cells, the header 11\n"},
+        // a row past the line cap is an error of its own; the rows after it are planned
         ListCase{"LinePastTheCap",
                  "{H}a{W}\n" + std::string(70000, 'x') + "\nb{W}\n",
-                 {"a"},
-                 "@:3: error: Line too long.\n"},
+                 {"a", "b"},
+                 "@:3: error: the row is longer than 65536 bytes\n"},
         // a quoted cell holds commas, doubled quotes and line ends; the
         // next row's line is counted past them
         ListCase{"QuotedCells",
