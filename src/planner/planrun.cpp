@@ -223,8 +223,9 @@ private:
         {
             HeldLines held(m_questions, name);
             const Outcome opened = runStep(m_questions, [&] {
+                // A pipe given by name (a shell's <(...)) is read as "-" is.
                 if (path != "-")
-                    file.emplace(path);
+                    file.emplace(path, Pipes::Read);
             });
             if (opened != Outcome::Done) {
                 listFailed(held, name, std::nullopt);

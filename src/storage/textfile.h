@@ -55,10 +55,19 @@ std::string currentFolder();
 // True when path names an existing file; a folder does not count.
 bool fileExists(const std::string& path);
 
+// What a read takes besides regular files. A stream of bytes read as it
+// comes (a target list) may also come through a pipe given by name: a
+// shell's process substitution (/dev/fd/N) or a named pipe, read as
+// standard input is, from what its writer writes; one that has no writer
+// when it is opened reads as empty. Everything else is read whole from a
+// regular file only.
+enum class Pipes { Refused, Read };
+
 // Opens path for reading with the checks of every read (a regular file
-// only, also behind a link; never waiting on the open) and returns its
-// descriptor, which the caller closes. Throws FileFailure.
-int openForReading(const std::string& path);
+// only, or a pipe where pipes are read; also behind a link; never waiting
+// on the open) and returns its descriptor, which the caller closes. Throws
+// FileFailure.
+int openForReading(const std::string& path, Pipes pipes = Pipes::Refused);
 
 // Reads a text file line by line. The file is open from construction to
 // close() or destruction, shared for reading. Opening never waits: anything

@@ -406,6 +406,23 @@ TEST_F(Planner, ListsAndStarFieldFilesMixInTheirOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", path("worked.yux"), "a", "b"})) << m_out;
 }
 
+// A list given as a pipe by name (a shell's --targets <(cat list)) is read
+// as "-" is, and planned the same.
+TEST_F(Planner, ListThroughAPipeByNameIsPlannedAsFromStandardInput)
+{
+    const std::string list = kListHeader + "a" + kWorkedRow + "\nb" + kWorkedRow + "\n";
+    ASSERT_EQ(plan({"--format", "csv", kSample, "--targets", "-"}, list), 0) << m_err;
+    const std::string fromStandardInput = m_out;
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], list.data(), list.size()), static_cast<ssize_t>(list.size()));
+    ::close(ends[1]);
+    EXPECT_EQ(plan({"--format", "csv", kSample, "--targets", "/dev/fd/" + std::to_string(ends[0])}), 0) << m_err;
+    ::close(ends[0]);
+    EXPECT_EQ(m_err, "");
+    EXPECT_EQ(m_out, fromStandardInput);
+}
+
 struct ListCase {
     const char* name;
     std::string list;                // "{H}" is the header line, "{W}" the worked example's magnitudes
