@@ -396,7 +396,7 @@ public:
             text += ". The temporary file " + m_name + " could not be removed";
             m_name.clear();
         }
-        throw FileFailure(text);
+        throw FileFailure(text, err);
     }
 
 private:

@@ -52,7 +52,17 @@ std::string fileFailureText(int err, const std::string& path)
 
 void throwFileFailure(int err, const std::string& path)
 {
-    throw FileFailure(fileFailureText(err, path));
+    throw FileFailure(fileFailureText(err, path), err);
+}
+
+std::string writeFailureText(const FileFailure& failure, const std::string& path)
+{
+    const int err = failure.error();
+    if ((err == ENOENT || err == ENOTDIR) && !isFolder(folderOf(path)))
+        return "Folder does not exist";
+    if (err == ENAMETOOLONG)
+        return "Name too long";
+    return failure.text();
 }
 
 std::string currentFolder()

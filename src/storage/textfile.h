@@ -38,7 +38,12 @@ inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 // loaded texts are applied). Callers that must tell the two apart catch it.
 class FileFailure : public Failure {
 public:
-    explicit FileFailure(const std::string& text) : Failure(text) {}
+    explicit FileFailure(const std::string& text, int err = 0) : Failure(text), m_errno(err) {}
+    // The system's errno behind it; 0 for a failure the program found itself.
+    int error() const { return m_errno; }
+
+private:
+    int m_errno = 0;
 };
 
 // The program's text for errno value err met while working on path:
@@ -47,6 +52,13 @@ public:
 // expected (EISDIR) is "File access denied", as a refused open of it.
 std::string fileFailureText(int err, const std::string& path);
 [[noreturn]] void throwFileFailure(int err, const std::string& path);
+
+// The text of a failure to write path for the command line, where the
+// window's texts keep their own wording: where the window's text lumps
+// causes together, this one says which it was ("Folder does not exist" for
+// a folder of the path that is missing, or no folder, "Name too long" for a
+// name past the system's limits); else the window's text.
+std::string writeFailureText(const FileFailure& failure, const std::string& path);
 
 // The process's current folder, without a trailing separator ("." if the
 // system cannot name it).
