@@ -116,6 +116,8 @@ public:
             outOfMemory = true;
         }
         m_questions.setSubject("yux3-plan");
+        if (outOfMemory)
+            m_output.cutShort(kOutOfMemory);
         m_output.end(m_totals);
         if (outOfMemory) {
             m_output.flush();

@@ -1008,6 +1008,36 @@ TEST_F(Planner, OutOfMemoryBetweenStarFieldsEndsTheJsonWhole)
     ASSERT_EQ(json["starfields"].size(), 1u) << out.str();
     EXPECT_EQ(json["starfields"][0]["starfield"], "a");
     EXPECT_EQ(json["night"]["starfields"], 1);
+    ASSERT_TRUE(json.contains("errors")) << out.str();
+    EXPECT_EQ(json["errors"],
+              Json::array({"Out of memory: the run stopped before its end, and this output is incomplete"}));
+}
+
+// A schedule cut short by memory says at its top level that the run failed:
+// never an empty night with nothing to do. A whole run has no such entry.
+TEST_F(Planner, OutOfMemoryInAScheduleSaysTheRunFailed)
+{
+    const std::string list = write("night.csv", kListHeader.substr(0, kListHeader.size() - 1) + ",ra,dec\na" +
+                                                    kWorkedRow + ",08:51:18,+11:48:00\nb,x\n");
+    const std::vector<std::string> args{"--format",  "json",       "--site",     "28.7606,-17.8816,2396",
+                                        "--night",   "2025-01-15", "--schedule", kSample,
+                                        "--targets", list};
+    std::istringstream in;
+    std::ostringstream out, err;
+    ExhaustedQuestions questions(err, "the row has");
+    EXPECT_EQ(runPlanner(args, PlannerIo{in, out, err}, questions), 1);
+    EXPECT_EQ(err.str(), "yux3-plan: error: Out of memory.\n");
+    const Json json = Json::parse(out.str(), nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << out.str();
+    EXPECT_EQ(json["errors"],
+              Json::array({"Out of memory: the run stopped before its end, and this output is incomplete"}))
+        << out.str();
+
+    plan(args);
+    const Json whole = Json::parse(m_out, nullptr, false);
+    ASSERT_FALSE(whole.is_discarded()) << m_out;
+    EXPECT_FALSE(whole.contains("errors")) << m_out;
+    EXPECT_TRUE(whole.contains("schedule")) << m_out;
 }
 
 TEST_F(Planner, OutOfMemoryWhileLoadingTheSettingsPlansNothing)
