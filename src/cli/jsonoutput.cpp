@@ -241,9 +241,18 @@ public:
         }
         const bool anyFailure = !m_failures.empty();
         m_failures.copyTo(m_out);
-        m_out << (anyFailure ? "\n  ],\n" : "],\n") << "  \"night\": " << indented(jsonText(night), 2).substr(2)
-              << "\n}\n";
+        m_out << (anyFailure ? "\n  ],\n" : "],\n");
+        // A run cut short must not read as a night with little to do.
+        if (!m_cutShort.empty()) {
+            const Json errors =
+                Json::array({m_cutShort + ": the run stopped before its end, and this output is incomplete"});
+            m_out << "  \"errors\": " << indented(jsonText(errors), 2).substr(2) << ",\n";
+        }
+        m_out << "  \"night\": " << indented(jsonText(night), 2).substr(2) << "\n}\n";
     }
+
+    // Only kept here: memory has just run out.
+    void cutShort(const std::string& why) override { m_cutShort = why; }
 
     void night(const NightFacts& facts) override { m_night = facts; }
 
@@ -310,6 +319,7 @@ private:
 
     std::size_t m_count = 0;
     SpilledText m_failures;
+    std::string m_cutShort;  // why the run stopped early, if it did
     std::optional<NightFacts> m_night;
     std::optional<ScheduleTotals> m_totals;
 };

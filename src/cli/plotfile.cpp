@@ -19,7 +19,7 @@ std::string drawAndSave(const Render& render, const Data& data, const std::strin
     try {
         replaceOutputFile(path, *bytes);
     } catch (const FileFailure& fileFailure) {
-        return failure + fileFailure.text();
+        return failure + writeFailureText(fileFailure, path);
     }
     return {};
 }

@@ -116,6 +116,8 @@ public:
             outOfMemory = true;
         }
         m_questions.setSubject("yux3-plan");
+        if (outOfMemory)
+            m_output.cutShort(kOutOfMemory);
         m_output.end(m_totals);
         if (outOfMemory) {
             m_output.flush();
@@ -223,8 +225,9 @@ private:
         {
             HeldLines held(m_questions, name);
             const Outcome opened = runStep(m_questions, [&] {
+                // A pipe given by name (a shell's <(...)) is read as "-" is.
                 if (path != "-")
-                    file.emplace(path);
+                    file.emplace(path, Pipes::Read);
             });
             if (opened != Outcome::Done) {
                 listFailed(held, name, std::nullopt);

@@ -47,6 +47,9 @@ public:
     // when known, and what was said about it.
     virtual void failure(const std::string& source, const std::optional<std::string>& name,
                          const std::vector<PlanLine>& lines) = 0;
+    // Before end, when the run stopped before its end (out of memory): why,
+    // as a text of the window's kind. What was handed over is all there is.
+    virtual void cutShort(const std::string& /*why*/) {}
     virtual void end(const RunTotals& totals) = 0;
     // Called before lines about what was just handed over are written.
     virtual void flush() = 0;

@@ -62,15 +62,32 @@ int CsvReader::get()
     return c;
 }
 
+// A record past the cap is read on to its end without being kept, so that
+// the next one starts where it should; only one that does not end within
+// kMaxSkippedBytes (endless input) ends the list.
 void CsvReader::countByte()
 {
-    if (++m_lineBytes > kMaxLineLength || ++m_recordBytes > kMaxLineLength)
+    ++m_lineBytes;
+    ++m_recordBytes;
+    if (m_lineBytes <= kMaxLineLength && m_recordBytes <= kMaxLineLength)
+        return;
+    m_tooLong = true;
+    if (++m_skipped > kMaxSkippedBytes)
         throw FileFailure(kLineTooLong);
+}
+
+void CsvReader::keep(std::string& text, int c) const
+{
+    if (!m_tooLong)
+        text += static_cast<char>(c);
 }
 
 bool CsvReader::next(CsvRecord& record)
 {
     for (;;) {
+        // A comment past the cap is skipped like any other.
+        m_tooLong = false;
+        m_skipped = 0;
         const int c = peek();
         if (c < 0)
             return false;
@@ -88,34 +105,42 @@ bool CsvReader::next(CsvRecord& record)
     record.cells.clear();
     record.separators.clear();
     record.error.reset();
+    // A record past the cap is an error of its own, whatever else is wrong
+    // with it; none of its text is kept.
+    auto ended = [&](std::optional<std::string> error) {
+        if (m_tooLong) {
+            record.cells.clear();
+            record.separators.clear();
+            error = "the row is longer than " + std::to_string(kMaxLineLength) + " bytes";
+        }
+        record.error = std::move(error);
+        return true;
+    };
     for (;;) {
         std::string cell;
         if (peek() == '"') {
-            if (!quotedCell(cell)) {
-                record.error = "a quoted cell is not closed";
-                return true;
-            }
+            if (!quotedCell(cell))
+                return ended("a quoted cell is not closed");
             if (peek() >= 0 && !isSeparator(peek()) && !atLineEnd()) {
-                record.error = "text after the closing quote of a cell";
                 skipRestOfLine();
-                return true;
+                return ended("text after the closing quote of a cell");
             }
         } else {
             while (peek() >= 0 && !isSeparator(peek()) && !atLineEnd())
-                cell += static_cast<char>(get());
+                keep(cell, get());
             if (cell.find('"') != std::string::npos) {
-                record.error = "a quote in a cell that is not quoted";
                 skipRestOfLine();
-                return true;
+                return ended("a quote in a cell that is not quoted");
             }
         }
-        record.cells.push_back(std::move(cell));
+        if (!m_tooLong)
+            record.cells.push_back(std::move(cell));
         if (isSeparator(peek())) {
-            record.separators += static_cast<char>(get());
+            keep(record.separators, get());
             continue;
         }
         skipLineEnd();
-        return true;
+        return ended(std::nullopt);
     }
 }
 
@@ -128,15 +153,15 @@ bool CsvReader::quotedCell(std::string& cell)
     for (int c = get(); c >= 0; c = get()) {
         if (c == '"') {
             if (peek() == '"') {
-                cell += static_cast<char>(get());
+                keep(cell, get());
                 continue;
             }
             return true;
         }
-        cell += static_cast<char>(c);
+        keep(cell, c);
         if (c == '\r' || c == '\n') {
             if (c == '\r' && peek() == '\n')
-                cell += static_cast<char>(get());
+                keep(cell, get());
             ++m_line;
             m_lineBytes = 0;
             countByte();  // the line end is part of the record

@@ -29,9 +29,13 @@ struct CsvRecord {
 // commas, line ends and doubled quotes), with LF, CR LF or CR line ends,
 // blank lines skipped, and lines that begin with '#' taken as comments. A
 // spreadsheet's UTF-8 byte order mark is passed over. The bytes are read
-// piece by piece: a list of any length holds one record at a time, and a
-// line or record longer than the file layer's line cap ends the list with
+// piece by piece: a list of any length holds one record at a time. A line
+// or record longer than the file layer's line cap is read to its end without
+// being kept and comes as a record whose error says so; one that has not
+// ended kMaxSkippedBytes past the cap (endless input) ends the list with
 // "Line too long" (a FileFailure, as a read error is).
+inline constexpr std::size_t kMaxSkippedBytes = 16 * 1024 * 1024;
+
 class CsvReader {
 public:
     explicit CsvReader(InputBytes& input);
@@ -50,6 +54,7 @@ private:
     void skipLineEnd();
     void skipRestOfLine();
     void countByte();
+    void keep(std::string& text, int c) const;
 
     InputBytes& m_input;
     std::vector<char> m_buffer;
@@ -61,6 +66,8 @@ private:
     std::size_t m_lineBytes = 0;    // of the line read so far
     std::size_t m_recordBytes = 0;  // of the record read so far
     std::string m_separators = ",";
+    bool m_tooLong = false;     // the record has passed the cap: nothing more of it is kept
+    std::size_t m_skipped = 0;  // bytes of the record past the cap
 };
 
 // The ten magnitude columns of a target list, in the order of a star field

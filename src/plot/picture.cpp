@@ -6,8 +6,14 @@
 #include <QImage>
 #include <QMessageLogContext>
 #include <QRectF>
+#include <QSemaphore>
 #include <QSvgGenerator>
+#include <QThread>
+#include <QThreadPool>
 #include <QtGlobal>
+
+#include <memory>
+#include <mutex>
 
 namespace yux3::plot {
 
@@ -29,6 +35,46 @@ void ensureApplication()
     // for the user, and every line on standard error must name its subject.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     new QGuiApplication(argc, argv);  // lives until the process ends
+}
+
+// How long the pool's first thread may take to run once it has started;
+// only a thread that was started but never runs waits that long.
+constexpr int kPoolThreadWaitMs = 10000;
+
+// The raster engine hands large fills and image conversions to the global
+// thread pool in pieces and waits for them all; a pool thread that cannot
+// start (a user at the process limit, an address space too tight for one
+// more stack) leaves it waiting for ever. So before a PNG is painted the
+// pool gets one thread that is known to run, kept for the rest of the
+// process, and may start no other: the pieces queue to that thread, and
+// painting never needs a new one. False when no thread can start; nothing
+// may be painted then.
+bool poolThreadReady()
+{
+    static std::mutex mutex;
+    static bool ready = false;
+    static bool broken = false;  // the pool counts a thread that never ran
+    const std::lock_guard lock(mutex);
+    if (ready || broken)
+        return ready;
+    // QThread tells whether its thread started, the pool does not: a thread
+    // of its own first, whose room the pool's then takes.
+    const std::unique_ptr<QThread> probe(QThread::create([] {}));
+    probe->start();
+    const bool started = probe->isRunning() || probe->isFinished();
+    probe->wait();
+    if (!started)
+        return false;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    pool->setMaxThreadCount(1);
+    const auto ran = std::make_shared<QSemaphore>();
+    pool->start([ran] { ran->release(); });
+    // Should the pool's thread still fail to start, the pool waits on it
+    // for good: nothing is painted in this process any more.
+    broken = !ran->tryAcquire(1, kPoolThreadWaitMs);
+    ready = !broken;
+    return ready;
 }
 
 std::string bytesOf(const QByteArray& bytes)
@@ -101,6 +147,8 @@ std::optional<std::string> renderPicture(const std::string& fileName, int width,
         draw(painter);
         painter.end();
     } else if (name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        if (!poolThreadReady())
+            return std::nullopt;
         QImage image(width, height, QImage::Format_ARGB32);
         if (image.isNull())
             return std::nullopt;

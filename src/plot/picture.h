@@ -28,7 +28,9 @@ void drawAxisTitle(QPainter& p, QPointF centre, double angle, const QString& tex
 QString shownText(const std::string& text);
 
 // A picture of width by height drawn by draw: SVG or PNG by fileName's
-// extension (either case), nullopt for another name or a failed drawing.
+// extension (either case), nullopt for another name or a failed drawing;
+// a PNG also fails, at once, where no thread can be started for its
+// painting, which the system's raster painting needs.
 // title and description are the SVG's, escaped here.
 std::optional<std::string> renderPicture(const std::string& fileName, int width, int height, const QString& title,
                                          const QString& description, const std::function<void(QPainter&)>& draw);

@@ -102,12 +102,11 @@ std::string hiddenNameBeside(const std::string& target)
     return (folder == "/" ? std::string() : folder) + "/" + std::string(kHiddenPrefix) + suffix + "-" + nameOf(target);
 }
 
-// Whether entry is a hidden name that hiddenNameBeside gives for a target
-// called name.
-bool isHiddenNameOf(std::string_view entry, std::string_view name)
+// Whether entry is a hidden name that hiddenNameBeside gives for some
+// target: the prefix, the random digits, a dash and a name.
+bool isHiddenName(std::string_view entry)
 {
-    const std::size_t length = kHiddenPrefix.size() + kHiddenDigits + 1 + name.size();
-    if (entry.size() != length || !entry.starts_with(kHiddenPrefix) || !entry.ends_with(name) ||
+    if (entry.size() <= kHiddenPrefix.size() + kHiddenDigits + 1 || !entry.starts_with(kHiddenPrefix) ||
         entry[kHiddenPrefix.size() + kHiddenDigits] != '-')
         return false;
     const std::string_view digits = entry.substr(kHiddenPrefix.size(), kHiddenDigits);
@@ -136,19 +135,26 @@ bool writerGone(int fd)
     return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
 }
 
-// Removes the hidden files that saves of target which died on the way left
-// beside it. A live save's file is locked and stays; anything that is not a
-// regular file of that shape is never touched. Best effort: a folder that
-// cannot be read or an entry that cannot be removed is left as it is.
-void removeDeadSaves(const std::string& target)
+// Removes the hidden files that saves which died on the way left in folder,
+// whatever file they were saving: a killed save's file would otherwise stay
+// in sight until that very file is saved again. A live save's file is
+// locked and stays; anything that is not a regular file of that shape is
+// never touched. Best effort: a folder that cannot be read or an entry that
+// cannot be removed is left as it is.
+//
+// What remains: a save killed on the way leaves its hidden file until the
+// next save into the same folder; a file system without open file
+// description locks keeps such files for good (none is taken for dead
+// there); and a save that has to create its hidden name before it can lock
+// it (no unnamed files) may, for that moment, be taken for a dead one.
+void removeDeadSaves(const std::string& folderPath)
 {
-    const std::string name = nameOf(target);
-    DIR* folder = ::opendir(folderOf(target).c_str());
+    DIR* folder = ::opendir(folderPath.c_str());
     if (folder == nullptr)
         return;
     const int folderFd = ::dirfd(folder);
     while (const dirent* entry = ::readdir(folder)) {
-        if (!isHiddenNameOf(entry->d_name, name))
+        if (!isHiddenName(entry->d_name))
             continue;
         const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
@@ -390,7 +396,7 @@ public:
             text += ". The temporary file " + m_name + " could not be removed";
             m_name.clear();
         }
-        throw FileFailure(text);
+        throw FileFailure(text, err);
     }
 
 private:
@@ -478,7 +484,7 @@ void replace(const std::string& path, std::string_view content, Links links)
     } else if (!replacedLink && errno != ENOENT) {
         throwFileFailure(errno, path);
     }
-    removeDeadSaves(target);
+    removeDeadSaves(folderOf(target));
 
     // Worked out now: once the new content is in place nothing may fail.
     const std::string folder = folderOf(target);
@@ -530,7 +536,7 @@ bool createNew(const std::string& path, std::string_view content)
     if (errno != ENOENT)
         throwFileFailure(errno, path);
 
-    removeDeadSaves(path);
+    removeDeadSaves(folderOf(path));
     const std::string folder = folderOf(path);
     NewContent next(path, path);
     int err = next.create();

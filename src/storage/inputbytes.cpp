@@ -9,7 +9,7 @@
 
 namespace yux3 {
 
-InputBytes::InputBytes(const std::string& path) : m_path(path), m_fd(openForReading(path)) {}
+InputBytes::InputBytes(const std::string& path, Pipes pipes) : m_path(path), m_fd(openForReading(path, pipes)) {}
 
 InputBytes::InputBytes(std::istream& stream) : m_stream(&stream) {}
 

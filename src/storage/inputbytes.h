@@ -4,6 +4,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "textfile.h"
+
 // Bytes read piece by piece, from a file or from a stream (standard input),
 // for readers with line rules of their own (a CSV list). A file is opened
 // with the checks of every read: only a regular file, never waiting on the
@@ -13,8 +15,9 @@ namespace yux3 {
 
 class InputBytes {
 public:
-    // Throws FileFailure when path cannot be opened or is no regular file.
-    explicit InputBytes(const std::string& path);
+    // Throws FileFailure when path cannot be opened or is no regular file
+    // (nor a pipe, where pipes says they are read).
+    explicit InputBytes(const std::string& path, Pipes pipes = Pipes::Refused);
     explicit InputBytes(std::istream& stream);
     ~InputBytes();
     InputBytes(const InputBytes&) = delete;

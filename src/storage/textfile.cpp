@@ -52,7 +52,17 @@ std::string fileFailureText(int err, const std::string& path)
 
 void throwFileFailure(int err, const std::string& path)
 {
-    throw FileFailure(fileFailureText(err, path));
+    throw FileFailure(fileFailureText(err, path), err);
+}
+
+std::string writeFailureText(const FileFailure& failure, const std::string& path)
+{
+    const int err = failure.error();
+    if ((err == ENOENT || err == ENOTDIR) && !isFolder(folderOf(path)))
+        return "Folder does not exist";
+    if (err == ENAMETOOLONG)
+        return "Name too long";
+    return failure.text();
 }
 
 std::string currentFolder()
@@ -77,19 +87,24 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-int openForReading(const std::string& path)
+int openForReading(const std::string& path, Pipes pipes)
 {
     checkName(path);
+    auto readable = [&](const struct stat& st) {
+        return (pipes == Pipes::Read && S_ISFIFO(st.st_mode)) || (S_ISREG(st.st_mode) && !grantsNoRead(st));
+    };
     // Looked at before it is opened: opening a device may already do
-    // something, and only a regular file is read at all.
+    // something, and only a regular file (or a pipe) is read at all.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         throwFileFailure(errno, path);
-    requireRegular(st, path);
-    if (grantsNoRead(st))
+    if (!readable(st)) {
+        requireRegular(st, path);
         throw FileFailure(kFileAccessDenied);
+    }
     // Non-blocking while opening, and looked at again once open, so that
-    // a named pipe put in its place meanwhile cannot hang the command.
+    // a named pipe put in its place meanwhile cannot hang the command: a
+    // pipe opened this way never waits for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         throwFileFailure(errno, path);
@@ -98,7 +113,7 @@ int openForReading(const std::string& path)
         ::close(fd);
         throwFileFailure(err, path);
     }
-    if (!S_ISREG(st.st_mode) || grantsNoRead(st)) {
+    if (!readable(st)) {
         ::close(fd);
         requireRegular(st, path);
         throw FileFailure(kFileAccessDenied);

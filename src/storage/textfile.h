@@ -38,7 +38,12 @@ inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 // loaded texts are applied). Callers that must tell the two apart catch it.
 class FileFailure : public Failure {
 public:
-    explicit FileFailure(const std::string& text) : Failure(text) {}
+    explicit FileFailure(const std::string& text, int err = 0) : Failure(text), m_errno(err) {}
+    // The system's errno behind it; 0 for a failure the program found itself.
+    int error() const { return m_errno; }
+
+private:
+    int m_errno = 0;
 };
 
 // The program's text for errno value err met while working on path:
@@ -48,6 +53,13 @@ public:
 std::string fileFailureText(int err, const std::string& path);
 [[noreturn]] void throwFileFailure(int err, const std::string& path);
 
+// The text of a failure to write path for the command line, where the
+// window's texts keep their own wording: where the window's text lumps
+// causes together, this one says which it was ("Folder does not exist" for
+// a folder of the path that is missing, or no folder, "Name too long" for a
+// name past the system's limits); else the window's text.
+std::string writeFailureText(const FileFailure& failure, const std::string& path);
+
 // The process's current folder, without a trailing separator ("." if the
 // system cannot name it).
 std::string currentFolder();
@@ -55,10 +67,19 @@ std::string currentFolder();
 // True when path names an existing file; a folder does not count.
 bool fileExists(const std::string& path);
 
+// What a read takes besides regular files. A stream of bytes read as it
+// comes (a target list) may also come through a pipe given by name: a
+// shell's process substitution (/dev/fd/N) or a named pipe, read as
+// standard input is, from what its writer writes; one that has no writer
+// when it is opened reads as empty. Everything else is read whole from a
+// regular file only.
+enum class Pipes { Refused, Read };
+
 // Opens path for reading with the checks of every read (a regular file
-// only, also behind a link; never waiting on the open) and returns its
-// descriptor, which the caller closes. Throws FileFailure.
-int openForReading(const std::string& path);
+// only, or a pipe where pipes are read; also behind a link; never waiting
+// on the open) and returns its descriptor, which the caller closes. Throws
+// FileFailure.
+int openForReading(const std::string& path, Pipes pipes = Pipes::Refused);
 
 // Reads a text file line by line. The file is open from construction to
 // close() or destruction, shared for reading. Opening never waits: anything
@@ -102,8 +123,9 @@ std::string joinLines(const std::vector<std::string>& lines);
 // folder), so a crash leaves nothing behind; it gets a hidden name
 // ".yux3-<random>-<name>" only for the moment before the rename, and holds
 // a lock on it until then, which ends with its process. Every save removes
-// the hidden files of its target that nobody holds a lock on: those of a
-// save that was killed on the way; a running save's file stays. A file
+// the hidden files of its folder that nobody holds a lock on, whichever file
+// they were for: those of saves that were killed on the way; a running
+// save's file stays. A file
 // system without unnamed files gets that hidden file from the start, and it
 // is removed on failure. When it cannot be removed the failure says so: its
 // text is the failure's own text followed by ". The temporary file <path>

@@ -406,6 +406,23 @@ TEST_F(Planner, ListsAndStarFieldFilesMixInTheirOrder)
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", path("worked.yux"), "a", "b"})) << m_out;
 }
 
+// A list given as a pipe by name (a shell's --targets <(cat list)) is read
+// as "-" is, and planned the same.
+TEST_F(Planner, ListThroughAPipeByNameIsPlannedAsFromStandardInput)
+{
+    const std::string list = kListHeader + "a" + kWorkedRow + "\nb" + kWorkedRow + "\n";
+    ASSERT_EQ(plan({"--format", "csv", kSample, "--targets", "-"}, list), 0) << m_err;
+    const std::string fromStandardInput = m_out;
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], list.data(), list.size()), static_cast<ssize_t>(list.size()));
+    ::close(ends[1]);
+    EXPECT_EQ(plan({"--format", "csv", kSample, "--targets", "/dev/fd/" + std::to_string(ends[0])}), 0) << m_err;
+    ::close(ends[0]);
+    EXPECT_EQ(m_err, "");
+    EXPECT_EQ(m_out, fromStandardInput);
+}
+
 struct ListCase {
     const char* name;
     std::string list;                // "{H}" is the header line, "{W}" the worked example's magnitudes
@@ -451,10 +468,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "{H}\"cr\rlf\nboth\r\nend\"{W}\r\nb,x\n",
                  {"cr\rlf\nboth\r\nend"},
                  "@:6: error: the row has 2 cells, the header 11\n"},
+        // a row past the line cap is an error of its own; the rows after it are planned
         ListCase{"LinePastTheCap",
                  "{H}a{W}\n" + std::string(70000, 'x') + "\nb{W}\n",
-                 {"a"},
-                 "@:3: error: Line too long.\n"},
+                 {"a", "b"},
+                 "@:3: error: the row is longer than 65536 bytes\n"},
         // a quoted cell holds commas, doubled quotes and line ends; the
         // next row's line is counted past them
         ListCase{"QuotedCells",
@@ -990,6 +1008,36 @@ TEST_F(Planner, OutOfMemoryBetweenStarFieldsEndsTheJsonWhole)
     ASSERT_EQ(json["starfields"].size(), 1u) << out.str();
     EXPECT_EQ(json["starfields"][0]["starfield"], "a");
     EXPECT_EQ(json["night"]["starfields"], 1);
+    ASSERT_TRUE(json.contains("errors")) << out.str();
+    EXPECT_EQ(json["errors"],
+              Json::array({"Out of memory: the run stopped before its end, and this output is incomplete"}));
+}
+
+// A schedule cut short by memory says at its top level that the run failed:
+// never an empty night with nothing to do. A whole run has no such entry.
+TEST_F(Planner, OutOfMemoryInAScheduleSaysTheRunFailed)
+{
+    const std::string list = write("night.csv", kListHeader.substr(0, kListHeader.size() - 1) + ",ra,dec\na" +
+                                                    kWorkedRow + ",08:51:18,+11:48:00\nb,x\n");
+    const std::vector<std::string> args{"--format",  "json",       "--site",     "28.7606,-17.8816,2396",
+                                        "--night",   "2025-01-15", "--schedule", kSample,
+                                        "--targets", list};
+    std::istringstream in;
+    std::ostringstream out, err;
+    ExhaustedQuestions questions(err, "the row has");
+    EXPECT_EQ(runPlanner(args, PlannerIo{in, out, err}, questions), 1);
+    EXPECT_EQ(err.str(), "yux3-plan: error: Out of memory.\n");
+    const Json json = Json::parse(out.str(), nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << out.str();
+    EXPECT_EQ(json["errors"],
+              Json::array({"Out of memory: the run stopped before its end, and this output is incomplete"}))
+        << out.str();
+
+    plan(args);
+    const Json whole = Json::parse(m_out, nullptr, false);
+    ASSERT_FALSE(whole.is_discarded()) << m_out;
+    EXPECT_FALSE(whole.contains("errors")) << m_out;
+    EXPECT_TRUE(whole.contains("schedule")) << m_out;
 }
 
 TEST_F(Planner, OutOfMemoryWhileLoadingTheSettingsPlansNothing)

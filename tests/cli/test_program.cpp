@@ -324,7 +324,7 @@ TEST_F(Program, PlotsGoToTheirOwnNameOnly)
         EXPECT_TRUE(finished.exited);
         EXPECT_EQ(finished.status, 1);
     }
-    EXPECT_EQ(m_err, kSample + ": error: cannot write the plot: " + path("none/sn.png") + ": Invalid filename\n");
+    EXPECT_EQ(m_err, kSample + ": error: cannot write the plot: " + path("none/sn.png") + ": Folder does not exist\n");
     finished = run({"--plot", path("sn.png"), kSample}, Stdout::File, false);
     EXPECT_EQ(m_err, kSample + ": error: cannot write the plot: " + path("sn.png") + ": File access denied\n");
 }
@@ -357,7 +357,12 @@ TEST_F(Program, PlotsTheNightAsOneChart)
 
     finished = run(args(night, path("none/night.png")), Stdout::File, false);
     EXPECT_EQ(finished.status, 1);
-    EXPECT_EQ(m_err, "yux3-plan: error: cannot write the plot: " + path("none/night.png") + ": Invalid filename\n");
+    EXPECT_EQ(m_err,
+              "yux3-plan: error: cannot write the plot: " + path("none/night.png") + ": Folder does not exist\n");
+    finished = run(args(night, path(std::string(300, 'n') + ".png")), Stdout::File, false);
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_EQ(m_err,
+              "yux3-plan: error: cannot write the plot: " + path(std::string(300, 'n') + ".png") + ": Name too long\n");
 
     finished = run(args({"--site", "28.7606,-17.8816,2396", "--at", "2025-01-16T02:00Z"}, path("sn.svg")), Stdout::File,
                    false);

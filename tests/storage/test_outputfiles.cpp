@@ -111,6 +111,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputFiles,
                                            PlantedCase{"Folder", Planted::Folder, "File access denied", "folder"}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+struct WhereCase {
+    const char* name;
+    std::string plot;     // in the test's folder, which holds the file "file.txt"
+    const char* window;   // the window's text
+    const char* written;  // the command line's
+};
+
+class WriteFailures : public ::testing::TestWithParam<WhereCase> {};
+
+// Where the window's text lumps causes together, the command line's says
+// which it was; the window's own text stays as it is.
+TEST_P(WriteFailures, SayWhyTheFileCannotBeWritten)
+{
+    TempDir dir;
+    writeBytes(dir / "file.txt", "mine");
+    const std::string plot = dir / GetParam().plot;
+    try {
+        replaceOutputFile(plot, "<svg/>");
+        ADD_FAILURE() << "saved";
+    } catch (const FileFailure& failure) {
+        EXPECT_EQ(failure.text(), GetParam().window);
+        EXPECT_EQ(writeFailureText(failure, plot), GetParam().written);
+    }
+    EXPECT_EQ(readBytes(dir / "file.txt"), "mine");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteFailures,
+    ::testing::Values(WhereCase{"MissingFolder", "none/sn.svg", "Invalid filename", "Folder does not exist"},
+                      WhereCase{"MissingFolders", "none/deeper/sn.svg", "Invalid filename", "Folder does not exist"},
+                      WhereCase{"FileForAFolder", "file.txt/sn.svg", "Invalid filename", "Folder does not exist"},
+                      WhereCase{"NameTooLong", std::string(300, 'n') + ".svg", "Invalid filename", "Name too long"},
+                      WhereCase{"FolderNameTooLong", std::string(300, 'n') + "/sn.svg", "Invalid filename",
+                                "Name too long"},
+                      WhereCase{"FolderInTheWay", ".", "File access denied", "File access denied"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 // Where no file can be made beside it, an existing plot is rewritten in
 // place; a link there is not, or the file behind it would get the content.
 TEST(OutputFileInPlace, RewritesAFileNeverALink)

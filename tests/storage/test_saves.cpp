@@ -383,12 +383,27 @@ TEST_P(DeadSaves, AreClearedByTheNextSave)
     ASSERT_EQ(leftoverTemps(dir.path()).size(), 1u) << "the save did not die with its hidden file named";
     EXPECT_EQ(readBytes(dir / "setting.txt"), "old");
 
-    // Another file's save leaves it; the next save of its target removes it.
+    // The next save into the folder removes it, whichever file it saves.
     replaceFile(dir / "other.txt", "new other");
-    EXPECT_EQ(leftoverTemps(dir.path()).size(), 1u);
-    replaceFile(dir / "setting.txt", "new");
-    EXPECT_EQ(readBytes(dir / "setting.txt"), "new");
     EXPECT_EQ(leftoverTemps(dir.path()), kNone);
+    EXPECT_EQ(readBytes(dir / "setting.txt"), "old");
+    EXPECT_EQ(readBytes(dir / "other.txt"), "new other");
+}
+
+// A new file made in the folder clears the dead saves of the others, too.
+TEST_P(DeadSaves, AreClearedByANewFileInTheFolder)
+{
+    const DeadSaveCase& c = GetParam();
+    TempDir dir;
+    writeBytes(dir / "setting.txt", "old");
+    const StoppedSave dead = stopSave(c.mode, c.step, false, dir / "setting.txt");
+    ASSERT_GT(dead.child, 0);
+    ::close(dead.release);
+    killed(dead.child);
+    ASSERT_EQ(leftoverTemps(dir.path()).size(), 1u) << "the save did not die with its hidden file named";
+    EXPECT_TRUE(createNewFile(dir / "s.yux", "field"));
+    EXPECT_EQ(leftoverTemps(dir.path()), kNone);
+    EXPECT_EQ(readBytes(dir / "setting.txt"), "old");
 }
 
 TEST_P(DeadSaves, ARunningSaveKeepsItsFile)
@@ -417,20 +432,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeadSaves,
                                            DeadSaveCase{"HiddenBeforeRename", Mode::Hidden, SaveStep::Rename}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// Only hidden files of the target's own name and shape are looked at: not a
-// user's file that merely starts alike, not another target's.
-TEST(DeadSaves, OnlyTheTargetsOwnHiddenFiles)
+// Only regular files of a hidden file's shape are looked at: not a user's
+// file that merely starts alike, not a folder; those of any target's name
+// that nobody holds go.
+TEST(DeadSaves, OnlyFilesOfTheHiddenShape)
 {
     TempDir dir;
     writeBytes(dir / "setting.txt", "old");
-    const std::vector<std::string> kept = {".yux3-notes-setting.txt", ".yux3-0123456789abcdef-setting.txt.bak",
-                                           ".yux3-0123456789abcdef-other.txt", ".yux3-0123456789ABCDEF-setting.txt"};
+    const std::vector<std::string> kept = {".yux3-notes-setting.txt", ".yux3-0123456789ABCDEF-setting.txt",
+                                           ".yux3-0123456789abcdef-", ".yux3-0123456789abcdef_setting.txt"};
+    const std::vector<std::string> removed = {".yux3-0123456789abcdef-setting.txt.bak",
+                                              ".yux3-0123456789abcdef-other.txt"};
     for (const std::string& name : kept)
         writeBytes(dir / name, "mine");
+    for (const std::string& name : removed)
+        writeBytes(dir / name, "dead");
     fs::create_directory(dir / ".yux3-0123456789abcdef-setting.txt");
     replaceFile(dir / "setting.txt", "new");
     for (const std::string& name : kept)
         EXPECT_EQ(readBytes(dir / name), "mine") << name;
+    for (const std::string& name : removed)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
     EXPECT_TRUE(fs::is_directory(dir / ".yux3-0123456789abcdef-setting.txt"));
 }
 

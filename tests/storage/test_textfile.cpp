@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "inputbytes.h"
 #include "textfile.h"
 
 namespace yux3 {
@@ -350,6 +351,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpecialFiles,
                                            SpecialCase{"Device", Node::NullDevice, false},
                                            SpecialCase{"LinkToDevice", Node::NullDevice, true}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// --- pipes given by name, read as a stream ---------------------------------
+
+std::string allBytes(InputBytes& input)
+{
+    std::string bytes;
+    char piece[7];  // small, so that a read stops inside the text
+    while (const std::size_t got = input.read(piece, sizeof piece))
+        bytes.append(piece, got);
+    return bytes;
+}
+
+const std::string kList = "name,mag_v\r\nM 67,12.0\r\n";
+
+// Where a stream is read (a target list), a pipe given by name is read as
+// standard input is: a shell's /dev/fd/N, a named pipe, a link to one.
+TEST(PipesByName, AreReadAsAStream)
+{
+    TempDir dir;
+    ASSERT_TRUE(makeFifo(dir / "fifo"));
+    std::filesystem::create_symlink("fifo", dir.path() / "link");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string byDescriptor = "/dev/fd/" + std::to_string(ends[0]);
+    for (const std::string& name : {byDescriptor, dir / "fifo", dir / "link"}) {
+        SCOPED_TRACE(name);
+        // Both ends held while the bytes go in: never blocks the test.
+        const int writer = name == byDescriptor ? ends[1] : ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, kList.data(), kList.size()), static_cast<ssize_t>(kList.size()));
+        std::optional<InputBytes> input;
+        try {
+            input.emplace(name, Pipes::Read);
+        } catch (const FileFailure& failure) {
+            ADD_FAILURE() << failure.text();
+        }
+        ::close(writer);
+        if (input)
+            EXPECT_EQ(allBytes(*input), kList);
+    }
+    ::close(ends[0]);
+}
+
+// A named pipe nobody writes into reads as empty at once; the other nodes
+// stay refused; and where only files are read, a pipe is refused, too.
+TEST(PipesByName, NoWriterReadsEmptyAndOtherNodesStayRefused)
+{
+    TempDir dir;
+    ASSERT_TRUE(makeFifo(dir / "fifo"));
+    InputBytes idle(dir / "fifo", Pipes::Read);
+    EXPECT_EQ(allBytes(idle), "");
+
+    auto refusal = [](const std::string& name, Pipes pipes) {
+        try {
+            InputBytes input(name, pipes);
+            return std::string("opened");
+        } catch (const FileFailure& failure) {
+            return failure.text();
+        }
+    };
+    EXPECT_EQ(refusal(dir / "fifo", Pipes::Refused), "File access denied");
+    if (makeSocket(dir / "socket"))
+        EXPECT_EQ(refusal(dir / "socket", Pipes::Read), "File access denied");
+    if (makeNullDevice(dir / "device"))
+        EXPECT_EQ(refusal(dir / "device", Pipes::Read), "File access denied");
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");
+    EXPECT_EQ(refusal(dir / "zero", Pipes::Read), "File access denied");
+}
 
 // The system's endless device behind a link in the test folder: refused
 // before a byte is read. (Only reading: a save must never go near /dev.)
