@@ -1,16 +1,18 @@
 # Each folder under src/ is one static library, and a library may only use
 # the ones below it. The check runs at configure time so that a stray
 # target_link_libraries fails the build instead of slowly eroding the shape.
-set(YUX3_LAYERS yux3_common yux3_engine yux3_storage yux3_planner yux3_ui yux3_cli yux3_plot)
+set(YUX3_LAYERS yux3_common yux3_engine yux3_storage yux3_sky yux3_planner yux3_ui yux3_cli yux3_plot)
 set(YUX3_ALLOWED_yux3_common "")
 set(YUX3_ALLOWED_yux3_plot "yux3_common")
 set(YUX3_ALLOWED_yux3_engine "yux3_common")
 set(YUX3_ALLOWED_yux3_storage "yux3_common;yux3_engine")
+# The sky knows no settings, files or plans: the planner asks it.
+set(YUX3_ALLOWED_yux3_sky "yux3_common")
 set(YUX3_ALLOWED_yux3_ui "yux3_common;yux3_engine;yux3_storage")
-set(YUX3_ALLOWED_yux3_planner "yux3_common;yux3_engine;yux3_storage")
-set(YUX3_ALLOWED_yux3_cli "yux3_common;yux3_engine;yux3_storage;yux3_planner")
+set(YUX3_ALLOWED_yux3_planner "yux3_common;yux3_engine;yux3_storage;yux3_sky")
+set(YUX3_ALLOWED_yux3_cli "yux3_common;yux3_engine;yux3_storage;yux3_sky;yux3_planner")
 # Libraries that must stay free of Qt.
-set(YUX3_NO_QT yux3_common yux3_engine yux3_storage yux3_planner yux3_cli)
+set(YUX3_NO_QT yux3_common yux3_engine yux3_storage yux3_sky yux3_planner yux3_cli)
 
 function(yux3_check_layers)
   foreach(lib IN LISTS YUX3_LAYERS)

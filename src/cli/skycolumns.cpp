@@ -1,6 +1,7 @@
 #include "skycolumns.h"
 
 #include "numtext.h"
+#include "skytexts.h"
 
 namespace yux3 {
 

@@ -498,11 +498,4 @@ Schedule scheduleNight(const SkyGrid& grid, const PlanFunction& plan)
     return Scheduler(grid, plan).run();
 }
 
-Schedule scheduleNight(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options,
-                       const PlanFunction& plan)
-{
-    const SkyGrid grid(night, targets, options);
-    return scheduleNight(grid, plan);
-}
-
 }  // namespace yux3

@@ -73,7 +73,6 @@ class SkyGrid {
 public:
     SkyGrid(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options);
 
-    const Night& night() const { return m_night; }
     const std::vector<ScheduleTarget>& targets() const { return m_targets; }
     const ScheduleOptions& options() const { return m_options; }
 
@@ -174,7 +173,5 @@ struct Schedule {
 };
 
 Schedule scheduleNight(const SkyGrid& grid, const PlanFunction& plan);
-Schedule scheduleNight(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options,
-                       const PlanFunction& plan);
 
 }  // namespace yux3

@@ -6,9 +6,29 @@
 #include "catalogue.h"
 #include "failure.h"
 #include "form.h"
+#include "mask.h"
 #include "numtext.h"
 
 namespace yux3 {
+
+std::string airmassFieldText(double airmass)
+{
+    return formatFixed(static_cast<long double>(airmass), 2);
+}
+
+std::optional<std::string> skyFieldText(Band band, double magnitude)
+{
+    if (!(magnitude >= 0))
+        return std::nullopt;
+    std::string text = formatFixed(static_cast<long double>(magnitude), 2);
+    // The field has two digits before the point: 9.8 is typed "09.80".
+    if (text.size() == 4)
+        text = std::string(1, '0') + text;
+    if (text.size() != 5)
+        return std::nullopt;
+    const MaskPattern pattern(fieldInfo(bandInputs(band).skyMagnitude).pattern);
+    return pattern.fit(text);
+}
 
 SkySettings skySettings(const Form& form, bool withMoon)
 {

@@ -26,6 +26,13 @@ struct SkySettings {
 // Read from a settings form, as the plan of a moment reads them.
 SkySettings skySettings(const Form& form, bool withMoon);
 
+// The airmass as the airmass field takes it: "1.23".
+std::string airmassFieldText(double airmass);
+
+// The text a sky magnitude field holds ("20.55", "09.80"), or nothing for a
+// magnitude the field cannot hold (below 0 or from 99.995 on).
+std::optional<std::string> skyFieldText(Band band, double magnitude);
+
 struct SkyTexts {
     std::string airmass;  // "1.23"
     // By band index, the sky field's text; nothing where it is not written:

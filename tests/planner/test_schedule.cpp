@@ -184,7 +184,7 @@ protected:
 TEST_F(HandNight, TheTargetThatSetsFirstGoesFirst)
 {
     // 100 x (60 + 10) + 120 = 7120 s: 1 h 58 min 40 s a block.
-    const Schedule schedule = scheduleNight(night, targets, options, fixedPlan(100, 60));
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, options), fixedPlan(100, 60));
     ASSERT_EQ(names(schedule, targetNames), (std::vector<std::string>{"first to set", "second", "last"}));
     const auto& b = schedule.blocks;
     // The first block starts as the twilight ends; each next one at the
@@ -225,7 +225,7 @@ TEST_F(HandNight, TheTargetThatSetsFirstGoesFirst)
 TEST_F(HandNight, PriorityComesBeforeSetting)
 {
     targets[2].priority = 1;
-    const Schedule schedule = scheduleNight(night, targets, options, fixedPlan(100, 60));
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, options), fixedPlan(100, 60));
     // The last to set goes first, until 21:20. A block from 21:21 would
     // outlast the first to set (down at 22:00) but not the second (00:00),
     // which takes it; the first had time at dusk only, and that is gone.
@@ -238,7 +238,7 @@ TEST_F(HandNight, PriorityComesBeforeSetting)
 TEST_F(HandNight, ABlockEndingOnAStepIsFollowedThere)
 {
     options.overheads = Overheads{0, 0, 0};
-    const Schedule schedule = scheduleNight(night, targets, options, fixedPlan(1, 60));
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, options), fixedPlan(1, 60));
     ASSERT_EQ(schedule.blocks.size(), 3u);
     // The first ends a minute after dusk, between steps; the second starts
     // at the next whole minute and the third as the second ends.
@@ -261,7 +261,7 @@ TEST_F(HandNight, ABlockThatDoesNotSettleTakesTheLongestLength)
         const long count = std::stod(texts.airmass) > 1.5 ? 128 : 24;  // 9080 s or 1800 s
         return std::vector<BandExposures>{{Band::V, count, 60}};
     };
-    const Schedule schedule = scheduleNight(night, targets, options, plan);
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, options), plan);
     ASSERT_EQ(schedule.blocks.size(), 1u);
     const Block& block = schedule.blocks[0];
     EXPECT_FALSE(block.settled);
@@ -305,7 +305,7 @@ TEST_P(UnscheduledReasons, AreTold)
     ScheduleOptions options;
     options.moonSeparationDeg = c.moonSeparationDeg;
     options.maxAirmass = c.maxAirmass;
-    const Schedule schedule = scheduleNight(night, targets, options, [&](std::size_t, const SkyTexts&) {
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, options), [&](std::size_t, const SkyTexts&) {
         return c.count == 0 ? std::vector<BandExposures>{} : std::vector<BandExposures>{{Band::V, c.count, 60}};
     });
     ASSERT_FALSE(schedule.unscheduled.empty());
@@ -412,7 +412,7 @@ TEST(Schedule, ANightWithoutDarknessHasNoBlocks)
     const Night night(Site{55, 10, 0}, parseNightDate("2024-06-21"));
     std::vector<ScheduleTarget> targets(1);
     targets[0].place = equatorial(18, 60);  // circumpolar there
-    const Schedule schedule = scheduleNight(night, targets, {}, fixedPlan(1, 1));
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, {}), fixedPlan(1, 1));
     EXPECT_TRUE(schedule.blocks.empty());
     ASSERT_EQ(schedule.unscheduled.size(), 1u);
     EXPECT_EQ(schedule.unscheduled[0].reason, Unscheduled::NoDarkTime);
@@ -541,7 +541,7 @@ TEST_P(RandomNights, NoBlockBreaksAConstraint)
                  dateText(n.date));
     const Night night(n.site, n.date);
     const NightFacts& facts = night.facts();
-    const Schedule schedule = scheduleNight(night, n.targets, n.options, randomNightPlan);
+    const Schedule schedule = scheduleNight(SkyGrid(night, n.targets, n.options), randomNightPlan);
 
     const auto limit = [&](std::size_t t) { return n.targets[t].minAltitudeDeg.value_or(n.options.minAltitudeDeg); };
     // Whether a true altitude keeps the altitude and airmass limits, with a
@@ -638,7 +638,7 @@ TEST_P(RandomNights, NoBlockBreaksAConstraint)
     EXPECT_EQ(schedule.totals.unscheduled, schedule.unscheduled.size());
 
     // The same input, the same schedule.
-    const Schedule again = scheduleNight(night, n.targets, n.options, randomNightPlan);
+    const Schedule again = scheduleNight(SkyGrid(night, n.targets, n.options), randomNightPlan);
     ASSERT_EQ(again.blocks.size(), schedule.blocks.size());
     for (std::size_t i = 0; i < again.blocks.size(); ++i) {
         EXPECT_EQ(again.blocks[i].target, schedule.blocks[i].target);
@@ -664,7 +664,7 @@ TEST(Schedule, ABlocksPlanIsTheWindowsPlanAtItsMiddle)
         targets.push_back(target);
     }
     int plans = 0;
-    const Schedule schedule = scheduleNight(night, targets, {}, [&](std::size_t, const SkyTexts& texts) {
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, {}), [&](std::size_t, const SkyTexts& texts) {
         ++plans;
         return test::enginePlan(settings, texts);
     });

@@ -38,7 +38,4 @@ TargetSky targetSky(const SkyMoment& moment, const MoonPlace& moon, const Equato
 // extinction; without the Moon (--no-moon) only the airmass brightens it.
 double skyMagnitudeAt(const TargetSky& sky, Band band, double darkZenithMagnitude, double extinction, bool withMoon);
 
-// The airmass as the airmass field takes it: "1.23".
-std::string airmassFieldText(double airmass);
-
 }  // namespace yux3

@@ -37,15 +37,6 @@ double parseMinAltitude(std::string_view text)
     return *degrees;
 }
 
-std::vector<double> trackAltitudes(const Night& night, const Equatorial& target)
-{
-    std::vector<double> altitudes;
-    altitudes.reserve(night.moments().size());
-    for (const SkyMoment& moment : night.moments())
-        altitudes.push_back(moment.place(target).altitudeDeg);
-    return altitudes;
-}
-
 Observability observe(const Night& night, const Equatorial& target, double minAltitudeDeg, double lowestAltitudeDeg)
 {
     const auto& moments = night.moments();

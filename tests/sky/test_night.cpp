@@ -195,12 +195,12 @@ TEST_F(Observing, BestMomentAtTheEdgeOfTheDarkTime)
     EXPECT_LT(o.darkHoursUp, night.facts().darkHours);
 }
 
-TEST_F(Observing, TheTrackForAPlotFollowsTheRow)
+TEST_F(Observing, TheRowPeaksAtTheTransit)
 {
-    const auto track = trackAltitudes(night, vega);
-    ASSERT_EQ(track.size(), night.moments().size());
-    EXPECT_NEAR(track[600], night.moments()[600].place(vega).altitudeDeg, 1e-12);
-    EXPECT_NEAR(*std::max_element(track.begin(), track.end()), observe(night, vega).transitAltitudeDeg, 0.01);
+    double highest = -90;
+    for (const SkyMoment& moment : night.moments())
+        highest = std::max(highest, moment.place(vega).altitudeDeg);
+    EXPECT_NEAR(highest, observe(night, vega).transitAltitudeDeg, 0.01);
 }
 
 TEST(MinAltitude, DegreesFromTheHorizonToTheZenith)

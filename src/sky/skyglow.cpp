@@ -4,10 +4,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
-#include "catalogue.h"
-#include "mask.h"
 #include "night.h"
-#include "numtext.h"
 
 namespace yux3 {
 namespace {
@@ -100,20 +97,6 @@ double bandSkyMagnitude(Band band, double darkZenithMagnitude, double extinction
     if (moon)
         sky += moonlight(*moon, extinction, zenithDistanceDeg, moonColour(band));
     return skyMagnitude(sky);
-}
-
-std::optional<std::string> skyFieldText(Band band, double magnitude)
-{
-    if (!(magnitude >= 0))
-        return std::nullopt;
-    std::string text = formatFixed(static_cast<long double>(magnitude), 2);
-    // The field has two digits before the point: 9.8 is typed "09.80".
-    if (text.size() == 4)
-        text = std::string(1, '0') + text;
-    if (text.size() != 5)
-        return std::nullopt;
-    const MaskPattern pattern(fieldInfo(bandInputs(band).skyMagnitude).pattern);
-    return pattern.fit(text);
 }
 
 }  // namespace yux3

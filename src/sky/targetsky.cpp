@@ -1,7 +1,5 @@
 #include "targetsky.h"
 
-#include "numtext.h"
-
 namespace yux3 {
 
 MoonGeometry TargetSky::moonGeometry() const
@@ -29,11 +27,6 @@ double skyMagnitudeAt(const TargetSky& sky, Band band, double darkZenithMagnitud
 {
     return bandSkyMagnitude(band, darkZenithMagnitude, extinction, sky.place.zenithDistanceDeg(),
                             withMoon ? std::optional<MoonGeometry>(sky.moonGeometry()) : std::nullopt);
-}
-
-std::string airmassFieldText(double airmass)
-{
-    return formatFixed(static_cast<long double>(airmass), 2);
 }
 
 }  // namespace yux3

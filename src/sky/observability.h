@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "airmass.h"
 #include "coordinates.h"
@@ -32,9 +31,6 @@ struct Observability {
     Horizontal bestPlace;
     std::optional<double> bestAirmass;
 };
-
-// The target's true altitude at each moment of the night's row (for a plot).
-std::vector<double> trackAltitudes(const Night& night, const Equatorial& target);
 
 Observability observe(const Night& night, const Equatorial& target, double minAltitudeDeg = kDefaultMinAltitudeDeg,
                       double lowestAltitudeDeg = kDefaultLowestAltitudeDeg);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "band.h"
 
@@ -44,9 +43,5 @@ double moonlight(const MoonGeometry& moon, double extinction, double zenithDista
 // brightened with the airmass, plus the moonlight when a Moon is given.
 double bandSkyMagnitude(Band band, double darkZenithMagnitude, double extinction, double zenithDistanceDeg,
                         const std::optional<MoonGeometry>& moon);
-
-// The text a sky magnitude field holds ("20.55", "09.80"), or nothing for a
-// magnitude the field cannot hold (below 0 or from 99.995 on).
-std::optional<std::string> skyFieldText(Band band, double magnitude);
 
 }  // namespace yux3
