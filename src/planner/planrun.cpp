@@ -6,7 +6,7 @@
 
 #include "failure.h"
 #include "inputbytes.h"
-#include "lines.h"
+#include "leadingbytes.h"
 #include "settings.h"
 #include "starfield.h"
 #include "targetlist.h"
@@ -37,22 +37,6 @@ Outcome runStep(Questions& questions, const std::function<void()>& step)
     return Outcome::OutOfMemory;
 }
 
-// The first bytes of a star field, enough for its first ten lines at the
-// longest: what a star field file holds of them, or what is left of it.
-std::string leadingBytesOf(InputBytes& input)
-{
-    std::string bytes(11 * (kMaxLineLength + 2), '\0');
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const std::size_t got = input.read(bytes.data() + filled, bytes.size() - filled);
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.resize(filled);
-    return bytes;
-}
-
 // Standard input: a star field's bytes read once, as far as its ten lines
 // can reach, so that "-" given twice reads the same bytes and an endless
 // input ends at the line cap; a target list streams from it.
@@ -75,19 +59,6 @@ private:
     std::istream& m_in;
     std::optional<std::string> m_starField;
 };
-
-// The first bytes of a regular file, enough for its first ten lines at the
-// longest; nothing when it cannot be read. Only the diagnosis of an already
-// loaded file uses it.
-std::optional<std::string> leadingBytes(const std::string& path)
-{
-    try {
-        InputBytes input(path);
-        return leadingBytesOf(input);
-    } catch (const FileFailure&) {
-        return std::nullopt;
-    }
-}
 
 std::string shownName(const std::string& path)
 {
@@ -491,10 +462,9 @@ std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string&
     bool textsLoaded = false;
     const int errorsBefore = questions.errorCount();
     const std::optional<std::string> bytes = leadingBytes(path);
-    const bool bareLineFeeds =
-        bytes && !splitLines(*bytes, 2).empty() && splitLines(*bytes, 2).front().find('\n') != std::string_view::npos;
+    const bool oneLine = bytes && bareLineFeeds(*bytes, 1);
     // Every plan of the run starts from these texts: their quotes stay short.
-    questions.setOneLineQuotes(bareLineFeeds);
+    questions.setOneLineQuotes(oneLine);
     const Outcome outcome = runStep(questions, [&] {
         try {
             Session session;
@@ -513,7 +483,7 @@ std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string&
         if (looksLikeTargetList(*bytes))
             questions.warning("the file reads as a target list, not settings: give it with --targets after "
                               "the settings file");
-        else if (bareLineFeeds)
+        else if (oneLine)
             questions.warning("the lines end in a bare LF, not CR LF: the file reads as one line");
     }
     // Without its settings there is nothing to plan; a load that stopped

@@ -6,10 +6,10 @@
 #include "checked.h"
 #include "compute.h"
 #include "failure.h"
+#include "leadingbytes.h"
 #include "lines.h"
 #include "numtext.h"
 #include "plotdata.h"
-#include "targetlist.h"
 
 namespace yux3 {
 
@@ -227,12 +227,12 @@ std::optional<std::string> noPlanCause(bool magnitudesEmpty, const std::optional
     if (leadingBytes && looksLikeTargetList(*leadingBytes))
         return std::string("the file reads as a target list, not a star field: give it with --targets");
     if (leadingBytes) {
-        const std::vector<std::string_view> lines = splitLines(*leadingBytes, starFieldOrder().size());
-        if (std::ranges::any_of(lines, [](std::string_view line) { return line.find('\n') != std::string::npos; }))
+        if (bareLineFeeds(*leadingBytes, starFieldOrder().size()))
             return "the lines end in a bare LF, not CR LF: the file reads as one line, so every magnitude "
                    "but the first is empty";
-        if (lines.size() < starFieldOrder().size())
-            return "the file has " + std::to_string(lines.size()) + " lines, not the ten of a star field";
+        if (const std::size_t lines = splitLines(*leadingBytes, starFieldOrder().size()).size();
+            lines < starFieldOrder().size())
+            return "the file has " + std::to_string(lines) + " lines, not the ten of a star field";
     }
     if (magnitudesEmpty)
         return "every band's magnitudes are empty";

@@ -6,184 +6,8 @@
 #include "numtext.h"
 #include "skyerror.h"
 #include "tablecells.h"
-#include "textfile.h"
 
 namespace yux3 {
-
-namespace {
-
-constexpr std::size_t kReadPiece = 64 * 1024;
-
-}  // namespace
-
-CsvReader::CsvReader(InputBytes& input) : m_input(input), m_buffer(kReadPiece)
-{
-    if (peek() == 0xef) {
-        // Only a whole byte order mark is passed over; anything else that
-        // starts with its first byte stays a cell's text.
-        std::size_t have = m_end - m_at;
-        while (have < 3 && !m_ended) {
-            const std::size_t got = m_input.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
-            if (got == 0)
-                m_ended = true;
-            m_end += got;
-            have = m_end - m_at;
-        }
-        if (have >= 3 && std::string_view(m_buffer.data() + m_at, 3) == "\xef\xbb\xbf")
-            m_at += 3;
-    }
-}
-
-int CsvReader::peek()
-{
-    if (m_at == m_end) {
-        if (m_ended)
-            return -1;
-        m_consumed += m_end;
-        m_at = m_end = 0;
-        m_end = m_input.read(m_buffer.data(), m_buffer.size());
-        if (m_end == 0) {
-            m_ended = true;
-            return -1;
-        }
-    }
-    return static_cast<unsigned char>(m_buffer[m_at]);
-}
-
-// The next byte, counted against the caps.
-int CsvReader::get()
-{
-    const int c = peek();
-    if (c < 0)
-        return c;
-    ++m_at;
-    if (c != '\r' && c != '\n')
-        countByte();
-    return c;
-}
-
-void CsvReader::countByte()
-{
-    if (++m_lineBytes > kMaxLineLength || ++m_recordBytes > kMaxLineLength)
-        throw FileFailure(kLineTooLong);
-}
-
-bool CsvReader::next(CsvRecord& record)
-{
-    for (;;) {
-        const int c = peek();
-        if (c < 0)
-            return false;
-        if (c == '#') {
-            skipRestOfLine();
-        } else if (atLineEnd()) {
-            skipLineEnd();
-        } else {
-            break;
-        }
-    }
-    m_recordBytes = 0;
-    record.line = m_line;
-    record.offset = m_consumed + m_at;
-    record.cells.clear();
-    record.separators.clear();
-    record.error.reset();
-    for (;;) {
-        std::string cell;
-        if (peek() == '"') {
-            if (!quotedCell(cell)) {
-                record.error = "a quoted cell is not closed";
-                return true;
-            }
-            if (peek() >= 0 && !isSeparator(peek()) && !atLineEnd()) {
-                record.error = "text after the closing quote of a cell";
-                skipRestOfLine();
-                return true;
-            }
-        } else {
-            while (peek() >= 0 && !isSeparator(peek()) && !atLineEnd())
-                cell += static_cast<char>(get());
-            if (cell.find('"') != std::string::npos) {
-                record.error = "a quote in a cell that is not quoted";
-                skipRestOfLine();
-                return true;
-            }
-        }
-        record.cells.push_back(std::move(cell));
-        if (isSeparator(peek())) {
-            record.separators += static_cast<char>(get());
-            continue;
-        }
-        skipLineEnd();
-        return true;
-    }
-}
-
-// From the opening quote; false when the text ends first. A line end inside
-// the cell is a line of the file like any other: CR LF, LF and CR each
-// count once.
-bool CsvReader::quotedCell(std::string& cell)
-{
-    get();
-    for (int c = get(); c >= 0; c = get()) {
-        if (c == '"') {
-            if (peek() == '"') {
-                cell += static_cast<char>(get());
-                continue;
-            }
-            return true;
-        }
-        cell += static_cast<char>(c);
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && peek() == '\n')
-                cell += static_cast<char>(get());
-            ++m_line;
-            m_lineBytes = 0;
-            countByte();  // the line end is part of the record
-        }
-    }
-    return false;
-}
-
-bool CsvReader::isSeparator(int c) const
-{
-    return c >= 0 && m_separators.find(static_cast<char>(c)) != std::string::npos;
-}
-
-bool CsvReader::atLineEnd()
-{
-    const int c = peek();
-    return c == '\n' || c == '\r';
-}
-
-void CsvReader::skipLineEnd()
-{
-    if (peek() == '\r')
-        get();
-    if (peek() == '\n')
-        get();
-    ++m_line;
-    m_lineBytes = 0;
-}
-
-void CsvReader::skipRestOfLine()
-{
-    while (peek() >= 0 && !atLineEnd())
-        get();
-    skipLineEnd();
-}
-
-namespace {
-
-std::string lowered(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-}  // namespace
 
 ListSeparator chooseSeparator(CsvRecord& header)
 {
@@ -211,39 +35,13 @@ ListSeparator chooseSeparator(CsvRecord& header)
     return chosen;
 }
 
-bool looksLikeTargetList(std::string_view bytes)
-{
-    if (bytes.starts_with("\xef\xbb\xbf"))
-        bytes.remove_prefix(3);
-    while (!bytes.empty()) {
-        const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
-        const std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(std::min(end + 1, bytes.size()));
-        if (trimmedView(line).empty() || line.front() == '#')
-            continue;
-        std::size_t start = 0;
-        for (std::size_t at = 0; at <= line.size(); ++at) {
-            if (at < line.size() && line[at] != ',' && line[at] != ';')
-                continue;
-            std::string cell = lowered(trim(line.substr(start, at - start)));
-            if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
-                cell = cell.substr(1, cell.size() - 2);
-            if (cell == "name" && line.find_first_of(",;") != std::string_view::npos)
-                return true;
-            start = at + 1;
-        }
-        return false;
-    }
-    return false;
-}
-
 std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::string>& header)
 {
     TargetColumns columns;
     columns.count = header.size();
     std::vector<std::string> names;
     for (const std::string& cell : header)
-        names.push_back(lowered(trim(cell)));
+        names.push_back(columnName(cell));
     auto find = [&](std::string_view name) -> std::variant<std::optional<std::size_t>, std::string> {
         const auto first = std::ranges::find(names, name);
         if (first == names.end())
