@@ -99,7 +99,7 @@ public:
     EcsvOutput(std::ostream& out, OutputSettings settings) : StreamOutput(out, std::move(settings))
     {
         if (m_settings.schedule) {
-            for (const SkyValue& value : scheduleRow(ScheduledBlock{}, BandPlan{Band::V, {}, {}, {}}))
+            for (const SkyValue& value : scheduleRow(ScheduledBlock{}, BandPlan{Band::V, {}, {}, {}, {}}))
                 m_columns.push_back(typedColumn(value.key, value.number));
             return;
         }

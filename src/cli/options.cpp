@@ -1,201 +1,253 @@
 #include "options.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
+#include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <string_view>
 
 #include <getopt.h>
 
+#include "airmass.h"
+#include "night.h"
+#include "observability.h"
+#include "site.h"
 #include "skyerror.h"
+#include "skymoment.h"
+#include "utctime.h"
 
 namespace yux3 {
 
 namespace {
 
-Format parseFormat(const std::string& value)
+// Every option, in the order of kOptions.
+enum class Opt {
+    Format,
+    Targets,
+    Snr,
+    Star,
+    Time,
+    Plot,
+    Site,
+    At,
+    Night,
+    Twilight,
+    MinAltitude,
+    Pressure,
+    Temperature,
+    NoMoon,
+    Schedule,
+    Readout,
+    FilterChange,
+    Acquire,
+    BandOrder,
+    MaxAirmass,
+    MoonSeparation,
+    Help,
+};
+constexpr std::size_t kOptionCount = static_cast<std::size_t>(Opt::Help) + 1;
+
+constexpr std::size_t indexOf(Opt option)
 {
-    if (value == "text")
-        return Format::Text;
-    if (value == "csv")
-        return Format::Csv;
-    if (value == "json")
-        return Format::Json;
-    if (value == "fields")
-        return Format::Fields;
-    if (value == "ecsv")
-        return Format::Ecsv;
-    throw UsageError{"unknown format '" + value + "'"};
+    return static_cast<std::size_t>(option);
 }
 
-// --format has no one-letter form: its code lies above every letter, so
-// that no short option can ever be read as it.
-constexpr int kFormatOption = 0x100;
-constexpr int kTargetsOption = 0x101;
-constexpr int kSnrOption = 0x102;
-constexpr int kStarOption = 0x103;
-constexpr int kTimeOption = 0x104;
-constexpr int kPlotOption = 0x105;
-constexpr int kSiteOption = 0x106;
-constexpr int kNightOption = 0x107;
-constexpr int kAtOption = 0x108;
-constexpr int kTwilightOption = 0x109;
-constexpr int kMinAltitudeOption = 0x10a;
-constexpr int kPressureOption = 0x10b;
-constexpr int kTemperatureOption = 0x10c;
-constexpr int kNoMoonOption = 0x10d;
-constexpr int kScheduleOption = 0x10e;
-constexpr int kReadoutOption = 0x10f;
-constexpr int kFilterChangeOption = 0x110;
-constexpr int kAcquireOption = 0x111;
-constexpr int kBandOrderOption = 0x112;
-constexpr int kMaxAirmassOption = 0x113;
-constexpr int kMoonSeparationOption = 0x114;
+// A set of options, for what an option goes with.
+using OptionSet = std::uint32_t;
+static_assert(kOptionCount <= 32);
 
-// The sky options as typed: they are read together once all are known.
-struct SkyOptionTexts {
-    std::optional<std::string> site, night, at, twilight, minAltitude, pressure, temperature;
-    bool noMoon = false;
+constexpr OptionSet bit(Opt option)
+{
+    return OptionSet{1} << indexOf(option);
+}
+
+// When a value is read. Scan: as its word is met, so that a bad value is
+// told before anything typed after it. Sky and Schedule: once the whole
+// line is known and the options they go with are checked, in the order of
+// kOptions.
+enum class Stage { Scan, Sky, Schedule };
+
+// What the words give, as they are read.
+struct Parsed {
+    Options options;
+    std::vector<Source> operands;                                // star field files and target lists
+    std::array<std::optional<std::string>, kOptionCount> texts;  // the last value of each option given, "" for a flag
+    SkyRequest sky;
+    ScheduleOptions schedule;
+
+    bool given(Opt option) const { return texts[indexOf(option)].has_value(); }
+    const std::string& text(Opt option) const { return *texts[indexOf(option)]; }
 };
 
-// The schedule's options as typed.
-struct ScheduleTexts {
-    bool schedule = false;
-    std::optional<std::string> readout, filterChange, acquire, bandOrder, maxAirmass, moonSeparation;
+// Reads an option's value into what the words give; name is the option's,
+// for its usage errors.
+using Reader = void (*)(Parsed& parsed, std::string_view name, const std::string& value);
+
+struct OptionSpec {
+    Opt id;
+    std::string_view name;  // "--format"
+    char letter;            // its one-letter form, 0 for none
+    bool takesValue;
+    // Given without any of these, the option means nothing: a usage error.
+    OptionSet goesWith;
+    Stage stage;
+    Reader read;  // none: its being given says it all
 };
 
-std::string optionName(int option)
+// The moment of the sky options.
+constexpr OptionSet kMoment = bit(Opt::At) | bit(Opt::Night);
+
+// The highest airmass a schedule may be held below: where a target counts
+// as down, in whole units as such a limit is typed.
+double maxScheduleAirmass()
 {
-    switch (option) {
-    case kTargetsOption:
-        return "--targets";
-    case kSnrOption:
-        return "--snr";
-    case kStarOption:
-        return "--star";
-    case kTimeOption:
-        return "--time";
-    case kPlotOption:
-        return "--plot";
-    case kSiteOption:
-        return "--site";
-    case kNightOption:
-        return "--night";
-    case kAtOption:
-        return "--at";
-    case kTwilightOption:
-        return "--twilight";
-    case kMinAltitudeOption:
-        return "--min-altitude";
-    case kPressureOption:
-        return "--pressure";
-    case kTemperatureOption:
-        return "--temperature";
-    case kNoMoonOption:
-        return "--no-moon";
-    case kScheduleOption:
-        return "--schedule";
-    case kReadoutOption:
-        return "--readout";
-    case kFilterChangeOption:
-        return "--filter-change";
-    case kAcquireOption:
-        return "--acquire";
-    case kBandOrderOption:
-        return "--band-order";
-    case kMaxAirmassOption:
-        return "--max-airmass";
-    case kMoonSeparationOption:
-        return "--moon-separation";
-    default:
-        return "--format";
-    }
+    return std::floor(hardieAirmass(90 - kDefaultLowestAltitudeDeg));
 }
 
-bool endsWithNoCase(const std::string& text, std::string_view end)
-{
-    return text.size() >= end.size() &&
-           std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
-}
+// An hour is far beyond any camera, filter wheel or mount.
+constexpr double kMaxOverheadS = 3600;
 
-bool plotFormatKnown(const std::string& path)
-{
-    return endsWithNoCase(path, ".svg") || endsWithNoCase(path, ".png");
-}
+constexpr std::array<OptionSpec, kOptionCount> kOptions{{
+    {Opt::Format, "--format", 0, true, 0, Stage::Scan,
+     [](Parsed& p, std::string_view, const std::string& value) { p.options.format = formatValue(value); }},
+    {Opt::Targets, "--targets", 0, true, 0, Stage::Scan,
+     [](Parsed& p, std::string_view, const std::string& value) {
+         p.operands.push_back(Source{value, true});
+     }},
+    {Opt::Snr, "--snr", 0, true, 0, Stage::Scan,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.options.solve.snr = positiveNumber(name, value);
+     }},
+    {Opt::Star, "--star", 0, true, bit(Opt::Snr), Stage::Scan,
+     [](Parsed& p, std::string_view, const std::string& value) { p.options.solve.star = starValue(value); }},
+    {Opt::Time, "--time", 0, true, 0, Stage::Scan,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.options.solve.time = positiveNumber(name, value);
+     }},
+    {Opt::Plot, "--plot", 0, true, 0, Stage::Scan,
+     [](Parsed& p, std::string_view name, const std::string& value) { p.options.plot = plotFileValue(name, value); }},
+    {Opt::Site, "--site", 0, true, kMoment, Stage::Sky,
+     [](Parsed& p, std::string_view, const std::string& value) { p.sky.site = parseSite(value); }},
+    {Opt::At, "--at", 0, true, 0, Stage::Sky,
+     [](Parsed& p, std::string_view, const std::string& value) { p.sky.at = parseMoment(value); }},
+    {Opt::Night, "--night", 0, true, 0, Stage::Sky,
+     [](Parsed& p, std::string_view, const std::string& value) { p.sky.night = parseNightDate(value); }},
+    {Opt::Twilight, "--twilight", 0, true, bit(Opt::Night), Stage::Sky,
+     [](Parsed& p, std::string_view, const std::string& value) { p.sky.nightOptions.twilight = parseTwilight(value); }},
+    {Opt::MinAltitude, "--min-altitude", 0, true, bit(Opt::Night), Stage::Sky,
+     [](Parsed& p, std::string_view, const std::string& value) { p.sky.minAltitudeDeg = parseMinAltitude(value); }},
+    {Opt::Pressure, "--pressure", 0, true, kMoment, Stage::Sky,
+     [](Parsed& p, std::string_view, const std::string& value) {
+         p.sky.nightOptions.weather = parseWeather(value, p.text(Opt::Temperature));
+     }},
+    // Read with --pressure: the air is the two together.
+    {Opt::Temperature, "--temperature", 0, true, kMoment, Stage::Sky, nullptr},
+    {Opt::NoMoon, "--no-moon", 0, false, kMoment, Stage::Sky,
+     [](Parsed& p, std::string_view, const std::string&) { p.sky.withMoon = false; }},
+    {Opt::Schedule, "--schedule", 0, false, 0, Stage::Schedule, nullptr},
+    {Opt::Readout, "--readout", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.overheads.readoutS = numberWithin(name, value, 0, kMaxOverheadS, "seconds");
+     }},
+    {Opt::FilterChange, "--filter-change", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.overheads.filterChangeS = numberWithin(name, value, 0, kMaxOverheadS, "seconds");
+     }},
+    {Opt::Acquire, "--acquire", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.overheads.acquireS = numberWithin(name, value, 0, kMaxOverheadS, "seconds");
+     }},
+    {Opt::BandOrder, "--band-order", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.bandOrder = bandOrderValue(name, value);
+     }},
+    {Opt::MaxAirmass, "--max-airmass", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.maxAirmass = numberWithin(name, value, 1, maxScheduleAirmass(), "an airmass");
+     }},
+    {Opt::MoonSeparation, "--moon-separation", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.moonSeparationDeg = numberWithin(name, value, 0, 180, "degrees");
+     }},
+    {Opt::Help, "--help", 'h', false, 0, Stage::Scan,
+     [](Parsed& p, std::string_view, const std::string&) { p.options.help = true; }},
+}};
 
-// Digits with at most one decimal point, then an optional exponent: the
-// way a number is written in a script. strtold alone would also take hex
-// ("0x1p10"), "nan", "inf" and leading blanks.
-bool decimalNumber(std::string_view text)
+constexpr bool tableInOrder()
 {
-    std::size_t at = 0, digits = 0;
-    bool point = false;
-    for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (c >= '0' && c <= '9')
-            ++digits;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (digits == 0)
-        return false;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-            ++at;
-        const std::size_t exponent = at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-            ++at;
-        if (at == exponent)
+    for (std::size_t i = 0; i < kOptions.size(); ++i)
+        if (indexOf(kOptions[i].id) != i || !kOptions[i].name.starts_with("--"))
             return false;
-    }
-    return at == text.size();
+    return true;
+}
+static_assert(tableInOrder(), "kOptions lists every option once, in the order of Opt, spelled with its dashes");
+
+const OptionSpec& spec(Opt option)
+{
+    return kOptions[indexOf(option)];
 }
 
-// The value of a decimal number that is the whole word, or nothing when it
-// is none or lies beyond what a long double holds.
-std::optional<long double> decimalValue(const std::string& value)
+std::string nameOf(Opt option)
 {
-    if (!decimalNumber(value))
-        return std::nullopt;
-    errno = 0;
-    const long double number = std::strtold(value.c_str(), nullptr);
-    if (errno != 0 || !std::isfinite(number))
-        return std::nullopt;
-    return number;
+    return std::string(spec(option).name);
 }
 
-// A positive finite decimal number, the whole word.
-long double positiveNumber(int option, const std::string& value)
+// getopt_long's code of an option: its letter, or a code above every
+// letter, so that no short option can ever be read as it.
+constexpr int kFirstCode = 0x100;
+
+int codeOf(const OptionSpec& option)
 {
-    const std::optional<long double> number = decimalValue(value);
-    if (!number || *number <= 0)
-        throw UsageError{optionName(option) + " needs a positive number, not '" + value + "'"};
-    return *number;
+    return option.letter != 0 ? option.letter : kFirstCode + static_cast<int>(indexOf(option.id));
+}
+
+const OptionSpec* specOfCode(int code)
+{
+    const auto found = std::ranges::find_if(kOptions, [&](const OptionSpec& option) { return codeOf(option) == code; });
+    return found == kOptions.end() ? nullptr : &*found;
+}
+
+// getopt_long's table, ended by a row of zeros.
+std::vector<option> getoptTable()
+{
+    std::vector<option> table;
+    for (const OptionSpec& spec : kOptions)
+        // The name is a literal: without its dashes it still ends in a null.
+        table.push_back(option{spec.name.substr(2).data(), spec.takesValue ? required_argument : no_argument, nullptr,
+                               codeOf(spec)});
+    table.push_back(option{nullptr, 0, nullptr, 0});
+    return table;
+}
+
+// '-': operands come back in their place, as code 1, so options may follow
+// them whatever POSIXLY_CORRECT says. ':': a missing value is told from an
+// unknown option, and getopt_long prints nothing itself.
+std::string getoptLetters()
+{
+    std::string letters = "-:";
+    for (const OptionSpec& spec : kOptions)
+        if (spec.letter != 0) {
+            letters += spec.letter;
+            if (spec.takesValue)
+                letters += ':';
+        }
+    return letters;
 }
 
 // getopt_long also takes an abbreviation ("--form") and letters run
 // together ("-hh"). yux3-plan takes the full spellings only, so that a
 // script keeps its meaning when an option is added, and a usage error names
 // the whole word the user typed.
-bool fullySpelled(int option, const std::string& word)
+bool fullySpelled(const OptionSpec& spec, const std::string& word)
 {
-    if (option == 'h')
-        return word == "-h" || word == "--help";
-    const std::string name = optionName(option);
-    return word == name || word.starts_with(name + "=");
+    if (spec.letter != 0 && word == std::string{'-', spec.letter})
+        return true;
+    return word == spec.name || word.starts_with(std::string(spec.name) + "=");
 }
 
-// Reads the options of words (the program name first) into options and
-// returns the operands and target lists in their order.
-std::vector<Source> scanOptions(std::vector<std::string>& words, Options& options, SkyOptionTexts& sky,
-                                ScheduleTexts& schedule)
+// Reads the options of words (the program name first) into parsed, and the
+// operands and target lists in their order.
+void scanOptions(std::vector<std::string>& words, Parsed& parsed)
 {
     // getopt_long scans argv as a program gets it: writable strings, and a
     // null pointer after the last.
@@ -203,35 +255,8 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    static const option kLongOptions[] = {{"format", required_argument, nullptr, kFormatOption},
-                                          {"targets", required_argument, nullptr, kTargetsOption},
-                                          {"snr", required_argument, nullptr, kSnrOption},
-                                          {"star", required_argument, nullptr, kStarOption},
-                                          {"time", required_argument, nullptr, kTimeOption},
-                                          {"plot", required_argument, nullptr, kPlotOption},
-                                          {"site", required_argument, nullptr, kSiteOption},
-                                          {"night", required_argument, nullptr, kNightOption},
-                                          {"at", required_argument, nullptr, kAtOption},
-                                          {"twilight", required_argument, nullptr, kTwilightOption},
-                                          {"min-altitude", required_argument, nullptr, kMinAltitudeOption},
-                                          {"pressure", required_argument, nullptr, kPressureOption},
-                                          {"temperature", required_argument, nullptr, kTemperatureOption},
-                                          {"no-moon", no_argument, nullptr, kNoMoonOption},
-                                          {"schedule", no_argument, nullptr, kScheduleOption},
-                                          {"readout", required_argument, nullptr, kReadoutOption},
-                                          {"filter-change", required_argument, nullptr, kFilterChangeOption},
-                                          {"acquire", required_argument, nullptr, kAcquireOption},
-                                          {"band-order", required_argument, nullptr, kBandOrderOption},
-                                          {"max-airmass", required_argument, nullptr, kMaxAirmassOption},
-                                          {"moon-separation", required_argument, nullptr, kMoonSeparationOption},
-                                          {"help", no_argument, nullptr, 'h'},
-                                          {nullptr, 0, nullptr, 0}};
-    // '-': operands come back in their place, as option 1, so options may
-    // follow them whatever POSIXLY_CORRECT says. ':': a missing value is
-    // told from an unknown option, and getopt_long prints nothing itself.
-    static constexpr char kShortOptions[] = "-:h";
-
-    std::vector<Source> operands;
+    static const std::vector<option> kLongOptions = getoptTable();
+    static const std::string kShortOptions = getoptLetters();
     // getopt_long keeps its place in globals; 0 starts a fresh scan (the
     // planner may run many times in one process, never two at once).
     optind = 0;
@@ -240,205 +265,120 @@ std::vector<Source> scanOptions(std::vector<std::string>& words, Options& option
     for (;;) {
         // The word being scanned: a usage error quotes it whole.
         const std::size_t at = optind == 0 ? 1 : static_cast<std::size_t>(optind);
-        const int option = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
-        if (option == -1)
+        const int code = getopt_long(argc, argv.data(), kShortOptions.c_str(), kLongOptions.data(), nullptr);
+        if (code == -1)
             break;
-        if (option == 1) {
-            operands.push_back(Source{optarg});
+        if (code == 1) {
+            parsed.operands.push_back(Source{optarg});
             continue;
         }
         const std::string& word = words[at];
         // A missing value names its option in optopt.
-        const int named = option == ':' ? optopt : option;
-        if (option == '?' || !fullySpelled(named, word))
+        const OptionSpec* option = specOfCode(code == ':' ? optopt : code);
+        if (code == '?' || option == nullptr || !fullySpelled(*option, word))
             throw UsageError{"unknown option '" + word + "'"};
-        if (option == ':')
-            throw UsageError{optionName(named) + " needs a value"};
-        if (option == 'h') {
-            options.help = true;
-        } else if (option == kTargetsOption) {
-            operands.push_back(Source{optarg, true});
-        } else if (option == kSnrOption) {
-            options.solve.snr = positiveNumber(option, optarg);
-        } else if (option == kTimeOption) {
-            options.solve.time = positiveNumber(option, optarg);
-        } else if (option == kPlotOption) {
-            options.plot = optarg;
-            if (!plotFormatKnown(*options.plot))
-                throw UsageError{"--plot needs a file name ending in .svg or .png, not '" + *options.plot + "'"};
-        } else if (option == kSiteOption) {
-            sky.site = optarg;
-        } else if (option == kNightOption) {
-            sky.night = optarg;
-        } else if (option == kAtOption) {
-            sky.at = optarg;
-        } else if (option == kTwilightOption) {
-            sky.twilight = optarg;
-        } else if (option == kMinAltitudeOption) {
-            sky.minAltitude = optarg;
-        } else if (option == kPressureOption) {
-            sky.pressure = optarg;
-        } else if (option == kTemperatureOption) {
-            sky.temperature = optarg;
-        } else if (option == kNoMoonOption) {
-            sky.noMoon = true;
-        } else if (option == kScheduleOption) {
-            schedule.schedule = true;
-        } else if (option == kReadoutOption) {
-            schedule.readout = optarg;
-        } else if (option == kFilterChangeOption) {
-            schedule.filterChange = optarg;
-        } else if (option == kAcquireOption) {
-            schedule.acquire = optarg;
-        } else if (option == kBandOrderOption) {
-            schedule.bandOrder = optarg;
-        } else if (option == kMaxAirmassOption) {
-            schedule.maxAirmass = optarg;
-        } else if (option == kMoonSeparationOption) {
-            schedule.moonSeparation = optarg;
-        } else if (option == kStarOption) {
-            const std::string star = optarg;
-            if (star != "bright" && star != "faint")
-                throw UsageError{"unknown star '" + star + "'"};
-            options.solve.star = star == "bright" ? Star::Brighter : Star::Fainter;
-            options.starGiven = true;
-        } else {
-            options.format = parseFormat(optarg);
-        }
+        if (code == ':')
+            throw UsageError{std::string(option->name) + " needs a value"};
+        const std::string value = option->takesValue ? optarg : "";
+        parsed.texts[indexOf(option->id)] = value;
+        if (option->stage == Stage::Scan && option->read)
+            option->read(parsed, option->name, value);
     }
     // getopt_long stops at "--" and leaves the words after it alone: they
     // are operands even when they begin with '-'.
     for (auto word = words.begin() + optind; word != words.end(); ++word)
-        operands.push_back(Source{*word});
-    return operands;
+        parsed.operands.push_back(Source{*word});
 }
 
-// The sky of the run, or nothing without --at and --night. Each text is
-// read by the sky library, whose message names the option.
-std::optional<SkyRequest> skyRequest(const SkyOptionTexts& texts)
+// The names of a set of options, as a usage error lists them.
+std::string namesOf(OptionSet options)
 {
-    const bool moment = texts.at || texts.night;
-    if (texts.at && texts.night)
-        throw UsageError{"--at and --night cannot be given together"};
-    if (!moment) {
-        for (const auto& [given, name] :
-             {std::pair{texts.site.has_value(), "--site"}, std::pair{texts.twilight.has_value(), "--twilight"},
-              std::pair{texts.minAltitude.has_value(), "--min-altitude"},
-              std::pair{texts.pressure.has_value(), "--pressure"},
-              std::pair{texts.temperature.has_value(), "--temperature"}, std::pair{texts.noMoon, "--no-moon"}})
-            if (given)
-                throw UsageError{std::string(name) + " goes with --at or --night"};
+    std::string names;
+    for (const OptionSpec& spec : kOptions)
+        if ((options & bit(spec.id)) != 0)
+            names += (names.empty() ? "" : " or ") + std::string(spec.name);
+    return names;
+}
+
+// When none of anchors is given, an option given that goes with some of
+// them only is a usage error ("--twilight goes with --at or --night").
+void checkGoesWith(const Parsed& parsed, OptionSet anchors)
+{
+    if (std::ranges::any_of(kOptions, [&](const OptionSpec& s) { return (anchors & bit(s.id)) && parsed.given(s.id); }))
+        return;
+    for (const OptionSpec& spec : kOptions)
+        if (parsed.given(spec.id) && spec.goesWith != 0 && (spec.goesWith & ~anchors) == 0)
+            throw UsageError{std::string(spec.name) + " goes with " + namesOf(anchors)};
+}
+
+// Reads the values of a stage's options given, in the order of kOptions.
+void readStage(Parsed& parsed, Stage stage)
+{
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.stage != stage || !spec.read || !parsed.given(spec.id))
+            continue;
+        try {
+            spec.read(parsed, spec.name, parsed.text(spec.id));
+        } catch (const SkyInputError& error) {
+            // The sky library's word on the text, which names the option.
+            throw UsageError{error.what()};
+        }
+    }
+}
+
+// The sky of the run, or nothing without --at and --night.
+std::optional<SkyRequest> skyRequest(Parsed& parsed)
+{
+    if (parsed.given(Opt::At) && parsed.given(Opt::Night))
+        throw UsageError{nameOf(Opt::At) + " and " + nameOf(Opt::Night) + " cannot be given together"};
+    checkGoesWith(parsed, kMoment);
+    if (!parsed.given(Opt::At) && !parsed.given(Opt::Night))
         return std::nullopt;
+    if (!parsed.given(Opt::Site))
+        throw UsageError{nameOf(parsed.given(Opt::At) ? Opt::At : Opt::Night) + " needs " + nameOf(Opt::Site)};
+    checkGoesWith(parsed, bit(Opt::Night));
+    if (parsed.given(Opt::Pressure) != parsed.given(Opt::Temperature)) {
+        const bool pressure = parsed.given(Opt::Pressure);
+        throw UsageError{nameOf(pressure ? Opt::Pressure : Opt::Temperature) + " needs " +
+                         nameOf(pressure ? Opt::Temperature : Opt::Pressure)};
     }
-    if (!texts.site)
-        throw UsageError{std::string(texts.at ? "--at" : "--night") + " needs --site"};
-    if (texts.at && (texts.twilight || texts.minAltitude))
-        throw UsageError{std::string(texts.twilight ? "--twilight" : "--min-altitude") + " goes with --night"};
-    if (texts.pressure.has_value() != texts.temperature.has_value())
-        throw UsageError{texts.pressure ? "--pressure needs --temperature" : "--temperature needs --pressure"};
-    SkyRequest request;
-    try {
-        request.site = parseSite(*texts.site);
-        if (texts.at)
-            request.at = parseMoment(*texts.at);
-        else
-            request.night = parseNightDate(*texts.night);
-        if (texts.twilight)
-            request.nightOptions.twilight = parseTwilight(*texts.twilight);
-        if (texts.minAltitude)
-            request.minAltitudeDeg = parseMinAltitude(*texts.minAltitude);
-        if (texts.pressure)
-            request.nightOptions.weather = parseWeather(*texts.pressure, *texts.temperature);
-    } catch (const SkyInputError& error) {
-        throw UsageError{error.what()};
-    }
-    request.withMoon = !texts.noMoon;
-    return request;
-}
-
-// Hardie's airmass reaches about 10 at 5 degrees, below which a target
-// counts as down.
-constexpr double kMaxScheduleAirmass = 10;
-
-std::string numberText(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-// A decimal number from low to high, the whole word.
-double numberWithin(int option, const std::string& value, double low, double high, std::string_view unit)
-{
-    const std::optional<long double> number = decimalValue(value);
-    if (!number || !(*number >= low && *number <= high))
-        throw UsageError{optionName(option) + " needs " + std::string(unit) + " from " + numberText(low) + " to " +
-                         numberText(high) + ", not '" + value + "'"};
-    return static_cast<double>(*number);
-}
-
-// "B,V,Rc,Ic": the computed bands, each at most once. R and I may stand
-// for Rc and Ic, and case does not matter.
-std::vector<Band> bandOrder(const std::string& value)
-{
-    std::vector<Band> order;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = std::min(value.find(',', from), value.size());
-        std::string label = value.substr(from, comma - from);
-        for (char& c : label)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const auto band = std::ranges::find_if(kComputedBands, [&](Band b) {
-            std::string known(bandLabel(b));
-            for (char& c : known)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return label == known || label == known.substr(0, 1);
-        });
-        if (band == kComputedBands.end())
-            throw UsageError{"--band-order needs bands from B, V, Rc and Ic separated by commas, not '" + value + "'"};
-        if (std::ranges::find(order, *band) != order.end())
-            throw UsageError{"--band-order names " + std::string(bandLabel(*band)) + " twice"};
-        order.push_back(*band);
-        if (comma == value.size())
-            return order;
-        from = comma + 1;
-    }
+    readStage(parsed, Stage::Sky);
+    return parsed.sky;
 }
 
 // The schedule, or nothing without --schedule.
-std::optional<ScheduleOptions> scheduleOptions(const ScheduleTexts& texts, const std::optional<SkyRequest>& sky)
+std::optional<ScheduleOptions> scheduleOptions(Parsed& parsed, const std::optional<SkyRequest>& sky)
 {
-    if (!texts.schedule) {
-        for (const auto& [given, name] :
-             {std::pair{texts.readout.has_value(), "--readout"},
-              std::pair{texts.filterChange.has_value(), "--filter-change"},
-              std::pair{texts.acquire.has_value(), "--acquire"}, std::pair{texts.bandOrder.has_value(), "--band-order"},
-              std::pair{texts.maxAirmass.has_value(), "--max-airmass"},
-              std::pair{texts.moonSeparation.has_value(), "--moon-separation"}})
-            if (given)
-                throw UsageError{std::string(name) + " goes with --schedule"};
+    checkGoesWith(parsed, bit(Opt::Schedule));
+    if (!parsed.given(Opt::Schedule))
         return std::nullopt;
-    }
     if (!sky || !sky->night)
-        throw UsageError{"--schedule needs --night (and --site)"};
-    ScheduleOptions options;
-    options.minAltitudeDeg = sky->minAltitudeDeg;
-    // An hour is far beyond any camera, filter wheel or mount.
-    constexpr double kMaxOverheadS = 3600;
-    if (texts.readout)
-        options.overheads.readoutS = numberWithin(kReadoutOption, *texts.readout, 0, kMaxOverheadS, "seconds");
-    if (texts.filterChange)
-        options.overheads.filterChangeS =
-            numberWithin(kFilterChangeOption, *texts.filterChange, 0, kMaxOverheadS, "seconds");
-    if (texts.acquire)
-        options.overheads.acquireS = numberWithin(kAcquireOption, *texts.acquire, 0, kMaxOverheadS, "seconds");
-    if (texts.bandOrder)
-        options.bandOrder = bandOrder(*texts.bandOrder);
-    if (texts.maxAirmass)
-        options.maxAirmass = numberWithin(kMaxAirmassOption, *texts.maxAirmass, 1, kMaxScheduleAirmass, "an airmass");
-    if (texts.moonSeparation)
-        options.moonSeparationDeg = numberWithin(kMoonSeparationOption, *texts.moonSeparation, 0, 180, "degrees");
-    return options;
+        throw UsageError{nameOf(Opt::Schedule) + " needs " + nameOf(Opt::Night) + " (and " + nameOf(Opt::Site) + ")"};
+    parsed.schedule.minAltitudeDeg = sky->minAltitudeDeg;
+    readStage(parsed, Stage::Schedule);
+    return parsed.schedule;
+}
+
+// A block's plan is its exposures: the searches and the window's keys
+// belong to single star fields.
+void checkScheduleOutput(const Parsed& parsed)
+{
+    if (parsed.given(Opt::Snr) || parsed.given(Opt::Time))
+        throw UsageError{nameOf(parsed.given(Opt::Snr) ? Opt::Snr : Opt::Time) + " cannot be given with " +
+                         nameOf(Opt::Schedule)};
+    if (parsed.options.format == Format::Fields)
+        throw UsageError{nameOf(Opt::Format) + " fields cannot be given with " + nameOf(Opt::Schedule)};
+}
+
+// The schedule places target lists, and needs one.
+void checkScheduleSources(const Options& options)
+{
+    if (const auto file = std::ranges::find_if(options.starFields, [](const Source& s) { return !s.targets; });
+        file != options.starFields.end())
+        throw UsageError{nameOf(Opt::Schedule) + " places target lists in the night: give '" + file->path + "' with " +
+                         nameOf(Opt::Targets) + ", with ra and dec columns"};
+    if (options.starFields.empty())
+        throw UsageError{nameOf(Opt::Schedule) + " needs a target list (" + nameOf(Opt::Targets) + " LIST)"};
 }
 
 }  // namespace
@@ -447,25 +387,18 @@ Options parseArguments(const std::vector<std::string>& args)
 {
     std::vector<std::string> words{"yux3-plan"};
     words.insert(words.end(), args.begin(), args.end());
-    Options options;
-    SkyOptionTexts sky;
-    ScheduleTexts schedule;
-    std::vector<Source> operands = scanOptions(words, options, sky, schedule);
+    Parsed parsed;
+    scanOptions(words, parsed);
+    Options& options = parsed.options;
     if (options.help)
         return options;
-    options.sky = skyRequest(sky);
-    options.schedule = scheduleOptions(schedule, options.sky);
-    if (options.starGiven && !options.solve.snr)
-        throw UsageError{"--star goes with --snr"};
-    if (options.schedule) {
-        // A block's plan is its exposures: the searches and the window's
-        // keys belong to single star fields.
-        if (options.solve.snr || options.solve.time)
-            throw UsageError{std::string(options.solve.snr ? "--snr" : "--time") + " cannot be given with --schedule"};
-        if (options.format == Format::Fields)
-            throw UsageError{"--format fields cannot be given with --schedule"};
-    }
+    options.sky = skyRequest(parsed);
+    options.schedule = scheduleOptions(parsed, options.sky);
+    checkGoesWith(parsed, bit(Opt::Snr));
+    if (options.schedule)
+        checkScheduleOutput(parsed);
     // The first operand is the settings, wherever the target lists stand.
+    std::vector<Source>& operands = parsed.operands;
     const auto settings = std::ranges::find_if(operands, [](const Source& source) { return !source.targets; });
     if (settings == operands.end())
         throw UsageError{"no settings file given"};
@@ -474,14 +407,8 @@ Options parseArguments(const std::vector<std::string>& args)
     options.settings = settings->path;
     operands.erase(settings);
     options.starFields = std::move(operands);
-    if (options.schedule) {
-        if (const auto file = std::ranges::find_if(options.starFields, [](const Source& s) { return !s.targets; });
-            file != options.starFields.end())
-            throw UsageError{"--schedule places target lists in the night: give '" + file->path +
-                             "' with --targets, with ra and dec columns"};
-        if (options.starFields.empty())
-            throw UsageError{"--schedule needs a target list (--targets LIST)"};
-    }
+    if (options.schedule)
+        checkScheduleSources(options);
     return options;
 }
 

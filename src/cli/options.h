@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "optionvalues.h"
 #include "planrun.h"
 #include "schedule.h"
 #include "skyplan.h"
@@ -11,8 +12,6 @@
 
 // yux3-plan's command line.
 namespace yux3 {
-
-enum class Format { Text, Csv, Json, Fields, Ecsv };
 
 struct Options {
     Format format = Format::Text;
@@ -25,11 +24,6 @@ struct Options {
     // --schedule: the night's schedule of the target lists (with --night).
     std::optional<ScheduleOptions> schedule;
     bool help = false;
-};
-
-// A command line yux3-plan cannot take; text says why.
-struct UsageError {
-    std::string text;
 };
 
 // args are the arguments without the program name. Throws UsageError.

@@ -79,7 +79,7 @@ std::vector<SkyValue> scheduleRow(const ScheduledBlock& block, const BandPlan& b
 std::vector<std::string_view> scheduleRowKeys()
 {
     std::vector<std::string_view> keys;
-    for (const SkyValue& value : scheduleRow(ScheduledBlock{}, BandPlan{Band::V, {}, {}, {}}))
+    for (const SkyValue& value : scheduleRow(ScheduledBlock{}, BandPlan{Band::V, {}, {}, {}, {}}))
         keys.push_back(value.key);
     return keys;
 }

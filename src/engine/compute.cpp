@@ -285,18 +285,40 @@ std::optional<NoiseModel> noiseModel(const Form& form, Band band)
     return core::noiseModelAt(core::readInputs(form), static_cast<std::size_t>(position - kComputedBands.begin()));
 }
 
-void runCompute(Form& form, Questions& questions)
+std::optional<ShownExposures> ComputeNumbers::exposuresOf(Band band) const
+{
+    const auto position = std::ranges::find(kComputedBands, band);
+    if (position == kComputedBands.end())
+        return std::nullopt;
+    return exposures[static_cast<std::size_t>(position - kComputedBands.begin())];
+}
+
+void runCompute(Form& form, Questions& questions, ComputeNumbers& shown)
 {
     const core::RunReadings readings = core::readInputs(form);
     core::RunNumbers numbers;
+    // A failure leaves every result worked out before it on show, and in
+    // the numbers.
+    auto show = [&] {
+        shown = ComputeNumbers{};
+        if (numbers.started)
+            for (std::size_t i = 0; i < numbers.bands.size(); ++i)
+                shown.exposures[i] = core::shownExposures(numbers.bands[i]);
+        core::writeResults(form, questions, numbers);
+    };
     try {
         core::computeNumbers(readings, numbers);
     } catch (...) {
-        // A failure leaves every result worked out before it on show.
-        core::writeResults(form, questions, numbers);
+        show();
         throw;
     }
-    core::writeResults(form, questions, numbers);
+    show();
+}
+
+void runCompute(Form& form, Questions& questions)
+{
+    ComputeNumbers numbers;
+    runCompute(form, questions, numbers);
 }
 
 }  // namespace yux3

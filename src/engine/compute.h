@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,28 @@ namespace yux3 {
 // shows the saturation warnings through questions.message(). A failure
 // throws yux3::Failure and leaves every text written before it.
 void runCompute(Form& form, Questions& questions);
+
+// A computed band's exposures as the run's texts show them: its count and
+// single exposure fields read back as numbers give exactly these.
+struct ShownExposures {
+    long double count = 0;
+    long double singleSeconds = 0;
+};
+
+// What a Compute run worked out, beside the texts it writes, for whoever
+// goes on with the numbers rather than the texts.
+struct ComputeNumbers {
+    // Per computed band, in the order of kComputedBands: its exposures, when
+    // the run split its total into them.
+    std::array<std::optional<ShownExposures>, kComputedBands.size()> exposures;
+
+    // None for U and for a band without exposures.
+    std::optional<ShownExposures> exposuresOf(Band band) const;
+};
+
+// runCompute, giving the numbers too; numbers holds what the run worked out
+// also when it throws.
+void runCompute(Form& form, Questions& questions, ComputeNumbers& numbers);
 
 // The texts of a total exposure of some seconds, as the window's totals
 // show them: the seconds in the general form, the minutes with one

@@ -314,6 +314,15 @@ long double usableSingleExposure(long double saturationSeconds)
     return wholePart(checked::mul(kUsableSaturation, saturationSeconds));
 }
 
+std::optional<ShownExposures> shownExposures(const BandNumbers& band)
+{
+    if (band.reached < Reached::Split)
+        return std::nullopt;
+    // The user's maximum is shown as typed, which is the number it was read as.
+    return ShownExposures{asShown(band.count),
+                          band.singleIsMaximum ? band.singleExposure : asShown(band.singleExposure)};
+}
+
 TotalNumbers totalNumbers(long double seconds)
 {
     TotalNumbers totals;

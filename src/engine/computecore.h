@@ -133,6 +133,10 @@ std::optional<NoiseModel> noiseModelAt(const RunReadings& in, std::size_t positi
 
 TotalNumbers totalNumbers(long double seconds);
 
+// A band's exposures as its texts show them, once the run has split its
+// total; none before.
+std::optional<ShownExposures> shownExposures(const BandNumbers& band);
+
 // 90 % of a saturation time, whole seconds.
 long double usableSingleExposure(long double saturationSeconds);
 

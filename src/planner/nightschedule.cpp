@@ -1,6 +1,5 @@
 #include "nightschedule.h"
 
-#include "numtext.h"
 #include "skytexts.h"
 
 namespace yux3 {
@@ -8,13 +7,10 @@ namespace yux3 {
 std::vector<BandExposures> plannedBands(const PlanTable& table)
 {
     std::vector<BandExposures> bands;
-    for (const BandPlan* band : computedBands(table)) {
-        long double count = 0;
-        long double single = 0;
-        if (tryTextToFloat(band->texts[kCountColumn], count) && tryTextToFloat(band->texts[kSingleColumn], single) &&
-            count >= 1 && single > 0)
-            bands.push_back(BandExposures{band->band, static_cast<long>(count), static_cast<double>(single)});
-    }
+    for (const BandPlan* band : computedBands(table))
+        if (const auto& shown = band->exposures; shown && shown->count >= 1 && shown->singleSeconds > 0)
+            bands.push_back(
+                BandExposures{band->band, static_cast<long>(shown->count), static_cast<double>(shown->singleSeconds)});
     return bands;
 }
 

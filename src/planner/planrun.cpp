@@ -6,8 +6,9 @@
 
 #include "failure.h"
 #include "inputbytes.h"
-#include "lines.h"
-#include "settings.h"
+#include "leadingbytes.h"
+#include "runinputs.h"
+#include "runstep.h"
 #include "starfield.h"
 #include "targetlist.h"
 #include "textfile.h"
@@ -15,79 +16,6 @@
 namespace yux3 {
 
 namespace {
-
-enum class Outcome { Done, Failed, OutOfMemory };
-
-void reportOutOfMemory(Questions& questions)
-{
-    questions.error(shownErrorText(kOutOfMemory));
-}
-
-// runHandler, with running out of memory reported like any other failure,
-// also while a failure is being reported. By the time the report is written
-// the step's memory has been released, so the next step may well succeed.
-Outcome runStep(Questions& questions, const std::function<void()>& step)
-{
-    try {
-        return runHandler(questions, step) ? Outcome::Done : Outcome::Failed;
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {  // a size beyond what can be allocated
-    }
-    reportOutOfMemory(questions);
-    return Outcome::OutOfMemory;
-}
-
-// The first bytes of a star field, enough for its first ten lines at the
-// longest: what a star field file holds of them, or what is left of it.
-std::string leadingBytesOf(InputBytes& input)
-{
-    std::string bytes(11 * (kMaxLineLength + 2), '\0');
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const std::size_t got = input.read(bytes.data() + filled, bytes.size() - filled);
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.resize(filled);
-    return bytes;
-}
-
-// Standard input: a star field's bytes read once, as far as its ten lines
-// can reach, so that "-" given twice reads the same bytes and an endless
-// input ends at the line cap; a target list streams from it.
-class StandardInput {
-public:
-    explicit StandardInput(std::istream& in) : m_in(in) {}
-
-    const std::string& starField()
-    {
-        if (!m_starField) {
-            InputBytes input(m_in);
-            m_starField = leadingBytesOf(input);
-        }
-        return *m_starField;
-    }
-
-    std::istream& stream() { return m_in; }
-
-private:
-    std::istream& m_in;
-    std::optional<std::string> m_starField;
-};
-
-// The first bytes of a regular file, enough for its first ten lines at the
-// longest; nothing when it cannot be read. Only the diagnosis of an already
-// loaded file uses it.
-std::optional<std::string> leadingBytes(const std::string& path)
-{
-    try {
-        InputBytes input(path);
-        return leadingBytesOf(input);
-    } catch (const FileFailure&) {
-        return std::nullopt;
-    }
-}
 
 std::string shownName(const std::string& path)
 {
@@ -215,6 +143,13 @@ private:
         held.release();
     }
 
+    // What failed at a subject of a list, said under it.
+    void failAt(const std::string& subject, const std::string& error)
+    {
+        HeldLines held(m_questions, subject);
+        listFailed(held, subject, error);
+    }
+
     // Each row is planned as a star field of its own; a row that cannot be
     // read is reported and the others are still planned. The list is read
     // as it is planned, one record at a time.
@@ -222,135 +157,152 @@ private:
     {
         const std::string name = shownName(path);
         std::optional<InputBytes> file;
-        {
-            HeldLines held(m_questions, name);
-            const Outcome opened = runStep(m_questions, [&] {
-                // A pipe given by name (a shell's <(...)) is read as "-" is.
-                if (path != "-")
-                    file.emplace(path, Pipes::Read);
-            });
-            if (opened != Outcome::Done) {
-                listFailed(held, name, std::nullopt);
-                return;
-            }
-        }
+        if (!openList(path, name, file))
+            return;
         std::optional<InputBytes> standardInput;
         if (!file)
             standardInput.emplace(m_input.stream());
         CsvReader reader(file ? *file : *standardInput);
-        // A record that cannot be read at all (a line past the cap, a read
-        // error, no memory for it) ends the list where it stands.
-        auto next = [&](CsvRecord& record) {
-            std::optional<std::string> failure;
-            try {
-                return reader.next(record);
-            } catch (const Failure& error) {
-                failure = shownErrorText(error.text());
-            } catch (const std::bad_alloc&) {
-                failure = shownErrorText(kOutOfMemory);
-            } catch (const std::length_error&) {
-                failure = shownErrorText(kOutOfMemory);
-            }
-            record = CsvRecord{};
-            const std::string subject = name + ":" + std::to_string(reader.line());
-            HeldLines held(m_questions, subject);
-            listFailed(held, subject, failure);
-            return false;
-        };
-        CsvRecord header;
         const std::size_t failedBefore = m_totals.failed;
-        // The header decides the separator of the rows.
-        reader.setSeparators(",;");
-        if (!next(header)) {
-            if (m_totals.failed == failedBefore) {
-                HeldLines held(m_questions, name);
-                listFailed(held, name, "the list has no header");
-            }
+        const std::optional<TargetColumns> targets = readHeader(reader, name, failedBefore);
+        if (!targets)
             return;
+        CsvRecord record;
+        bool anyRow = false;
+        bool anyCoordinates = false;
+        while (nextRecord(reader, name, record)) {
+            anyRow = true;
+            planRow(name + ":" + std::to_string(record.line), *targets, record, anyCoordinates);
+        }
+        // A list that plans nothing is as wrong as an empty star field.
+        if (!anyRow && m_totals.failed == failedBefore)
+            failAt(name, "the list has no rows");
+        // So is a list that cannot be placed in the sky asked for.
+        if (m_sky && anyRow && !anyCoordinates)
+            failAt(name, "no row of the list has coordinates (ra, dec), which " + skyOption() + " needs");
+    }
+
+    // Opens a list's file (standard input needs no opening); false when it
+    // cannot be, which is said.
+    bool openList(const std::string& path, const std::string& name, std::optional<InputBytes>& file)
+    {
+        HeldLines held(m_questions, name);
+        const Outcome opened = runStep(m_questions, [&] {
+            // A pipe given by name (a shell's <(...)) is read as "-" is.
+            if (path != "-")
+                file.emplace(path, Pipes::Read);
+        });
+        if (opened == Outcome::Done)
+            return true;
+        listFailed(held, name, std::nullopt);
+        return false;
+    }
+
+    // The next record of a list. A record that cannot be read at all (an
+    // endless line, a read error, no memory for it) ends the list where it
+    // stands.
+    bool nextRecord(CsvReader& reader, const std::string& name, CsvRecord& record)
+    {
+        std::optional<std::string> failure;
+        try {
+            return reader.next(record);
+        } catch (const Failure& error) {
+            failure = shownErrorText(error.text());
+        } catch (const std::bad_alloc&) {
+            failure = shownErrorText(kOutOfMemory);
+        } catch (const std::length_error&) {
+            failure = shownErrorText(kOutOfMemory);
+        }
+        record = CsvRecord{};
+        const std::string subject = name + ":" + std::to_string(reader.line());
+        HeldLines held(m_questions, subject);
+        listFailed(held, subject, failure);
+        return false;
+    }
+
+    // The columns of a list, from its header, which also decides the
+    // separator of the rows; nothing when the list cannot be read (said).
+    std::optional<TargetColumns> readHeader(CsvReader& reader, const std::string& name, std::size_t failedBefore)
+    {
+        CsvRecord header;
+        reader.setSeparators(",;");
+        if (!nextRecord(reader, name, header)) {
+            if (m_totals.failed == failedBefore)
+                failAt(name, "the list has no header");
+            return std::nullopt;
         }
         const ListSeparator separator = chooseSeparator(header);
         reader.setSeparators(std::string(1, separator.separator));
+        const std::string subject = name + ":" + std::to_string(header.line);
         if (separator.note) {
-            m_questions.setSubject(name + ":" + std::to_string(header.line));
+            m_questions.setSubject(subject);
             m_questions.warning(*separator.note);
         }
         auto columns =
             header.error ? std::variant<TargetColumns, std::string>(*header.error) : targetColumns(header.cells);
         if (const auto* error = std::get_if<std::string>(&columns)) {
-            const std::string subject = name + ":" + std::to_string(header.line);
-            HeldLines held(m_questions, subject);
-            listFailed(held, subject, *error);
-            return;
+            failAt(subject, *error);
+            return std::nullopt;
         }
         TargetColumns& targets = std::get<TargetColumns>(columns);
         targets.decimalComma = separator.separator == ';';
         if (const auto problem = m_sky ? coordinateColumnsProblem(targets, skyOption()) : std::nullopt) {
-            const std::string subject = name + ":" + std::to_string(header.line);
-            HeldLines held(m_questions, subject);
-            listFailed(held, subject, *problem);
+            failAt(subject, *problem);
+            return std::nullopt;
+        }
+        return targets;
+    }
+
+    // A row of a list: planned, or gathered for the schedule.
+    void planRow(const std::string& subject, const TargetColumns& targets, const CsvRecord& record,
+                 bool& anyCoordinates)
+    {
+        auto row = targetRow(targets, record);
+        if (const auto* error = std::get_if<std::string>(&row)) {
+            failAt(subject, *error);
             return;
         }
-        CsvRecord record;
-        bool anyRow = false;
-        bool anyCoordinates = false;
-        while (next(record)) {
-            anyRow = true;
-            const std::string subject = name + ":" + std::to_string(record.line);
-            auto row = targetRow(targets, record);
-            if (const auto* error = std::get_if<std::string>(&row)) {
-                HeldLines held(m_questions, subject);
-                listFailed(held, subject, *error);
-                continue;
+        const TargetRow& target = std::get<TargetRow>(row);
+        std::optional<Equatorial> coordinates;
+        if (m_sky) {
+            auto place = targetCoordinates(targets, record);
+            if (const auto* error = std::get_if<std::string>(&place)) {
+                failAt(subject, *error);
+                return;
             }
-            const TargetRow& target = std::get<TargetRow>(row);
-            Placement placement;
-            std::vector<std::string> warnings;
-            std::optional<Equatorial> coordinates;
-            if (m_sky) {
-                auto place = targetCoordinates(targets, record);
-                if (const auto* error = std::get_if<std::string>(&place)) {
-                    HeldLines held(m_questions, subject);
-                    listFailed(held, subject, *error);
-                    continue;
-                }
-                coordinates = std::get<std::optional<Equatorial>>(place);
-            }
-            if (m_request.schedule) {
-                anyCoordinates = anyCoordinates || coordinates.has_value();
-                gather(subject, target, coordinates, targets, record);
-                continue;
-            }
-            if (coordinates) {
-                anyCoordinates = true;
-                if (m_request.nightPlot)
-                    m_chartTargets.push_back(ChartTarget{target.name, *coordinates, std::nullopt});
-                placement = m_sky->place(target.name, *coordinates);
-                if (placement.notPlanned) {
-                    notPlanned(subject, target.name, *placement.notPlanned);
-                    continue;
-                }
-            } else if (m_sky) {
-                warnings.push_back(target.name + " has no coordinates (ra, dec): planned with the settings' airmass "
-                                                 "and sky");
-            }
-            planOne(
-                subject, target.name,
-                [&](Magnitudes& magnitudes, Overrides& overrides) {
-                    magnitudes = target.magnitudes;
-                    overrides = target.overrides;
-                },
-                std::nullopt, target.name, warnings, &placement);
+            coordinates = std::get<std::optional<Equatorial>>(place);
         }
-        // A list that plans nothing is as wrong as an empty star field.
-        if (!anyRow && m_totals.failed == failedBefore) {
-            HeldLines held(m_questions, name);
-            listFailed(held, name, "the list has no rows");
+        anyCoordinates = anyCoordinates || coordinates.has_value();
+        if (m_request.schedule)
+            gather(subject, target, coordinates, targets, record);
+        else
+            planPlaced(subject, target, coordinates);
+    }
+
+    // A row planned where it stands, when it has a place.
+    void planPlaced(const std::string& subject, const TargetRow& target, const std::optional<Equatorial>& coordinates)
+    {
+        Placement placement;
+        std::vector<std::string> warnings;
+        if (coordinates) {
+            if (m_request.nightPlot)
+                m_chartTargets.push_back(ChartTarget{target.name, *coordinates, std::nullopt});
+            placement = m_sky->place(target.name, *coordinates);
+            if (placement.notPlanned) {
+                notPlanned(subject, target.name, *placement.notPlanned);
+                return;
+            }
+        } else if (m_sky) {
+            warnings.push_back(target.name + " has no coordinates (ra, dec): planned with the settings' airmass "
+                                             "and sky");
         }
-        // So is a list that cannot be placed in the sky asked for.
-        if (m_sky && anyRow && !anyCoordinates) {
-            HeldLines held(m_questions, name);
-            listFailed(held, name, "no row of the list has coordinates (ra, dec), which " + skyOption() + " needs");
-        }
+        planOne(
+            subject, target.name,
+            [&](Magnitudes& magnitudes, Overrides& overrides) {
+                magnitudes = target.magnitudes;
+                overrides = target.overrides;
+            },
+            std::nullopt, target.name, warnings, &placement);
     }
 
     // A row for the schedule: it needs a place, and its schedule cells
@@ -364,8 +316,7 @@ private:
         }
         auto cells = scheduleCells(columns, record);
         if (const auto* error = std::get_if<std::string>(&cells)) {
-            HeldLines held(m_questions, subject);
-            listFailed(held, subject, *error);
+            failAt(subject, *error);
             return;
         }
         if (m_scheduleRows.size() >= kMaxScheduledTargets) {
@@ -402,6 +353,22 @@ private:
         held.release();
     }
 
+    // What a star field's run said, then why it has no plan: a cause the
+    // file shows says it all; else each band says why.
+    void sayPlan(const StarFieldPlan& plan, const Bytes& bytes)
+    {
+        for (const PlanLine& line : plan.lines)
+            m_questions.say(line);
+        std::optional<std::string> cause;
+        if (plan.outcome == PlanOutcome::NoBandPlanned)
+            cause = noPlanCause(plan.magnitudesEmpty, bytes ? (*bytes)() : std::nullopt);
+        if (cause)
+            m_questions.warning(*cause);
+        else
+            for (const std::string& reason : plan.unplanned)
+                m_questions.warning(reason);
+    }
+
     // Plans one star field on a fresh copy of the loaded settings, so that
     // no text left by an earlier star field can show in its plan. Its lines
     // on standard error follow its output. A placed target is planned where
@@ -429,18 +396,7 @@ private:
             StarFieldPlan plan = planStarField(m_settings, magnitudes, overrides, request, placed ? &*placed : nullptr);
             plan.table.starField = name;
             try {
-                for (const PlanLine& line : plan.lines)
-                    m_questions.say(line);
-                // A cause the file shows says it all; else each band says
-                // why it has no plan.
-                std::optional<std::string> cause;
-                if (plan.outcome == PlanOutcome::NoBandPlanned)
-                    cause = noPlanCause(plan.magnitudesEmpty, bytes ? (*bytes)() : std::nullopt);
-                if (cause)
-                    m_questions.warning(*cause);
-                else
-                    for (const std::string& reason : plan.unplanned)
-                        m_questions.warning(reason);
+                sayPlan(plan, bytes);
             } catch (const std::bad_alloc&) {
                 // The star field fails; the window would show its texts.
                 if (plan.outcome != PlanOutcome::NotLoaded)
@@ -487,46 +443,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<Form> loadRunSettings(PlanQuestions& questions, const std::string& path)
-{
-    Form loaded;
-    bool textsLoaded = false;
-    const int errorsBefore = questions.errorCount();
-    const std::optional<std::string> bytes = leadingBytes(path);
-    const bool bareLineFeeds =
-        bytes && !splitLines(*bytes, 2).empty() && splitLines(*bytes, 2).front().find('\n') != std::string_view::npos;
-    // Every plan of the run starts from these texts: their quotes stay short.
-    questions.setOneLineQuotes(bareLineFeeds);
-    const Outcome outcome = runStep(questions, [&] {
-        try {
-            Session session;
-            loadSettingsFile(loaded, session, path);
-        } catch (const FileFailure&) {
-            throw;
-        } catch (const Failure&) {
-            textsLoaded = true;
-            throw;
-        }
-        textsLoaded = true;
-    });
-    // A file of another kind, or one whose lines end in a bare LF, fails
-    // with the window's errors; what the file shows says why.
-    if (questions.errorCount() > errorsBefore && bytes) {
-        if (looksLikeTargetList(*bytes))
-            questions.warning("the file reads as a target list, not settings: give it with --targets after "
-                              "the settings file");
-        else if (bareLineFeeds)
-            questions.warning("the lines end in a bare LF, not CR LF: the file reads as one line");
-    }
-    // Without its settings there is nothing to plan; a load that stopped
-    // on a text that is not a number goes on, as the window does. Running
-    // out of memory stops too: it may have left the form half loaded, or
-    // the load's own failure unreported.
-    if (!textsLoaded || outcome == Outcome::OutOfMemory)
-        return std::nullopt;
-    return loaded;
-}
 
 void runPlan(const RunRequest& request, const Form& settings, std::istream& in, PlanQuestions& questions,
              PlanOutput& output)

@@ -6,10 +6,10 @@
 #include "checked.h"
 #include "compute.h"
 #include "failure.h"
+#include "leadingbytes.h"
 #include "lines.h"
 #include "numtext.h"
 #include "plotdata.h"
-#include "targetlist.h"
 
 namespace yux3 {
 
@@ -36,21 +36,21 @@ private:
     std::vector<PlanLine>& m_lines;
 };
 
-PlanTable collectTable(const Form& form)
+// The texts of form after a run that worked out numbers.
+PlanTable collectTable(const Form& form, const ComputeNumbers& numbers)
 {
     PlanTable table;
     table.bands.reserve(kAllBands.size());
     for (Band band : kAllBands) {
         const BandResults& results = bandResults(band);
-        BandPlan& bandPlan = table.bands.emplace_back(BandPlan{band, {}, {}, {}});
+        BandPlan& bandPlan = table.bands.emplace_back(BandPlan{band, {}, {}, {}, numbers.exposuresOf(band)});
         for (std::size_t column = 0; column < kResultColumns.size(); ++column)
             bandPlan.texts[column] = form.text((results.*kResultColumns[column].field)());
         bandPlan.exposed = kPlaceholder;
-        if (!isComputed(band) || !bandPlanned(form, band))
-            continue;
-        if (const auto exposed = exposedSeconds(bandPlan)) {
-            bandPlan.exposed = wholeNumberText(*exposed);
-            table.exposedSeconds = checked::add(table.exposedSeconds, *exposed);
+        if (const auto& exposures = bandPlan.exposures) {
+            const long double exposed = checked::mul(exposures->count, exposures->singleSeconds);
+            bandPlan.exposed = wholeNumberText(exposed);
+            table.exposedSeconds = checked::add(table.exposedSeconds, exposed);
         }
     }
     table.totalSeconds = form.text(kTotalSeconds);
@@ -83,14 +83,6 @@ std::string_view airmassSourceName(AirmassSource source)
         break;
     }
     return "the settings";
-}
-
-std::optional<long double> exposedSeconds(const BandPlan& band)
-{
-    long double exposures = 0, seconds = 0;
-    if (!tryTextToFloat(band.texts[kCountColumn], exposures) || !tryTextToFloat(band.texts[kSingleColumn], seconds))
-        return std::nullopt;
-    return checked::mul(exposures, seconds);
 }
 
 std::optional<std::string> unplannedReason(const Form& form, Band band, bool evenWithoutStars)
@@ -170,11 +162,12 @@ StarFieldPlan planOn(const Form& settings, const Magnitudes& magnitudes, const O
     }
     plan.magnitudesEmpty =
         std::ranges::all_of(starFieldOrder(), [&](std::string_view field) { return magnitudeEmpty(form.text(field)); });
-    if (!runHandler(questions, [&] { runCompute(form, questions); })) {
-        plan.table = collectTable(form);
+    ComputeNumbers numbers;
+    if (!runHandler(questions, [&] { runCompute(form, questions, numbers); })) {
+        plan.table = collectTable(form, numbers);
         return plan;
     }
-    plan.table = collectTable(form);
+    plan.table = collectTable(form, numbers);
     if (written && where)
         plan.table.position = targetPosition(*where, *written);
     plan.table.airmassFrom = overrides.airmass ? AirmassSource::List
@@ -234,12 +227,12 @@ std::optional<std::string> noPlanCause(bool magnitudesEmpty, const std::optional
     if (leadingBytes && looksLikeTargetList(*leadingBytes))
         return std::string("the file reads as a target list, not a star field: give it with --targets");
     if (leadingBytes) {
-        const std::vector<std::string_view> lines = splitLines(*leadingBytes, starFieldOrder().size());
-        if (std::ranges::any_of(lines, [](std::string_view line) { return line.find('\n') != std::string::npos; }))
+        if (bareLineFeeds(*leadingBytes, starFieldOrder().size()))
             return "the lines end in a bare LF, not CR LF: the file reads as one line, so every magnitude "
                    "but the first is empty";
-        if (lines.size() < starFieldOrder().size())
-            return "the file has " + std::to_string(lines.size()) + " lines, not the ten of a star field";
+        if (const std::size_t lines = splitLines(*leadingBytes, starFieldOrder().size()).size();
+            lines < starFieldOrder().size())
+            return "the file has " + std::to_string(lines) + " lines, not the ten of a star field";
     }
     if (magnitudesEmpty)
         return "every band's magnitudes are empty";

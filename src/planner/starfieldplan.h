@@ -8,6 +8,7 @@
 
 #include "band.h"
 #include "catalogue.h"
+#include "compute.h"
 #include "form.h"
 #include "observability.h"
 #include "planlines.h"
@@ -42,17 +43,6 @@ inline constexpr std::array<ResultColumn, 7> kResultColumns{{
     {&BandResults::saturationTime, "Saturation (s)", "saturation_s"},
 }};
 
-// Where a column of kResultColumns stands, by its key.
-constexpr std::size_t resultColumn(std::string_view key)
-{
-    for (std::size_t column = 0; column < kResultColumns.size(); ++column)
-        if (kResultColumns[column].key == key)
-            return column;
-    return kResultColumns.size();
-}
-inline constexpr std::size_t kSingleColumn = resultColumn("single_s");
-inline constexpr std::size_t kCountColumn = resultColumn("exposures");
-
 // The time a band's exposures take at the telescope: its exposures times
 // the single exposure. The model's total (Total (s)) is the integration the
 // star needs, which the split into whole exposures rounds up or down.
@@ -63,6 +53,7 @@ struct BandPlan {
     std::array<std::string, kResultColumns.size()> texts;  // one per column of kResultColumns
     std::string exposed;                                   // kExposedColumn, the placeholder without a plan
     std::vector<std::string> solved;                       // one per column of solvedColumns
+    std::optional<ShownExposures> exposures;               // the numbers of its count and single texts
 };
 
 // Where the airmass of a plan comes from.
@@ -84,9 +75,6 @@ struct PlanTable {
     std::optional<TargetPosition> position;
     std::optional<Observability> observability;
 };
-
-// The exposed time of a band's texts, none without a plan.
-std::optional<long double> exposedSeconds(const BandPlan& band);
 
 bool isComputed(Band band);
 

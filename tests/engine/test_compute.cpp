@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "band.h"
 #include "catalogue.h"
 #include "compute.h"
 #include "failure.h"
 #include "form.h"
+#include "numtext.h"
 #include "questions.h"
 #include "scriptedquestions.h"
 #include "workedexample.h"
@@ -598,3 +601,68 @@ TEST_F(ComputeTest, WritesAndMessagesInRunOrder)
 }
 
 }  // namespace
+
+// --- the numbers beside the texts -------------------------------------------
+
+struct ShownNumbersCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> inputs;
+    bool fails;
+    std::vector<Band> split;  // the bands whose total the run splits into exposures
+};
+
+void PrintTo(const ShownNumbersCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ShownNumbers : public ComputeTest, public ::testing::WithParamInterface<ShownNumbersCase> {};
+
+// Whoever goes on with the numbers gets what the texts show: a count and a
+// single exposure exactly as they read back, for the bands split and only
+// those, also when the run fails after them.
+TEST_P(ShownNumbers, AreTheTextsReadBack)
+{
+    const ShownNumbersCase& c = GetParam();
+    for (const auto& [name, value] : c.inputs)
+        form.set(name, value);
+    markResults();
+    ComputeNumbers numbers;
+    bool failed = false;
+    try {
+        runCompute(form, questions, numbers);
+    } catch (const Failure&) {
+        failed = true;
+    }
+    EXPECT_EQ(failed, c.fails);
+    EXPECT_EQ(numbers.exposuresOf(Band::U), std::nullopt);
+    for (Band band : kComputedBands) {
+        const std::optional<ShownExposures> shown = numbers.exposuresOf(band);
+        ASSERT_EQ(shown.has_value(), std::ranges::find(c.split, band) != c.split.end()) << bandLabel(band);
+        if (!shown)
+            continue;
+        long double count = 0, single = 0;
+        ASSERT_TRUE(tryTextToFloat(text(bandResults(band).count()), count)) << bandLabel(band);
+        ASSERT_TRUE(tryTextToFloat(text(bandResults(band).singleExposure()), single)) << bandLabel(band);
+        EXPECT_EQ(shown->count, count) << bandLabel(band);
+        EXPECT_EQ(shown->singleSeconds, single) << bandLabel(band);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compute, ShownNumbers,
+    ::testing::Values(
+        ShownNumbersCase{"WorkedExample", {}, false, {Band::B, Band::V, Band::Rc, Band::Ic}},
+        // the maximum is shown as typed, blanks aside
+        ShownNumbersCase{"MaximumAsTyped", {{"MaskEditb", " 0300.50"}}, false, {Band::B, Band::V, Band::Rc, Band::Ic}},
+        // the saturation time splits the total
+        ShownNumbersCase{"SplitBySaturation", {{"maskeditv", "9999"}}, false, {Band::B, Band::V, Band::Rc, Band::Ic}},
+        // beyond 15 digits a count shows in the general form
+        ShownNumbersCase{"CountInTheGeneralForm",
+                         {{"MaskEditb", "1e-12"}, {"maskeditv", ""}, {"maskeditr", ""}, {"maskediti", ""}},
+                         false,
+                         {Band::B}},
+        ShownNumbersCase{"SkippedAndWarned", {{"maskeditv", ""}, {"bright_r", "00.0"}}, false, {Band::B, Band::Ic}},
+        ShownNumbersCase{"FailsBeforeAnyBand", {{"focalecm", "0"}}, true, {}},
+        ShownNumbersCase{"FailsInTheSecondBand", {{"maskeditv", "3 0"}}, true, {Band::B}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
