@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "coordinates.h"
+#include "night.h"
 #include "skyglow.h"
 #include "targetsky.h"
 #include "utctime.h"

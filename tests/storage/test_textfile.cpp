@@ -388,8 +388,9 @@ TEST(PipesByName, AreReadAsAStream)
             ADD_FAILURE() << failure.text();
         }
         ::close(writer);
-        if (input)
+        if (input) {
             EXPECT_EQ(allBytes(*input), kList);
+        }
     }
     ::close(ends[0]);
 }
@@ -412,10 +413,12 @@ TEST(PipesByName, NoWriterReadsEmptyAndOtherNodesStayRefused)
         }
     };
     EXPECT_EQ(refusal(dir / "fifo", Pipes::Refused), "File access denied");
-    if (makeSocket(dir / "socket"))
+    if (makeSocket(dir / "socket")) {
         EXPECT_EQ(refusal(dir / "socket", Pipes::Read), "File access denied");
-    if (makeNullDevice(dir / "device"))
+    }
+    if (makeNullDevice(dir / "device")) {
         EXPECT_EQ(refusal(dir / "device", Pipes::Read), "File access denied");
+    }
     std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");
     EXPECT_EQ(refusal(dir / "zero", Pipes::Read), "File access denied");
 }
