@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"NightIn2200",
                               {"--site", kLaPalma, "--night", "2200-01-01"},
                               "--night needs a date from 1960 to 2099, not '2200-01-01'"},
+                    // Printed to the second, the moment would be in 2100.
+                    UsageCase{"AtRoundingIntoThe22ndCentury",
+                              {"--site", kLaPalma, "--at", "2099-12-31T23:59:59.9999999Z"},
+                              "--at needs a time from 1960 to 2099, not '2099-12-31T23:59:59.9999999Z'"},
                     UsageCase{"NightNotADate",
                               {"--site", kLaPalma, "--night", "2025-02-30"},
                               "--night needs a date YYYY-MM-DD, not '2025-02-30'"},
@@ -148,6 +152,20 @@ TEST_F(Sky, AtAMomentEachFormatShowsThePlace)
               std::string::npos)
         << m_out;
     EXPECT_NE(m_out.find("Sky (mag/arcsec2)"), std::string::npos);
+}
+
+// The last moment that prints within the years is planned, at the time
+// it prints.
+TEST_F(Sky, TheLastSecondOfTheYearsIsPlannedAsPrinted)
+{
+    const std::string list = write("list.csv", kList);
+    EXPECT_EQ(
+        plan({"--site", kLaPalma, "--at", "2099-12-31T23:59:59.4999Z", kSample, "--targets", list, "--format", "json"}),
+        0)
+        << m_err;
+    const Json json = Json::parse(m_out);
+    ASSERT_FALSE(json["starfields"].empty());
+    EXPECT_EQ(json["starfields"][0]["time"], "2099-12-31T23:59:59Z");
 }
 
 TEST_F(Sky, ARowsAirmassWinsOverItsPosition)
