@@ -168,6 +168,32 @@ TEST_F(Sky, TheLastSecondOfTheYearsIsPlannedAsPrinted)
     EXPECT_EQ(json["starfields"][0]["time"], "2099-12-31T23:59:59Z");
 }
 
+// A list that writes magnitudes with a decimal comma writes its decimal
+// degrees so too: both are read, and the target stands where the same list
+// with points puts it.
+TEST_F(Sky, ASemicolonListReadsDecimalCommasInDegrees)
+{
+    const std::vector<std::string> at{"--site", kLaPalma, "--at", "2025-01-16T02:21:06Z", kSample, "--format", "json"};
+    std::vector<std::string> args = at;
+    args.insert(args.end(), {"--targets", write("points.csv", "name,bright_v,mag_v,ra,dec\n"
+                                                              "M 67,10.7,14.1,132.825,11.8\n")});
+    ASSERT_EQ(plan(args), 0) << m_err;
+    const Json points = Json::parse(m_out)["starfields"][0];
+    args = at;
+    args.insert(args.end(), {"--targets", write("commas.csv", "name;bright_v;mag_v;ra;dec\n"
+                                                              "M 67;10,7;14,1;132,825;11,8\n")});
+    ASSERT_EQ(plan(args), 0) << m_err;
+    EXPECT_EQ(m_err, "");
+    const Json commas = Json::parse(m_out)["starfields"][0];
+    EXPECT_EQ(commas["altitude_deg"], points["altitude_deg"]);
+    EXPECT_EQ(commas["azimuth_deg"], points["azimuth_deg"]);
+    EXPECT_EQ(commas["bands"], points["bands"]);
+    // A cell that is no number with a point either still quotes itself.
+    args.back() = write("bad.csv", "name;bright_v;mag_v;ra;dec\nM 67;10,7;14,1;132,8,25;11,8\n");
+    EXPECT_EQ(plan(args), 1);
+    EXPECT_NE(m_err.find("ra '132,8,25' is not"), std::string::npos) << m_err;
+}
+
 TEST_F(Sky, ARowsAirmassWinsOverItsPosition)
 {
     const std::string list = write("list.csv", "name,bright_b,bright_v,mag_b,mag_v,airmass,ra,dec\n"
