@@ -194,6 +194,48 @@ TEST_F(Sky, ASemicolonListReadsDecimalCommasInDegrees)
     EXPECT_NE(m_err.find("ra '132,8,25' is not"), std::string::npos) << m_err;
 }
 
+// A run whose every target is left out planned nothing: status 1, though
+// each was only a warning; with one planned, the others stay warnings.
+struct LeftOutCase {
+    const char* name;
+    std::vector<std::string> when;
+    std::string list;
+    int status;
+};
+
+class LeftOut : public Sky, public testing::WithParamInterface<LeftOutCase> {};
+
+TEST_P(LeftOut, TheStatusFollowsWhatWasPlanned)
+{
+    std::vector<std::string> args{"--site", kLaPalma};
+    args.insert(args.end(), GetParam().when.begin(), GetParam().when.end());
+    args.insert(args.end(), {kSample, "--targets", write("list.csv", GetParam().list)});
+    EXPECT_EQ(plan(args), GetParam().status) << m_err;
+    EXPECT_NE(m_err.find(": warning: south "), std::string::npos) << m_err;
+}
+
+const std::string kSouth = "south,10.7,14.1,08:51:18,-75:00:00\n";
+const std::string kM67 = "M 67,10.7,14.1,08:51:18,+11:48:00\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeftOut,
+                         testing::Values(LeftOutCase{"EveryTargetDownAtAMoment",
+                                                     {"--at", "2025-01-16T02:21:06Z"},
+                                                     "name,bright_v,mag_v,ra,dec\n" + kSouth,
+                                                     1},
+                                         LeftOutCase{"OneTargetDownAtAMoment",
+                                                     {"--at", "2025-01-16T02:21:06Z"},
+                                                     "name,bright_v,mag_v,ra,dec\n" + kM67 + kSouth,
+                                                     0},
+                                         LeftOutCase{"EveryTargetNeverUpInTheNight",
+                                                     {"--night", "2025-01-15"},
+                                                     "name,bright_v,mag_v,ra,dec\n" + kSouth,
+                                                     1},
+                                         LeftOutCase{"OneTargetNeverUpInTheNight",
+                                                     {"--night", "2025-01-15"},
+                                                     "name,bright_v,mag_v,ra,dec\n" + kM67 + kSouth,
+                                                     0}),
+                         [](const testing::TestParamInfo<LeftOutCase>& param) { return param.param.name; });
+
 TEST_F(Sky, ARowsAirmassWinsOverItsPosition)
 {
     const std::string list = write("list.csv", "name,bright_b,bright_v,mag_b,mag_v,airmass,ra,dec\n"
