@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "compute.h"
+#include "ecsvtext.h"
 #include "numtext.h"
 #include "output.h"
 #include "schedulecolumns.h"
-#include "utf8.h"
 
 namespace yux3 {
 
@@ -80,7 +80,7 @@ std::string numberCell(const std::string& text, Kind kind)
 // in another encoding) becomes U+FFFD, as json has it.
 std::string textCell(const std::string& text)
 {
-    return csvCell(validUtf8(text), true);
+    return ecsvText(text, EcsvPlace::Cell);
 }
 
 std::string_view reachedCell(const std::string& text)
@@ -214,27 +214,7 @@ private:
         return meta;
     }
 
-    // "..." with backslash escapes for the quote, the backslash and a
-    // control (\xHH); a byte that is no UTF-8 is U+FFFD, as json has it.
-    static std::string quotedScalar(const std::string& text)
-    {
-        std::string quoted = "\"";
-        for (char c : validUtf8(text)) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                quoted += '\\';
-                quoted += c;
-            } else if (byte < 0x20 || byte == 0x7F) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                quoted += "\\x";
-                quoted += kHex[byte >> 4];
-                quoted += kHex[byte & 0x0F];
-            } else {
-                quoted += c;
-            }
-        }
-        return quoted + "\"";
-    }
+    static std::string quotedScalar(const std::string& text) { return ecsvText(text, EcsvPlace::Meta); }
 
     std::vector<EcsvColumn> m_columns;
     std::size_t m_skyFrom = 0;

@@ -13,6 +13,47 @@ namespace yux3 {
 
 namespace {
 
+// The output as the run hands it over, with what the exit status needs
+// kept: whether anything was planned or scheduled, and how many failed. A
+// target left out with a warning (below the horizon at --at) leaves the
+// status at 0 while others are planned; a run where every one failed so
+// did nothing it was asked for, and says so by its status too.
+class CountedOutput : public PlanOutput {
+public:
+    explicit CountedOutput(PlanOutput& output) : m_output(output) {}
+    void begin() override { m_output.begin(); }
+    void night(const NightFacts& facts) override { m_output.night(facts); }
+    void planned(const PlanTable& table, const std::vector<PlanLine>& lines) override
+    {
+        m_anyPlanned = true;
+        m_output.planned(table, lines);
+    }
+    void unplanned(const PlanTable& table) override { m_output.unplanned(table); }
+    bool schedule(const NightSchedule& schedule) override
+    {
+        m_anyPlanned = m_anyPlanned || !schedule.blocks.empty();
+        return m_output.schedule(schedule);
+    }
+    void failure(const std::string& source, const std::optional<std::string>& name,
+                 const std::vector<PlanLine>& lines) override
+    {
+        m_output.failure(source, name, lines);
+    }
+    void end(const RunTotals& totals) override
+    {
+        m_failed = totals.failed;
+        m_output.end(totals);
+    }
+    void flush() override { m_output.flush(); }
+
+    bool everyOneFailed() const { return m_failed > 0 && !m_anyPlanned; }
+
+private:
+    PlanOutput& m_output;
+    std::size_t m_failed = 0;
+    bool m_anyPlanned = false;
+};
+
 int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQuestions& questions)
 {
     Options options;
@@ -46,8 +87,9 @@ int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQ
         makeOutput(options.format, io.out,
                    OutputSettings{options.settings, solvedColumns(options.solve), several, options.solve,
                                   skyColumns(options.sky), options.schedule.has_value()});
-    runPlan(request, *loaded, io.in, questions, *output);
-    return questions.errorCount() > 0 ? kExitError : kExitPlanned;
+    CountedOutput counted(*output);
+    runPlan(request, *loaded, io.in, questions, counted);
+    return questions.errorCount() > 0 || counted.everyOneFailed() ? kExitError : kExitPlanned;
 }
 
 // The error that ends a run. Where even its line finds no memory, the line

@@ -6,6 +6,7 @@
 #include "output.h"
 #include "schedulecolumns.h"
 #include "terminal.h"
+#include "utf8.h"
 
 namespace yux3 {
 
@@ -125,7 +126,7 @@ public:
             names.push_back(escapeControls(row.name));
         std::size_t nameWidth = std::string_view("Target").size();
         for (const std::string& name : names)
-            nameWidth = std::min(std::max(nameWidth, shownWidth(name)), kNameWidth);
+            nameWidth = std::min(std::max(nameWidth, displayWidth(name)), kNameWidth);
         m_out << (m_count++ > 0 ? "\n" : "") << "Schedule (UTC; airmass at start, middle and end; Moon distance in "
               << "degrees)\n";
         if (schedule.blocks.empty())
@@ -142,20 +143,20 @@ public:
             line += rightAligned(formatFixed(static_cast<long double>(block.block.atPlan.moonSeparationDeg), 0), 4);
             line += block.block.settled ? "  " : "* ";
             unsettled = unsettled || !block.block.settled;
-            const std::size_t bandsAt = shownWidth(line);
+            const std::size_t bandsAt = displayWidth(line);
             std::size_t width = bandsAt;
             bool first = true;
             for (const BandExposures& band : block.block.bands) {
                 const std::string text = std::string(bandLabel(band.band)) + " " + std::to_string(band.count) +
                                          "\u00d7" + secondsText(band.singleS);
-                const std::size_t needed = (first ? 0 : 2) + shownWidth(text);
+                const std::size_t needed = (first ? 0 : 2) + displayWidth(text);
                 if (!first && width + needed > kLineWidth) {
                     line += '\n' + std::string(bandsAt, ' ');
                     width = bandsAt;
                     first = true;
                 }
                 line += (first ? "" : "  ") + text;
-                width += (first ? 0 : 2) + shownWidth(text);
+                width += (first ? 0 : 2) + displayWidth(text);
                 first = false;
             }
             m_out << line << '\n';
@@ -213,29 +214,27 @@ private:
     static constexpr std::size_t kLineWidth = 80;
     static constexpr std::size_t kNameWidth = 18;
 
-    // Columns a text takes on a terminal: one per character (UTF-8 lead
-    // byte), which holds for the Latin, Greek and Cyrillic of star names.
-    static std::size_t shownWidth(std::string_view text)
-    {
-        return static_cast<std::size_t>(
-            std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-    }
-
-    // text padded to width, or cut to it with '…' at the end.
+    // text padded to width, or cut to it with '…' at the end: by the
+    // columns the characters take, so that a line of wide (CJK) names still
+    // fits. Zero-width marks stay with the character they follow.
     static std::string fitted(const std::string& text, std::size_t width)
     {
-        const std::size_t shown = shownWidth(text);
+        const std::size_t shown = displayWidth(text);
         if (shown <= width)
             return text + std::string(width - shown, ' ');
         std::string cut;
         std::size_t columns = 0;
-        for (char c : text) {
-            const bool lead = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-            if (lead && ++columns == width)
+        for (std::size_t at = 0; at < text.size();) {
+            const std::string_view rest = std::string_view(text).substr(at);
+            const std::size_t length = std::max<std::size_t>(utf8SequenceLength(rest), 1);
+            const auto columnsOf = static_cast<std::size_t>(displayWidth(utf8CodePoint(rest)));
+            if (columnsOf > 0 && columns + columnsOf >= width)
                 break;
-            cut += c;
+            cut.append(rest.substr(0, length));
+            columns += columnsOf;
+            at += length;
         }
-        return cut + "\u2026";
+        return cut + "\u2026" + std::string(width - 1 - columns, ' ');
     }
 
     static std::string rightAligned(const std::string& text, std::size_t width)

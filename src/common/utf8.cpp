@@ -1,5 +1,9 @@
 #include "utf8.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <locale.h>
+
 namespace yux3 {
 
 std::size_t utf8SequenceLength(std::string_view text)
@@ -52,6 +56,57 @@ std::string validUtf8(std::string_view text)
         }
     }
     return valid;
+}
+
+char32_t utf8CodePoint(std::string_view text)
+{
+    const std::size_t length = utf8SequenceLength(text);
+    if (length == 0)
+        return U'\uFFFD';
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code = byte(0) & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i)
+        code = (code << 6) | (byte(i) & 0x3F);
+    return code;
+}
+
+namespace {
+
+// C.UTF-8 is built into the C library: the widths come from its Unicode
+// tables, never from the locale the user runs in (which may not be UTF-8
+// at all, and would make the same output differ from one terminal to the
+// next). Null where the C library has no such locale.
+locale_t widthLocale()
+{
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    return locale;
+}
+
+}  // namespace
+
+int displayWidth(char32_t code)
+{
+    if (code < 0x80)
+        return 1;
+    const locale_t locale = widthLocale();
+    if (locale == locale_t{})
+        return 1;
+    const locale_t previous = uselocale(locale);
+    const int width = wcwidth(static_cast<wchar_t>(code));
+    uselocale(previous);
+    return width < 0 ? 1 : width;
+}
+
+std::size_t displayWidth(std::string_view text)
+{
+    std::size_t width = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view rest = text.substr(at);
+        width += static_cast<std::size_t>(displayWidth(utf8CodePoint(rest)));
+        at += std::max<std::size_t>(utf8SequenceLength(rest), 1);
+    }
+    return width;
 }
 
 }  // namespace yux3

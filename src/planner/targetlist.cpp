@@ -81,16 +81,25 @@ std::variant<TargetColumns, std::string> targetColumns(const std::vector<std::st
 
 namespace {
 
+// cell with its one comma made a point; a cell with none or several stays
+// as it is.
+std::string decimalPointed(const std::string& cell)
+{
+    const std::size_t comma = cell.find(',');
+    if (comma == std::string::npos || cell.find(',', comma + 1) != std::string::npos)
+        return cell;
+    std::string pointed = cell;
+    pointed[comma] = '.';
+    return pointed;
+}
+
 // A cell read by reader, with a decimal comma taken as the point where the
 // list allows one; a refusal quotes the cell as written.
 CellReading readNumberCell(CellReading (*reader)(std::string_view, std::string_view), const std::string& cell,
                            std::string_view column, bool decimalComma)
 {
-    const std::size_t comma = cell.find(',');
-    if (decimalComma && comma != std::string::npos && cell.find(',', comma + 1) == std::string::npos) {
-        std::string pointed = cell;
-        pointed[comma] = '.';
-        CellReading reading = reader(pointed, column);
+    if (decimalComma && cell.find(',') != std::string::npos) {
+        CellReading reading = reader(decimalPointed(cell), column);
         if (reading.ok())
             return reading;
     }
@@ -148,8 +157,18 @@ std::variant<std::optional<Equatorial>, std::string> targetCoordinates(const Tar
 {
     if (!columns.ra || !columns.dec)
         return std::optional<Equatorial>();
+    const std::string& ra = record.cells[*columns.ra];
+    const std::string& dec = record.cells[*columns.dec];
+    // A list that writes its magnitudes with a decimal comma writes its
+    // degrees so too; a refusal quotes the cells as written.
+    if (columns.decimalComma) {
+        try {
+            return parseCoordinates(decimalPointed(ra), decimalPointed(dec));
+        } catch (const SkyInputError&) {
+        }
+    }
     try {
-        return parseCoordinates(record.cells[*columns.ra], record.cells[*columns.dec]);
+        return parseCoordinates(ra, dec);
     } catch (const SkyInputError& error) {
         return std::string(error.what());
     }

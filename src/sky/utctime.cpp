@@ -108,9 +108,12 @@ UtcTime parseMoment(std::string_view text)
             }
         }
     }
+    const auto outOfYears = [&] {
+        return SkyInputError("--at needs a time from " + std::to_string(kFirstYear) + " to " +
+                             std::to_string(kLastYear) + ", not '" + quotedText(text) + "'");
+    };
     if (!inYears(date.year))
-        throw SkyInputError("--at needs a time from " + std::to_string(kFirstYear) + " to " +
-                            std::to_string(kLastYear) + ", not '" + quotedText(text) + "'");
+        throw outOfYears();
     double day = 0;
     double fraction = 0;
     // ERFA checks the hour, the minute and the second; its status 2 is a
@@ -119,7 +122,16 @@ UtcTime parseMoment(std::string_view text)
     const int status = eraDtf2d("UTC", date.year, date.month, date.day, hour, minute, seconds, &day, &fraction);
     if (status < 0 || status >= 2)
         throw malformed();
-    return normalised(day, fraction);
+    // The moment is printed to the second: one that rounds into the year
+    // after the last would be planned at a time this parser refuses.
+    const UtcTime planned = normalised(day, fraction);
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    int hms[4] = {0, 0, 0, 0};
+    if (eraD2dtf("UTC", 0, planned.day, planned.fraction, &year, &month, &dayOfMonth, hms) < 0 || !inYears(year))
+        throw outOfYears();
+    return planned;
 }
 
 UtcTime startOfDay(const CalendarDate& date)

@@ -13,6 +13,7 @@
 
 #include "plannertest.h"
 #include "utctime.h"
+#include "utf8.h"
 #include "workedexample.h"
 
 namespace yux3 {
@@ -349,11 +350,10 @@ TEST_F(Schedule, TheEcsvMetaHoldsTheNightAndTheTargetsLeftOut)
     EXPECT_NE(ecsv.find(meta), std::string::npos) << ecsv << "\n" << meta;
 }
 
-// Columns a line takes on a terminal: one per UTF-8 character.
+// Columns a line takes on a terminal: two for a wide character.
 std::size_t columns(const std::string& line)
 {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(line, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return displayWidth(line);
 }
 
 TEST_F(Schedule, TheTextTimelineFitsEightyColumns)
@@ -383,6 +383,57 @@ TEST_F(Schedule, TheTextTimelineFitsEightyColumns)
     const Json json = scheduleJson(list);
     EXPECT_EQ(json["schedule"][0]["name"], name);
 }
+
+// Names of wide characters are cut by the columns they take, not by their
+// characters: the timeline still fits 80 columns, and its columns align.
+struct WideName {
+    const char* label;
+    std::string name;
+    std::string shown;  // the name's cell in the timeline
+};
+
+class WideNames : public Schedule, public testing::WithParamInterface<WideName> {};
+
+TEST_P(WideNames, AreCutByTheColumnsTheyTake)
+{
+    const std::string list =
+        write("list.csv", "name,bright_b,bright_v,bright_r,bright_i,mag_b,mag_v,mag_r,mag_i,ra,"
+                          "dec\n\"" +
+                              GetParam().name + "\",10.3,09.7,09.3,09.0,12.8,12.1,11.7,11.3,08:51:18,+11:48:00\n");
+    ASSERT_EQ(schedule(list), 0) << m_err;
+    std::istringstream text(m_out);
+    for (std::string line; std::getline(text, line);)
+        EXPECT_LE(columns(line), 80u) << line;
+    const std::size_t at = m_out.find("  " + GetParam().shown + "  ");
+    ASSERT_NE(at, std::string::npos) << m_out;
+    const std::size_t header = m_out.find("Start  End    Target");
+    ASSERT_NE(header, std::string::npos) << m_out;
+    // The airmass starts in the same column as its heading.
+    const std::size_t lineStart = m_out.rfind('\n', at) + 1;
+    EXPECT_EQ(columns(m_out.substr(lineStart, at + GetParam().shown.size() + 4 - lineStart)),
+              columns(m_out.substr(header, m_out.find("Airmass", header) - header)))
+        << m_out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WideNames,
+    testing::Values(
+        // 24 characters, 48 columns: 8 fit before the ellipsis, a blank pads
+        WideName{"Cjk",
+                 "\u661f\u56e3\u661f\u56e3\u661f\u56e3\u661f\u56e3\u661f\u56e3\u661f\u56e3"
+                 "\u661f\u56e3\u661f\u56e3\u661f\u56e3\u661f\u56e3\u661f\u56e3\u661f\u56e3",
+                 "\u661f\u56e3\u661f\u56e3\u661f\u56e3\u661f\u56e3\u2026 "},
+        WideName{"Emoji",
+                 "\U0001F52D\U0001F52D\U0001F52D\U0001F52D\U0001F52D\U0001F52D\U0001F52D\U0001F52D"
+                 "\U0001F52D\U0001F52D",
+                 "\U0001F52D\U0001F52D\U0001F52D\U0001F52D\U0001F52D\U0001F52D\U0001F52D\U0001F52D\u2026 "},
+        WideName{"NarrowThenWide", "M\u661f\u56e3\u661f\u56e3\u661f\u56e3\u661f\u56e3\u661f\u56e3",
+                 "M\u661f\u56e3\u661f\u56e3\u661f\u56e3\u661f\u56e3\u2026"},
+        // A combining accent takes no column of its own.
+        WideName{"Combining", "Ce\u0301phe\u0301e\u0301 Ce\u0301phe\u0301e\u0301 Ce\u0301phe\u0301e\u0301",
+                 "Ce\u0301phe\u0301e\u0301 Ce\u0301phe\u0301e\u0301 Ce\u0301p\u2026"},
+        WideName{"ShortCjk", "\u661f\u56e3", "\u661f\u56e3  "}),
+    [](const testing::TestParamInfo<WideName>& param) { return std::string(param.param.label); });
 
 TEST_F(Schedule, RowsWithoutCoordinatesAreLeftOutWithAWarning)
 {

@@ -53,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"NightIn2200",
                               {"--site", kLaPalma, "--night", "2200-01-01"},
                               "--night needs a date from 1960 to 2099, not '2200-01-01'"},
+                    // Printed to the second, the moment would be in 2100.
+                    UsageCase{"AtRoundingIntoThe22ndCentury",
+                              {"--site", kLaPalma, "--at", "2099-12-31T23:59:59.9999999Z"},
+                              "--at needs a time from 1960 to 2099, not '2099-12-31T23:59:59.9999999Z'"},
                     UsageCase{"NightNotADate",
                               {"--site", kLaPalma, "--night", "2025-02-30"},
                               "--night needs a date YYYY-MM-DD, not '2025-02-30'"},
@@ -149,6 +153,88 @@ TEST_F(Sky, AtAMomentEachFormatShowsThePlace)
         << m_out;
     EXPECT_NE(m_out.find("Sky (mag/arcsec2)"), std::string::npos);
 }
+
+// The last moment that prints within the years is planned, at the time
+// it prints.
+TEST_F(Sky, TheLastSecondOfTheYearsIsPlannedAsPrinted)
+{
+    const std::string list = write("list.csv", kList);
+    EXPECT_EQ(
+        plan({"--site", kLaPalma, "--at", "2099-12-31T23:59:59.4999Z", kSample, "--targets", list, "--format", "json"}),
+        0)
+        << m_err;
+    const Json json = Json::parse(m_out);
+    ASSERT_FALSE(json["starfields"].empty());
+    EXPECT_EQ(json["starfields"][0]["time"], "2099-12-31T23:59:59Z");
+}
+
+// A list that writes magnitudes with a decimal comma writes its decimal
+// degrees so too: both are read, and the target stands where the same list
+// with points puts it.
+TEST_F(Sky, ASemicolonListReadsDecimalCommasInDegrees)
+{
+    const std::vector<std::string> at{"--site", kLaPalma, "--at", "2025-01-16T02:21:06Z", kSample, "--format", "json"};
+    std::vector<std::string> args = at;
+    args.insert(args.end(), {"--targets", write("points.csv", "name,bright_v,mag_v,ra,dec\n"
+                                                              "M 67,10.7,14.1,132.825,11.8\n")});
+    ASSERT_EQ(plan(args), 0) << m_err;
+    const Json points = Json::parse(m_out)["starfields"][0];
+    args = at;
+    args.insert(args.end(), {"--targets", write("commas.csv", "name;bright_v;mag_v;ra;dec\n"
+                                                              "M 67;10,7;14,1;132,825;11,8\n")});
+    ASSERT_EQ(plan(args), 0) << m_err;
+    EXPECT_EQ(m_err, "");
+    const Json commas = Json::parse(m_out)["starfields"][0];
+    EXPECT_EQ(commas["altitude_deg"], points["altitude_deg"]);
+    EXPECT_EQ(commas["azimuth_deg"], points["azimuth_deg"]);
+    EXPECT_EQ(commas["bands"], points["bands"]);
+    // A cell that is no number with a point either still quotes itself.
+    args.back() = write("bad.csv", "name;bright_v;mag_v;ra;dec\nM 67;10,7;14,1;132,8,25;11,8\n");
+    EXPECT_EQ(plan(args), 1);
+    EXPECT_NE(m_err.find("ra '132,8,25' is not"), std::string::npos) << m_err;
+}
+
+// A run whose every target is left out planned nothing: status 1, though
+// each was only a warning; with one planned, the others stay warnings.
+struct LeftOutCase {
+    const char* name;
+    std::vector<std::string> when;
+    std::string list;
+    int status;
+};
+
+class LeftOut : public Sky, public testing::WithParamInterface<LeftOutCase> {};
+
+TEST_P(LeftOut, TheStatusFollowsWhatWasPlanned)
+{
+    std::vector<std::string> args{"--site", kLaPalma};
+    args.insert(args.end(), GetParam().when.begin(), GetParam().when.end());
+    args.insert(args.end(), {kSample, "--targets", write("list.csv", GetParam().list)});
+    EXPECT_EQ(plan(args), GetParam().status) << m_err;
+    EXPECT_NE(m_err.find(": warning: south "), std::string::npos) << m_err;
+}
+
+const std::string kSouth = "south,10.7,14.1,08:51:18,-75:00:00\n";
+const std::string kM67 = "M 67,10.7,14.1,08:51:18,+11:48:00\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeftOut,
+                         testing::Values(LeftOutCase{"EveryTargetDownAtAMoment",
+                                                     {"--at", "2025-01-16T02:21:06Z"},
+                                                     "name,bright_v,mag_v,ra,dec\n" + kSouth,
+                                                     1},
+                                         LeftOutCase{"OneTargetDownAtAMoment",
+                                                     {"--at", "2025-01-16T02:21:06Z"},
+                                                     "name,bright_v,mag_v,ra,dec\n" + kM67 + kSouth,
+                                                     0},
+                                         LeftOutCase{"EveryTargetNeverUpInTheNight",
+                                                     {"--night", "2025-01-15"},
+                                                     "name,bright_v,mag_v,ra,dec\n" + kSouth,
+                                                     1},
+                                         LeftOutCase{"OneTargetNeverUpInTheNight",
+                                                     {"--night", "2025-01-15"},
+                                                     "name,bright_v,mag_v,ra,dec\n" + kM67 + kSouth,
+                                                     0}),
+                         [](const testing::TestParamInfo<LeftOutCase>& param) { return param.param.name; });
 
 TEST_F(Sky, ARowsAirmassWinsOverItsPosition)
 {
