@@ -124,7 +124,12 @@ struct Placed {
 // gap would leave idle.
 class Optimiser {
 public:
-    Optimiser(const NightModel& night, const OptimiseOptions& options) : m_endS(night.endS), m_limit(options.maxWork)
+    // Where a target is put among the places it fits: at its lowest airmass,
+    // or where it ends first, which packs the visits tighter.
+    enum class Placing { LeastExcess, EarliestEnd };
+
+    Optimiser(const NightModel& night, const OptimiseOptions& options, Placing placing)
+        : m_endS(night.endS), m_limit(options.maxWork), m_placing(placing)
     {
         m_targets.resize(night.targets.size());
         for (std::size_t t = 0; t < night.targets.size(); ++t) {
@@ -293,8 +298,15 @@ private:
         std::size_t option = 0;
     };
 
-    // Where the target goes with the least airmass excess, then the
-    // earliest, the others moving aside as they may.
+    bool placesBetter(const Option& a, const Option& b) const
+    {
+        if (m_placing == Placing::LeastExcess)
+            return a.excess < b.excess;
+        return a.end < b.end;
+    }
+
+    // Where the target goes by the placing rule, then the earliest, the
+    // others moving aside as they may.
     std::optional<Insertion> bestInsertion(std::size_t t)
     {
         const Target& target = m_targets[t];
@@ -321,7 +333,7 @@ private:
                 if (it->end > hi)
                     continue;
                 const auto index = static_cast<std::size_t>(it - target.options.begin());
-                if (!best || it->excess < target.options[best->option].excess)
+                if (!best || placesBetter(*it, target.options[best->option]))
                     best = Insertion{k, index};
             }
         }
@@ -428,6 +440,7 @@ private:
 
     double m_endS;
     std::uint64_t m_limit;
+    Placing m_placing;
     std::uint64_t m_work = 0;
     std::vector<Target> m_targets;
     std::vector<std::size_t> m_order;  // the construction's order
@@ -441,7 +454,19 @@ private:
 
 OptimisedSchedule optimiseNight(const NightModel& night, const OptimiseOptions& options)
 {
-    return Optimiser(night, options).run();
+    // Two runs, one placing each target at its best airmass and one packing
+    // the visits tight, each with half the work: neither rule wins on every
+    // night, and the better schedule is kept.
+    OptimiseOptions half = options;
+    half.maxWork = options.maxWork / 2;
+    OptimisedSchedule atBestAirmass = Optimiser(night, half, Optimiser::Placing::LeastExcess).run();
+    OptimisedSchedule packed = Optimiser(night, half, Optimiser::Placing::EarliestEnd).run();
+    const std::uint64_t work = atBestAirmass.stats.constructionWork + atBestAirmass.stats.improvementWork +
+                               packed.stats.constructionWork + packed.stats.improvementWork;
+    OptimisedSchedule& kept = isBetter(packed.score, atBestAirmass.score) ? packed : atBestAirmass;
+    kept.stats.improvementWork = work - kept.stats.constructionWork;
+    kept.stats.capped = atBestAirmass.stats.capped || packed.stats.capped;
+    return kept;
 }
 
 }  // namespace yux3
