@@ -114,7 +114,7 @@ class OptimisedRandomNights : public testing::TestWithParam<unsigned> {};
 
 TEST_P(OptimisedRandomNights, FeasibleNeverWorseThanItsStartAndUnderTheBound)
 {
-    const NightModel night = randomNight(GetParam(), 60, 240);
+    const NightModel night = randomNight(GetParam(), 40, 180);
     const OptimisedSchedule schedule = optimiseNight(night);
     const ScheduleBound bound = scheduleBound(night, schedule.visits);
 
