@@ -191,6 +191,25 @@ TEST(NightOptimiser, GivesUpOneLongVisitForTwoShortOnesWorthMore)
     EXPECT_NEAR(scheduleBound(night, schedule.visits).bound, 3000, tolerance(3000));
 }
 
+TEST(NightOptimiser, TheBoundHoldsWhereVisitsMayStartOnlyFarApart)
+{
+    // Starts 20 minutes apart and visits of 100 s: the bound's moments fill
+    // the time between, yet never count a short visit twice nor lose one.
+    NightModel night;
+    night.startsS = {0, 1200, 2400};
+    night.endS = 3600;
+    const auto everywhere = [](double value, double lengthS) {
+        return ModelTarget{value, {{0, lengthS, 0.2}, {1, lengthS, 0}, {2, lengthS, 0.1}}};
+    };
+    night.targets = {everywhere(300, 100), everywhere(200, 100), everywhere(100, 100), everywhere(50, 100)};
+    const OptimisedSchedule schedule = optimiseNight(night);
+    const double optimum = Exhaustive(night).best();
+    EXPECT_DOUBLE_EQ(optimum, 600);
+    EXPECT_DOUBLE_EQ(schedule.score.value, optimum);
+    EXPECT_GE(scheduleBound(night, schedule.visits).bound, optimum);
+    EXPECT_EQ(schedule.visits.size(), 3u);
+}
+
 TEST(NightOptimiser, BetweenEqualValuesTheLowerAirmassWins)
 {
     const struct {
