@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  nlohmann-json3-dev qt6-svg-dev liberfa-dev
+  nlohmann-json3-dev qt6-svg-dev liberfa-dev libglpk-dev
   fonts-urw-base35 fonts-dejavu-core
   desktop-file-utils appstream locales clang-format
 )

@@ -1,0 +1,472 @@
+#include "optimise.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <optional>
+
+namespace yux3 {
+
+bool isUsable(const NightModel& night, std::size_t target, const VisitOption& option)
+{
+    const double value = night.targets[target].value;
+    if (!(std::isfinite(value) && value > 0) || option.step >= night.startsS.size())
+        return false;
+    const double start = night.startsS[option.step];
+    return std::isfinite(start) && start >= 0 && option.lengthS > 0 && start + option.lengthS <= night.endS &&
+           std::isfinite(option.excess);
+}
+
+double visitStartS(const NightModel& night, const Visit& visit)
+{
+    return night.startsS[night.targets[visit.target].options[visit.option].step];
+}
+
+double visitEndS(const NightModel& night, const Visit& visit)
+{
+    return visitStartS(night, visit) + night.targets[visit.target].options[visit.option].lengthS;
+}
+
+ScheduleScore scoreOf(const NightModel& night, const std::vector<Visit>& visits)
+{
+    long double value = 0;
+    long double excess = 0;
+    for (const Visit& visit : visits) {
+        value += night.targets[visit.target].value;
+        excess += night.targets[visit.target].options[visit.option].excess;
+    }
+    return ScheduleScore{static_cast<double>(value), static_cast<double>(excess)};
+}
+
+namespace {
+
+// Sums of the same values taken in another order may differ in their last
+// bits; anything closer than this is the same value.
+constexpr double kRelativeTolerance = 1e-9;
+
+bool sameValue(double a, double b)
+{
+    return std::fabs(a - b) <= kRelativeTolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+}  // namespace
+
+bool isBetter(const ScheduleScore& a, const ScheduleScore& b)
+{
+    if (!sameValue(a.value, b.value))
+        return a.value > b.value;
+    return a.excess < b.excess && !sameValue(a.excess, b.excess);
+}
+
+bool isFeasible(const NightModel& night, const std::vector<Visit>& visits)
+{
+    std::vector<char> seen(night.targets.size(), 0);
+    std::vector<std::pair<double, double>> spans;
+    for (const Visit& visit : visits) {
+        if (visit.target >= night.targets.size() || seen[visit.target])
+            return false;
+        seen[visit.target] = 1;
+        const ModelTarget& target = night.targets[visit.target];
+        if (visit.option >= target.options.size() || target.options[visit.option].step >= night.startsS.size())
+            return false;
+        const double start = visitStartS(night, visit);
+        const double end = visitEndS(night, visit);
+        if (!isUsable(night, visit.target, target.options[visit.option]))
+            return false;
+        spans.emplace_back(start, end);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second)
+            return false;
+    return true;
+}
+
+namespace {
+
+struct Option {
+    double start = 0;
+    double end = 0;
+    double excess = 0;
+    std::size_t index = 0;  // in the model's options of the target
+};
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+struct Target {
+    double value = 0;
+    double shortestS = std::numeric_limits<double>::infinity();
+    double windowStart = 0;  // the first start and the last end of its options
+    double windowEnd = 0;
+    std::vector<Option> options;  // by start
+    // For the earliest end from a moment on: the option that ends first
+    // among those from each one on.
+    std::vector<std::size_t> endsFirstFrom;
+    // For the latest start that ends by a moment: the options by end, and
+    // the one that starts last among those up to each.
+    std::vector<std::size_t> byEnd;
+    std::vector<std::size_t> startsLastUpTo;
+};
+
+struct Placed {
+    std::size_t target = 0;
+    std::size_t option = 0;  // in Target::options
+    double start = 0;
+    double end = 0;
+};
+
+// The schedule is kept as a sequence of visits in time order. A target is
+// put in between two visits when the time between the earliest end of all
+// the visits before and the latest start of all those after holds one of its
+// options; the neighbours then move aside only as far as they must. So the
+// free time of several gaps serves one visit, which placing it in a single
+// gap would leave idle.
+class Optimiser {
+public:
+    // Where a target is put among the places it fits: at its lowest airmass,
+    // or where it ends first, which packs the visits tighter.
+    enum class Placing { LeastExcess, EarliestEnd };
+
+    Optimiser(const NightModel& night, const OptimiseOptions& options, Placing placing)
+        : m_endS(night.endS), m_limit(options.maxWork), m_placing(placing)
+    {
+        m_targets.resize(night.targets.size());
+        for (std::size_t t = 0; t < night.targets.size(); ++t) {
+            const ModelTarget& in = night.targets[t];
+            Target& target = m_targets[t];
+            target.value = in.value;
+            for (std::size_t o = 0; o < in.options.size(); ++o) {
+                const VisitOption& option = in.options[o];
+                if (!isUsable(night, t, option))
+                    continue;
+                const double start = night.startsS[option.step];
+                target.options.push_back(Option{start, start + option.lengthS, option.excess, o});
+            }
+            std::stable_sort(target.options.begin(), target.options.end(),
+                             [](const Option& a, const Option& b) { return a.start < b.start; });
+            if (target.options.empty())
+                continue;
+            const std::vector<Option>& o = target.options;
+            for (const Option& option : o) {
+                target.shortestS = std::min(target.shortestS, option.end - option.start);
+                target.windowEnd = std::max(target.windowEnd, option.end);
+            }
+            target.windowStart = o.front().start;
+            target.endsFirstFrom.assign(o.size(), o.size() - 1);
+            for (std::size_t i = o.size() - 1; i-- > 0;)
+                target.endsFirstFrom[i] =
+                    o[i].end <= o[target.endsFirstFrom[i + 1]].end ? i : target.endsFirstFrom[i + 1];
+            target.byEnd.resize(o.size());
+            std::iota(target.byEnd.begin(), target.byEnd.end(), std::size_t{0});
+            std::stable_sort(target.byEnd.begin(), target.byEnd.end(),
+                             [&](std::size_t a, std::size_t b) { return o[a].end < o[b].end; });
+            target.startsLastUpTo.resize(o.size());
+            for (std::size_t i = 0; i < o.size(); ++i) {
+                const std::size_t here = target.byEnd[i];
+                target.startsLastUpTo[i] = i == 0 || o[here].start >= o[target.startsLastUpTo[i - 1]].start
+                                               ? here
+                                               : target.startsLastUpTo[i - 1];
+            }
+        }
+        m_scheduled.assign(m_targets.size(), 0);
+        // The most value for the least time first: a target's value per
+        // second of its shortest visit, then its value, then the list.
+        for (std::size_t t = 0; t < m_targets.size(); ++t)
+            if (!m_targets[t].options.empty())
+                m_order.push_back(t);
+        std::stable_sort(m_order.begin(), m_order.end(), [&](std::size_t a, std::size_t b) {
+            const double densityA = m_targets[a].value / m_targets[a].shortestS;
+            const double densityB = m_targets[b].value / m_targets[b].shortestS;
+            if (densityA != densityB)
+                return densityA > densityB;
+            return m_targets[a].value > m_targets[b].value;
+        });
+    }
+
+    OptimisedSchedule run()
+    {
+        OptimisedSchedule result;
+        insertAll(kNone);
+        result.stats.construction = score();
+        result.stats.constructionWork = m_work;
+
+        bool improved = true;
+        while (improved && !spent()) {
+            improved = insertAll(kNone);
+            for (std::size_t t : byValueRising())
+                if (m_scheduled[t] && !spent() && replaceByOthers(t))
+                    improved = true;
+        }
+        // Each visit towards its best airmass, within the free time the
+        // others leave it: the value stays, the excess falls. What it frees
+        // may take one more target.
+        for (int pass = 0; pass < 4 && !spent(); ++pass) {
+            const double before = score().excess;
+            for (std::size_t k = 0; k < m_placed.size() && !spent(); ++k)
+                moveTowardsBestAirmass(k);
+            if (insertAll(kNone))
+                continue;
+            if (!(score().excess < before))
+                break;
+        }
+
+        result.stats.improvementWork = m_work - result.stats.constructionWork;
+        result.stats.capped = spent();
+        for (const Placed& placed : m_placed)
+            result.visits.push_back(Visit{placed.target, m_targets[placed.target].options[placed.option].index});
+        result.score = score();
+        return result;
+    }
+
+private:
+    bool spent() const { return m_work >= m_limit; }
+
+    ScheduleScore score() const
+    {
+        long double value = 0;
+        long double excess = 0;
+        for (const Placed& placed : m_placed) {
+            value += m_targets[placed.target].value;
+            excess += m_targets[placed.target].options[placed.option].excess;
+        }
+        return ScheduleScore{static_cast<double>(value), static_cast<double>(excess)};
+    }
+
+    std::vector<std::size_t> byValueRising() const
+    {
+        std::vector<std::size_t> targets;
+        for (const Placed& placed : m_placed)
+            targets.push_back(placed.target);
+        std::stable_sort(targets.begin(), targets.end(),
+                         [&](std::size_t a, std::size_t b) { return m_targets[a].value < m_targets[b].value; });
+        return targets;
+    }
+
+    // The option of the target that ends first among those starting at or
+    // after a moment, or kNone.
+    std::size_t endsFirstFrom(std::size_t t, double from)
+    {
+        const Target& target = m_targets[t];
+        ++m_work;
+        const auto i = static_cast<std::size_t>(std::partition_point(target.options.begin(), target.options.end(),
+                                                                     [&](const Option& o) { return o.start < from; }) -
+                                                target.options.begin());
+        return i == target.options.size() ? kNone : target.endsFirstFrom[i];
+    }
+
+    // The option of the target that starts last among those ending at or
+    // before a moment, or kNone.
+    std::size_t startsLastUpTo(std::size_t t, double until)
+    {
+        const Target& target = m_targets[t];
+        ++m_work;
+        const auto i = static_cast<std::size_t>(
+            std::partition_point(target.byEnd.begin(), target.byEnd.end(),
+                                 [&](std::size_t o) { return target.options[o].end <= until; }) -
+            target.byEnd.begin());
+        return i == 0 ? kNone : target.startsLastUpTo[i - 1];
+    }
+
+    // For each visit, the earliest it may end with all before it as early as
+    // they may be, and the latest it may start with all after it as late.
+    void slack()
+    {
+        const std::size_t n = m_placed.size();
+        m_earliestEnd.resize(n);
+        m_latestStart.resize(n);
+        double moment = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t o = endsFirstFrom(m_placed[k].target, moment);
+            // Its own option starts after the visits before end, so one is
+            // always found.
+            moment =
+                o == kNone ? m_placed[k].end : std::min(m_placed[k].end, m_targets[m_placed[k].target].options[o].end);
+            m_earliestEnd[k] = moment;
+        }
+        moment = m_endS;
+        for (std::size_t k = n; k-- > 0;) {
+            const std::size_t o = startsLastUpTo(m_placed[k].target, moment);
+            moment = o == kNone ? m_placed[k].start
+                                : std::max(m_placed[k].start, m_targets[m_placed[k].target].options[o].start);
+            m_latestStart[k] = moment;
+        }
+    }
+
+    struct Insertion {
+        std::size_t position = 0;  // before this visit
+        std::size_t option = 0;
+    };
+
+    bool placesBetter(const Option& a, const Option& b) const
+    {
+        if (m_placing == Placing::LeastExcess)
+            return a.excess < b.excess;
+        return a.end < b.end;
+    }
+
+    // Where the target goes by the placing rule, then the earliest, the
+    // others moving aside as they may.
+    std::optional<Insertion> bestInsertion(std::size_t t)
+    {
+        const Target& target = m_targets[t];
+        const std::size_t n = m_placed.size();
+        std::optional<Insertion> best;
+        // The positions whose free time meets the target's window: the
+        // earliest ends and the latest starts both grow along the sequence.
+        const auto from = static_cast<std::size_t>(
+            std::partition_point(m_latestStart.begin(), m_latestStart.end(),
+                                 [&](double start) { return start < target.windowStart + target.shortestS; }) -
+            m_latestStart.begin());
+        for (std::size_t k = from; k <= n; ++k) {
+            const double lo = std::max(target.windowStart, k == 0 ? 0.0 : m_earliestEnd[k - 1]);
+            const double hi = std::min(target.windowEnd, k == n ? m_endS : m_latestStart[k]);
+            ++m_work;
+            if (lo + target.shortestS > target.windowEnd)
+                break;
+            if (hi - lo < target.shortestS)
+                continue;
+            auto it = std::partition_point(target.options.begin(), target.options.end(),
+                                           [&](const Option& o) { return o.start < lo; });
+            for (; it != target.options.end() && it->start + target.shortestS <= hi; ++it) {
+                ++m_work;
+                if (it->end > hi)
+                    continue;
+                const auto index = static_cast<std::size_t>(it - target.options.begin());
+                if (!best || placesBetter(*it, target.options[best->option]))
+                    best = Insertion{k, index};
+            }
+        }
+        return best;
+    }
+
+    void setOption(Placed& placed, std::size_t option)
+    {
+        const Option& o = m_targets[placed.target].options[option];
+        placed.option = option;
+        placed.start = o.start;
+        placed.end = o.end;
+    }
+
+    // The target put in, the visits before it moved earlier and those after
+    // it later as far as needed.
+    void apply(std::size_t t, const Insertion& insertion)
+    {
+        Placed placed{t, 0, 0, 0};
+        setOption(placed, insertion.option);
+        m_placed.insert(m_placed.begin() + static_cast<std::ptrdiff_t>(insertion.position), placed);
+        m_scheduled[t] = 1;
+        for (std::size_t k = insertion.position; k-- > 0 && m_placed[k].end > m_placed[k + 1].start;)
+            setOption(m_placed[k], startsLastUpTo(m_placed[k].target, m_placed[k + 1].start));
+        for (std::size_t k = insertion.position + 1; k < m_placed.size() && m_placed[k].start < m_placed[k - 1].end;
+             ++k)
+            setOption(m_placed[k], endsFirstFrom(m_placed[k].target, m_placed[k - 1].end));
+    }
+
+    // Each unscheduled target but one (kNone: none) put in where it fits, in
+    // the construction's order; whether any was.
+    bool insertAll(std::size_t except)
+    {
+        bool any = false;
+        slack();
+        for (std::size_t t : m_order) {
+            if (t == except || m_scheduled[t] || spent())
+                continue;
+            if (const std::optional<Insertion> insertion = bestInsertion(t)) {
+                apply(t, *insertion);
+                slack();
+                any = true;
+            }
+        }
+        return any;
+    }
+
+    void unplace(std::size_t t)
+    {
+        const auto it = std::find_if(m_placed.begin(), m_placed.end(), [&](const Placed& p) { return p.target == t; });
+        m_placed.erase(it);
+        m_scheduled[t] = 0;
+    }
+
+    void restore(const std::vector<Placed>& saved)
+    {
+        for (const Placed& placed : m_placed)
+            m_scheduled[placed.target] = 0;
+        m_placed = saved;
+        for (const Placed& placed : m_placed)
+            m_scheduled[placed.target] = 1;
+        m_work += saved.size();
+    }
+
+    // The visit taken out, the time it leaves filled by the others, most
+    // value per second first, and the visit put back wherever it still fits:
+    // kept when worth more. This swaps a visit for one of more value,
+    // replaces one by several, and moves one aside for another.
+    bool replaceByOthers(std::size_t t)
+    {
+        const std::vector<Placed> saved = m_placed;
+        const ScheduleScore before = score();
+        unplace(t);
+        insertAll(t);
+        // The visit itself may still fit elsewhere around the newcomers.
+        slack();
+        if (const std::optional<Insertion> insertion = bestInsertion(t))
+            apply(t, *insertion);
+        const ScheduleScore after = score();
+        if (isBetter(after, before) && !sameValue(after.value, before.value))
+            return true;
+        restore(saved);
+        return false;
+    }
+
+    // The visit at its lowest airmass excess between its neighbours.
+    void moveTowardsBestAirmass(std::size_t k)
+    {
+        Placed& placed = m_placed[k];
+        const Target& target = m_targets[placed.target];
+        const double lo = k == 0 ? 0.0 : m_placed[k - 1].end;
+        const double hi = k + 1 == m_placed.size() ? m_endS : m_placed[k + 1].start;
+        std::size_t best = placed.option;
+        auto it = std::partition_point(target.options.begin(), target.options.end(),
+                                       [&](const Option& o) { return o.start < lo; });
+        for (; it != target.options.end() && it->start + target.shortestS <= hi; ++it) {
+            ++m_work;
+            const auto index = static_cast<std::size_t>(it - target.options.begin());
+            if (it->end <= hi && it->excess < target.options[best].excess)
+                best = index;
+        }
+        setOption(placed, best);
+    }
+
+    double m_endS;
+    std::uint64_t m_limit;
+    Placing m_placing;
+    std::uint64_t m_work = 0;
+    std::vector<Target> m_targets;
+    std::vector<std::size_t> m_order;  // the construction's order
+    std::vector<char> m_scheduled;
+    std::vector<Placed> m_placed;  // in time order
+    std::vector<double> m_earliestEnd;
+    std::vector<double> m_latestStart;
+};
+
+}  // namespace
+
+OptimisedSchedule optimiseNight(const NightModel& night, const OptimiseOptions& options)
+{
+    // Two runs, one placing each target at its best airmass and one packing
+    // the visits tight, each with half the work: neither rule wins on every
+    // night, and the better schedule is kept.
+    OptimiseOptions half = options;
+    half.maxWork = options.maxWork / 2;
+    OptimisedSchedule atBestAirmass = Optimiser(night, half, Optimiser::Placing::LeastExcess).run();
+    OptimisedSchedule packed = Optimiser(night, half, Optimiser::Placing::EarliestEnd).run();
+    const std::uint64_t work = atBestAirmass.stats.constructionWork + atBestAirmass.stats.improvementWork +
+                               packed.stats.constructionWork + packed.stats.improvementWork;
+    OptimisedSchedule& kept = isBetter(packed.score, atBestAirmass.score) ? packed : atBestAirmass;
+    kept.stats.improvementWork = work - kept.stats.constructionWork;
+    kept.stats.capped = atBestAirmass.stats.capped || packed.stats.capped;
+    return kept;
+}
+
+}  // namespace yux3

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A night's schedule as a choice of visits, without the sky around it: each
+// target has a value and the moments it may start at, with how long its visit
+// lasts from there and how far above its best airmass it then is. The sky
+// and the plans are worked out before; here only time is shared out.
+namespace yux3 {
+
+// One way to observe a target: its visit starts at a moment of the night and
+// lasts this long, overheads included. Whoever builds it has checked that
+// the whole visit keeps the target's limits and ends in the dark time.
+struct VisitOption {
+    std::size_t step = 0;  // the moment it starts, an index of NightModel::startsS
+    double lengthS = 0;
+    double excess = 0;  // the airmass at the visit's middle minus the target's best
+};
+
+struct ModelTarget {
+    // What observing it is worth wherever it is placed: (1 + priority) times
+    // the exposed seconds of its plan at its best moment of the night. A
+    // visit at a worse airmass is longer but never worth more.
+    double value = 0;
+    std::vector<VisitOption> options;  // at increasing moments
+};
+
+struct NightModel {
+    std::vector<double> startsS;  // the moments a visit may start at, seconds from the night's start, increasing
+    double endS = 0;              // the end of the night: no visit ends after it
+    std::vector<ModelTarget> targets;
+};
+
+// A target observed through one of its options.
+struct Visit {
+    std::size_t target = 0;
+    std::size_t option = 0;  // an index of the target's options
+};
+
+// Whether the option may be used at all: a moment of the night, a length
+// that ends in it, a target worth something. Others are never scheduled.
+bool isUsable(const NightModel& night, std::size_t target, const VisitOption& option);
+
+double visitStartS(const NightModel& night, const Visit& visit);
+double visitEndS(const NightModel& night, const Visit& visit);
+
+// What a schedule is worth: the sum of its targets' values, then, between
+// two of the same value, the one whose visits stand lower in the sky, by
+// the sum of their airmass excesses.
+struct ScheduleScore {
+    double value = 0;
+    double excess = 0;
+};
+
+ScheduleScore scoreOf(const NightModel& night, const std::vector<Visit>& visits);
+// Whether a is the better schedule. Values that differ only by the rounding
+// of their sums count as the same.
+bool isBetter(const ScheduleScore& a, const ScheduleScore& b);
+
+// Whether every visit is one of its target's options, no target is visited
+// twice, and no two visits overlap (one may start the moment another ends).
+bool isFeasible(const NightModel& night, const std::vector<Visit>& visits);
+
+struct OptimiseOptions {
+    // The work the improvement may do, counted in options looked at, so that
+    // the same input gives the same schedule on any machine at any load.
+    std::uint64_t maxWork = 40'000'000;
+};
+
+struct OptimiseStats {
+    ScheduleScore construction;  // after the construction, before any improvement
+    std::uint64_t constructionWork = 0;
+    std::uint64_t improvementWork = 0;
+    bool capped = false;  // the improvement stopped at maxWork
+};
+
+struct OptimisedSchedule {
+    std::vector<Visit> visits;  // in time order
+    ScheduleScore score;
+    OptimiseStats stats;
+};
+
+// A schedule of high value: targets placed by their value per second of
+// their shortest visit, each where it stands lowest in airmass among the free
+// time, then improved by local moves until none helps: an unscheduled target
+// inserted, or put in place of the visits in its way that then move elsewhere
+// or give way to it when worth less; one visit replaced by several of more
+// value; each visit moved towards its best airmass. The same input always
+// gives the same schedule.
+OptimisedSchedule optimiseNight(const NightModel& night, const OptimiseOptions& options = {});
+
+}  // namespace yux3

@@ -1,0 +1,263 @@
+// The night's optimiser and its bound on nights made up of options alone:
+// small ones whose best schedule an exhaustive search finds, larger random
+// ones for the properties every schedule keeps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "optimise.h"
+#include "schedulebound.h"
+
+namespace yux3 {
+namespace {
+
+// A night of steps minutes with targets up for part of it: each has a
+// moment where it stands best, and its visit grows longer and its airmass
+// excess larger the farther its middle lies from it.
+NightModel randomNight(unsigned seed, std::size_t targets, std::size_t steps)
+{
+    std::mt19937 random(seed);
+    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    NightModel night;
+    for (std::size_t s = 0; s < steps; ++s)
+        night.startsS.push_back(60.0 * static_cast<double>(s));
+    night.endS = 60.0 * static_cast<double>(steps);
+    for (std::size_t t = 0; t < targets; ++t) {
+        ModelTarget target;
+        const int priority = std::uniform_int_distribution<int>(0, 2)(random);
+        const double exposedS = std::round(uniform(120, 420));
+        target.value = (1 + priority) * exposedS;
+        const double rise = uniform(-0.3, 0.7) * night.endS;
+        const double set = rise + uniform(0.3, 0.9) * night.endS;
+        const double best = uniform(rise, set);
+        const double span = set - rise;
+        for (std::size_t s = 0; s < steps; ++s) {
+            const double start = night.startsS[s];
+            double lengthS = exposedS + 60;
+            const double middle = start + lengthS / 2;
+            const double away = (middle - best) / span;
+            lengthS *= 1 + 0.6 * away * away;
+            if (start >= rise && start + lengthS <= std::min(set, night.endS))
+                target.options.push_back(VisitOption{s, lengthS, 0.5 * away * away});
+        }
+        night.targets.push_back(target);
+    }
+    return night;
+}
+
+// The best value of a night, every choice tried.
+class Exhaustive {
+public:
+    explicit Exhaustive(const NightModel& night) : m_night(night) {}
+
+    double best()
+    {
+        search(0, 0);
+        return m_best;
+    }
+
+private:
+    void search(std::size_t t, double value)
+    {
+        if (t == m_night.targets.size()) {
+            m_best = std::max(m_best, value);
+            return;
+        }
+        search(t + 1, value);
+        for (std::size_t o = 0; o < m_night.targets[t].options.size(); ++o) {
+            const Visit visit{t, o};
+            const double start = visitStartS(m_night, visit);
+            const double end = visitEndS(m_night, visit);
+            const bool free = std::none_of(m_chosen.begin(), m_chosen.end(), [&](const Visit& other) {
+                return start < visitEndS(m_night, other) && visitStartS(m_night, other) < end;
+            });
+            if (!free)
+                continue;
+            m_chosen.push_back(visit);
+            search(t + 1, value + m_night.targets[t].value);
+            m_chosen.pop_back();
+        }
+    }
+
+    const NightModel& m_night;
+    std::vector<Visit> m_chosen;
+    double m_best = 0;
+};
+
+double tolerance(double value)
+{
+    return 1e-9 * std::max(1.0, value);
+}
+
+class OptimisedSmallNights : public testing::TestWithParam<unsigned> {};
+
+TEST_P(OptimisedSmallNights, ValueUpToTheOptimumAndTheBoundAboveIt)
+{
+    const NightModel night = randomNight(GetParam(), 6, 24);
+    const double optimum = Exhaustive(night).best();
+    const OptimisedSchedule schedule = optimiseNight(night);
+    const ScheduleBound bound = scheduleBound(night, schedule.visits);
+
+    ASSERT_TRUE(isFeasible(night, schedule.visits));
+    EXPECT_LE(schedule.score.value, optimum + tolerance(optimum));
+    EXPECT_LE(optimum, bound.bound + tolerance(optimum));
+    EXPECT_TRUE(bound.converged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, OptimisedSmallNights, testing::Range(1u, 41u));
+
+class OptimisedRandomNights : public testing::TestWithParam<unsigned> {};
+
+TEST_P(OptimisedRandomNights, FeasibleNeverWorseThanItsStartAndUnderTheBound)
+{
+    const NightModel night = randomNight(GetParam(), 40, 180);
+    const OptimisedSchedule schedule = optimiseNight(night);
+    const ScheduleBound bound = scheduleBound(night, schedule.visits);
+
+    ASSERT_TRUE(isFeasible(night, schedule.visits));
+    const ScheduleScore score = scoreOf(night, schedule.visits);
+    EXPECT_NEAR(score.value, schedule.score.value, tolerance(score.value));
+    EXPECT_FALSE(isBetter(schedule.stats.construction, schedule.score));
+    EXPECT_LE(schedule.score.value, bound.bound);
+    EXPECT_TRUE(bound.converged);
+    for (std::size_t i = 1; i < schedule.visits.size(); ++i)
+        EXPECT_LE(visitStartS(night, schedule.visits[i - 1]), visitStartS(night, schedule.visits[i]));
+
+    // The same night, the same schedule.
+    const OptimisedSchedule again = optimiseNight(night);
+    ASSERT_EQ(again.visits.size(), schedule.visits.size());
+    for (std::size_t i = 0; i < again.visits.size(); ++i) {
+        EXPECT_EQ(again.visits[i].target, schedule.visits[i].target);
+        EXPECT_EQ(again.visits[i].option, schedule.visits[i].option);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, OptimisedRandomNights, testing::Range(100u, 110u));
+
+TEST(NightOptimiser, AnEasyNightTakesEveryTargetAtItsBestAirmassAndMeetsTheBound)
+{
+    // Three targets up all night, each best at another hour, a night long
+    // enough for all of them.
+    NightModel night;
+    for (std::size_t s = 0; s < 180; ++s)
+        night.startsS.push_back(60.0 * static_cast<double>(s));
+    night.endS = 180 * 60;
+    for (std::size_t t = 0; t < 3; ++t) {
+        ModelTarget target;
+        target.value = 600.0 * static_cast<double>(t + 1);
+        const double best = 1800 + 3600 * static_cast<double>(t);
+        for (std::size_t s = 0; s + 20 <= 180; ++s) {
+            const double away = (night.startsS[s] + 600 - best) / 3600;
+            target.options.push_back(VisitOption{s, 1200, away * away});
+        }
+        night.targets.push_back(target);
+    }
+    const OptimisedSchedule schedule = optimiseNight(night);
+    const ScheduleBound bound = scheduleBound(night, schedule.visits);
+    ASSERT_EQ(schedule.visits.size(), 3u);
+    EXPECT_DOUBLE_EQ(schedule.score.value, 3600);
+    EXPECT_DOUBLE_EQ(bound.bound, schedule.score.value);
+    EXPECT_DOUBLE_EQ(schedule.score.excess, 0);
+    for (const Visit& visit : schedule.visits)
+        EXPECT_DOUBLE_EQ(visitStartS(night, visit), 1200 + 3600 * static_cast<double>(visit.target));
+}
+
+TEST(NightOptimiser, GivesUpOneLongVisitForTwoShortOnesWorthMore)
+{
+    // A one-hour night: the long target is worth most per second, but the
+    // two short ones together are worth more than it.
+    NightModel night;
+    for (std::size_t s = 0; s < 60; ++s)
+        night.startsS.push_back(60.0 * static_cast<double>(s));
+    night.endS = 3600;
+    const auto target = [&](double value, double lengthS, double from, double until) {
+        ModelTarget t;
+        t.value = value;
+        for (std::size_t s = 0; s < 60; ++s)
+            if (night.startsS[s] >= from && night.startsS[s] + lengthS <= until)
+                t.options.push_back(VisitOption{s, lengthS, 0});
+        night.targets.push_back(t);
+    };
+    target(2400, 2400, 600, 3000);   // 1 a second, only in the middle
+    target(1500, 1800, 0, 1800);     // 0.83 a second, the first half
+    target(1500, 1800, 1800, 3600);  // the second half
+    const OptimisedSchedule schedule = optimiseNight(night);
+    EXPECT_DOUBLE_EQ(schedule.stats.construction.value, 2400);
+    EXPECT_DOUBLE_EQ(schedule.score.value, 3000);
+    EXPECT_NEAR(scheduleBound(night, schedule.visits).bound, 3000, tolerance(3000));
+}
+
+TEST(NightOptimiser, TheBoundHoldsWhereVisitsMayStartOnlyFarApart)
+{
+    // Starts 20 minutes apart and visits of 100 s: the bound's moments fill
+    // the time between, yet never count a short visit twice nor lose one.
+    NightModel night;
+    night.startsS = {0, 1200, 2400};
+    night.endS = 3600;
+    const auto everywhere = [](double value, double lengthS) {
+        return ModelTarget{value, {{0, lengthS, 0.2}, {1, lengthS, 0}, {2, lengthS, 0.1}}};
+    };
+    night.targets = {everywhere(300, 100), everywhere(200, 100), everywhere(100, 100), everywhere(50, 100)};
+    const OptimisedSchedule schedule = optimiseNight(night);
+    const double optimum = Exhaustive(night).best();
+    EXPECT_DOUBLE_EQ(optimum, 600);
+    EXPECT_DOUBLE_EQ(schedule.score.value, optimum);
+    EXPECT_GE(scheduleBound(night, schedule.visits).bound, optimum);
+    EXPECT_EQ(schedule.visits.size(), 3u);
+}
+
+TEST(NightOptimiser, BetweenEqualValuesTheLowerAirmassWins)
+{
+    const struct {
+        ScheduleScore a;
+        ScheduleScore b;
+        bool better;
+    } cases[] = {
+        {{2000, 0.5}, {1000, 0.0}, true},
+        {{1000, 0.0}, {2000, 0.5}, false},
+        {{1000, 0.1}, {1000, 0.2}, true},
+        {{1000, 0.2}, {1000, 0.1}, false},
+        {{1000, 0.1}, {1000, 0.1}, false},
+        // Sums of the same values in another order are the same value.
+        {{0.1 + 0.2 + 1000, 0.3}, {1000 + 0.2 + 0.1, 0.2}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isBetter(c.a, c.b), c.better)
+            << c.a.value << " " << c.a.excess << " vs " << c.b.value << " " << c.b.excess;
+}
+
+TEST(NightOptimiser, OptionsThatCannotBeUsedAreNeverScheduled)
+{
+    NightModel night;
+    night.startsS = {0, 60, 120};
+    night.endS = 180;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    night.targets = {
+        {100, {{0, nan, 0}, {7, 60, 0}, {2, 120, 0}, {1, -60, 0}, {0, 60, nan}}},  // none usable
+        {nan, {{0, 60, 0}}},                                                       // worth nothing known
+        {0, {{1, 60, 0}}},                                                         // worth nothing
+        {50, {{2, 60, 0}}},
+    };
+    const OptimisedSchedule schedule = optimiseNight(night);
+    ASSERT_EQ(schedule.visits.size(), 1u);
+    EXPECT_EQ(schedule.visits[0].target, 3u);
+    EXPECT_TRUE(isFeasible(night, schedule.visits));
+    EXPECT_FALSE(isFeasible(night, {{0, 1}}));
+    EXPECT_FALSE(isFeasible(night, {{3, 0}, {3, 0}}));
+    EXPECT_DOUBLE_EQ(scheduleBound(night, schedule.visits).bound, 50);
+}
+
+TEST(NightOptimiser, ANightWithoutTimeHasNothingToSchedule)
+{
+    NightModel night;
+    night.targets = {{100, {{0, 60, 0}}}};
+    EXPECT_TRUE(optimiseNight(night).visits.empty());
+    EXPECT_DOUBLE_EQ(scheduleBound(night, {}).bound, 0);
+}
+
+}  // namespace
+}  // namespace yux3
