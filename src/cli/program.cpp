@@ -39,6 +39,7 @@ public:
     {
         m_output.failure(source, name, lines);
     }
+    void cutShort(const std::string& why) override { m_output.cutShort(why); }
     void end(const RunTotals& totals) override
     {
         m_failed = totals.failed;
