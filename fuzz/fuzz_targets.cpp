@@ -3,8 +3,9 @@
 // which is read record by record and planned.
 //
 // Properties:
-// - reading never fails but with "Line too long" (a line or record past
-//   the cap), and never crashes;
+// - reading never fails but with "Line too long" (a line or record still
+//   unended far past the cap; one past the cap alone is a record's error),
+//   and never crashes;
 // - every record's line number is one more than the line ends before its
 //   first byte, counting CR LF, CR and LF once each, inside quoted cells
 //   too, after a UTF-8 byte order mark;
