@@ -38,7 +38,13 @@ inline constexpr std::size_t kMaxLineLength = 64 * 1024;
 // loaded texts are applied). Callers that must tell the two apart catch it.
 class FileFailure : public Failure {
 public:
-    explicit FileFailure(const std::string& text, int err = 0) : Failure(text), m_errno(err) {}
+    // Thrown where no descriptor may be left (a full descriptor table): the
+    // undefined behaviour sanitizer's check of the object's type needs one
+    // to probe memory and, without it, reports a sound object as broken.
+    __attribute__((no_sanitize("vptr"))) explicit FileFailure(const std::string& text, int err = 0)
+        : Failure(text), m_errno(err)
+    {
+    }
     // The system's errno behind it; 0 for a failure the program found itself.
     int error() const { return m_errno; }
 
