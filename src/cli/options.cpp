@@ -83,7 +83,7 @@ struct Parsed {
 // for its usage errors.
 using Reader = void (*)(Parsed& parsed, std::string_view name, const std::string& value);
 
-struct OptionSpec {
+struct OptionRow {
     Opt id;
     std::string_view name;  // "--format"
     char letter;            // its one-letter form, 0 for none
@@ -107,7 +107,7 @@ double maxScheduleAirmass()
 // An hour is far beyond any camera, filter wheel or mount.
 constexpr double kMaxOverheadS = 3600;
 
-constexpr std::array<OptionSpec, kOptionCount> kOptions{{
+constexpr std::array<OptionRow, kOptionCount> kOptions{{
     {Opt::Format, "--format", 0, true, 0, Stage::Scan,
      [](Parsed& p, std::string_view, const std::string& value) { p.options.format = formatValue(value); }},
     {Opt::Targets, "--targets", 0, true, 0, Stage::Scan,
@@ -182,28 +182,28 @@ constexpr bool tableInOrder()
 }
 static_assert(tableInOrder(), "kOptions lists every option once, in the order of Opt, spelled with its dashes");
 
-const OptionSpec& spec(Opt option)
+const OptionRow& rowOf(Opt option)
 {
     return kOptions[indexOf(option)];
 }
 
 std::string nameOf(Opt option)
 {
-    return std::string(spec(option).name);
+    return std::string(rowOf(option).name);
 }
 
 // getopt_long's code of an option: its letter, or a code above every
 // letter, so that no short option can ever be read as it.
 constexpr int kFirstCode = 0x100;
 
-int codeOf(const OptionSpec& option)
+int codeOf(const OptionRow& option)
 {
     return option.letter != 0 ? option.letter : kFirstCode + static_cast<int>(indexOf(option.id));
 }
 
-const OptionSpec* specOfCode(int code)
+const OptionRow* rowOfCode(int code)
 {
-    const auto found = std::ranges::find_if(kOptions, [&](const OptionSpec& option) { return codeOf(option) == code; });
+    const auto found = std::ranges::find_if(kOptions, [&](const OptionRow& option) { return codeOf(option) == code; });
     return found == kOptions.end() ? nullptr : &*found;
 }
 
@@ -211,10 +211,10 @@ const OptionSpec* specOfCode(int code)
 std::vector<option> getoptTable()
 {
     std::vector<option> table;
-    for (const OptionSpec& spec : kOptions)
+    for (const OptionRow& row : kOptions)
         // The name is a literal: without its dashes it still ends in a null.
-        table.push_back(option{spec.name.substr(2).data(), spec.takesValue ? required_argument : no_argument, nullptr,
-                               codeOf(spec)});
+        table.push_back(
+            option{row.name.substr(2).data(), row.takesValue ? required_argument : no_argument, nullptr, codeOf(row)});
     table.push_back(option{nullptr, 0, nullptr, 0});
     return table;
 }
@@ -225,10 +225,10 @@ std::vector<option> getoptTable()
 std::string getoptLetters()
 {
     std::string letters = "-:";
-    for (const OptionSpec& spec : kOptions)
-        if (spec.letter != 0) {
-            letters += spec.letter;
-            if (spec.takesValue)
+    for (const OptionRow& row : kOptions)
+        if (row.letter != 0) {
+            letters += row.letter;
+            if (row.takesValue)
                 letters += ':';
         }
     return letters;
@@ -238,11 +238,11 @@ std::string getoptLetters()
 // together ("-hh"). yux3-plan takes the full spellings only, so that a
 // script keeps its meaning when an option is added, and a usage error names
 // the whole word the user typed.
-bool fullySpelled(const OptionSpec& spec, const std::string& word)
+bool fullySpelled(const OptionRow& row, const std::string& word)
 {
-    if (spec.letter != 0 && word == std::string{'-', spec.letter})
+    if (row.letter != 0 && word == std::string{'-', row.letter})
         return true;
-    return word == spec.name || word.starts_with(std::string(spec.name) + "=");
+    return word == row.name || word.starts_with(std::string(row.name) + "=");
 }
 
 // Reads the options of words (the program name first) into parsed, and the
@@ -274,7 +274,7 @@ void scanOptions(std::vector<std::string>& words, Parsed& parsed)
         }
         const std::string& word = words[at];
         // A missing value names its option in optopt.
-        const OptionSpec* option = specOfCode(code == ':' ? optopt : code);
+        const OptionRow* option = rowOfCode(code == ':' ? optopt : code);
         if (code == '?' || option == nullptr || !fullySpelled(*option, word))
             throw UsageError{"unknown option '" + word + "'"};
         if (code == ':')
@@ -294,9 +294,9 @@ void scanOptions(std::vector<std::string>& words, Parsed& parsed)
 std::string namesOf(OptionSet options)
 {
     std::string names;
-    for (const OptionSpec& spec : kOptions)
-        if ((options & bit(spec.id)) != 0)
-            names += (names.empty() ? "" : " or ") + std::string(spec.name);
+    for (const OptionRow& row : kOptions)
+        if ((options & bit(row.id)) != 0)
+            names += (names.empty() ? "" : " or ") + std::string(row.name);
     return names;
 }
 
@@ -304,21 +304,21 @@ std::string namesOf(OptionSet options)
 // them only is a usage error ("--twilight goes with --at or --night").
 void checkGoesWith(const Parsed& parsed, OptionSet anchors)
 {
-    if (std::ranges::any_of(kOptions, [&](const OptionSpec& s) { return (anchors & bit(s.id)) && parsed.given(s.id); }))
+    if (std::ranges::any_of(kOptions, [&](const OptionRow& s) { return (anchors & bit(s.id)) && parsed.given(s.id); }))
         return;
-    for (const OptionSpec& spec : kOptions)
-        if (parsed.given(spec.id) && spec.goesWith != 0 && (spec.goesWith & ~anchors) == 0)
-            throw UsageError{std::string(spec.name) + " goes with " + namesOf(anchors)};
+    for (const OptionRow& row : kOptions)
+        if (parsed.given(row.id) && row.goesWith != 0 && (row.goesWith & ~anchors) == 0)
+            throw UsageError{std::string(row.name) + " goes with " + namesOf(anchors)};
 }
 
 // Reads the values of a stage's options given, in the order of kOptions.
 void readStage(Parsed& parsed, Stage stage)
 {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.stage != stage || !spec.read || !parsed.given(spec.id))
+    for (const OptionRow& row : kOptions) {
+        if (row.stage != stage || !row.read || !parsed.given(row.id))
             continue;
         try {
-            spec.read(parsed, spec.name, parsed.text(spec.id));
+            row.read(parsed, row.name, parsed.text(row.id));
         } catch (const SkyInputError& error) {
             // The sky library's word on the text, which names the option.
             throw UsageError{error.what()};
