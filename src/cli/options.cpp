@@ -138,10 +138,13 @@ constexpr std::array<OptionRow, kOptionCount> kOptions{{
      [](Parsed& p, std::string_view, const std::string& value) { p.sky.minAltitudeDeg = parseMinAltitude(value); }},
     {Opt::Pressure, "--pressure", 0, true, kMoment, Stage::Sky,
      [](Parsed& p, std::string_view, const std::string& value) {
-         p.sky.nightOptions.weather = parseWeather(value, p.text(Opt::Temperature));
+         p.sky.nightOptions.weather.pressureHpa = parsePressure(value);
      }},
-    // Read with --pressure: the air is the two together.
-    {Opt::Temperature, "--temperature", 0, true, kMoment, Stage::Sky, nullptr},
+    // Given with --pressure (the air is the two together), which is read first.
+    {Opt::Temperature, "--temperature", 0, true, kMoment, Stage::Sky,
+     [](Parsed& p, std::string_view, const std::string& value) {
+         p.sky.nightOptions.weather.temperatureC = parseTemperature(value);
+     }},
     {Opt::NoMoon, "--no-moon", 0, false, kMoment, Stage::Sky,
      [](Parsed& p, std::string_view, const std::string&) { p.sky.withMoon = false; }},
     {Opt::Schedule, "--schedule", 0, false, 0, Stage::Schedule, nullptr},
@@ -320,8 +323,8 @@ void readStage(Parsed& parsed, Stage stage)
         try {
             row.read(parsed, row.name, parsed.text(row.id));
         } catch (const SkyInputError& error) {
-            // The sky library's word on the text, which names the option.
-            throw UsageError{error.what()};
+            // The sky library says what the value needs; the option is ours.
+            throw UsageError{error.saidOf(row.name)};
         }
     }
 }

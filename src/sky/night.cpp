@@ -60,7 +60,7 @@ Twilight parseTwilight(std::string_view text)
     for (Twilight t : {Twilight::Astronomical, Twilight::Nautical, Twilight::Civil})
         if (trimmedView(text) == twilightName(t))
             return t;
-    throw SkyInputError("--twilight needs astronomical, nautical or civil, not '" + quotedText(text) + "'");
+    throw SkyInputError("astronomical, nautical or civil", "'" + quotedText(text) + "'");
 }
 
 Night::Night(const Site& site, const CalendarDate& date, const NightOptions& options) : m_site(site), m_options(options)

@@ -21,7 +21,7 @@ enum class Twilight { Civil, Nautical, Astronomical };
 // The Sun's centre at the end of that twilight: -6, -12, -18 degrees.
 double twilightAltitudeDeg(Twilight twilight);
 std::string_view twilightName(Twilight twilight);
-// "--twilight astronomical|nautical|civil"; throws SkyInputError.
+// "astronomical", "nautical" or "civil"; throws SkyInputError.
 Twilight parseTwilight(std::string_view text);
 
 // Sunrise and sunset are the upper limb on the horizon: the centre at

@@ -33,7 +33,7 @@ double parseMinAltitude(std::string_view text)
 {
     const auto degrees = angletext::decimal(text);
     if (!degrees || !(*degrees >= 0 && *degrees <= 90))
-        throw SkyInputError("--min-altitude needs an altitude from 0 to 90 degrees, not '" + quotedText(text) + "'");
+        throw SkyInputError("an altitude from 0 to 90 degrees", "'" + quotedText(text) + "'");
     return *degrees;
 }
 

@@ -11,7 +11,7 @@ namespace yux3 {
 
 inline constexpr double kDefaultMinAltitudeDeg = 30;
 
-// "--min-altitude DEG", 0 to 90 degrees; throws SkyInputError.
+// An altitude limit in degrees, 0 to 90; throws SkyInputError.
 double parseMinAltitude(std::string_view text);
 
 // A target through one night, "up" meaning above the minimum altitude.

@@ -38,18 +38,18 @@ Site parseSite(std::string_view text)
     const std::string quoted = "'" + quotedText(text) + "'";
     const auto parts = splitCommas(text);
     if (parts.size() < 2 || parts.size() > 3)
-        throw SkyInputError("--site needs LAT,LON[,HEIGHT] (degrees and metres), not " + quoted);
+        throw SkyInputError("LAT,LON[,HEIGHT] (degrees and metres)", quoted);
     const auto latitude = angle(parts[0]);
     const auto longitude = angle(parts[1]);
     const auto height = parts.size() == 3 ? angletext::decimal(parts[2]) : std::optional<double>(0.0);
     if (!latitude || !longitude || !height)
-        throw SkyInputError("--site needs LAT,LON[,HEIGHT] (degrees and metres), not " + quoted);
+        throw SkyInputError("LAT,LON[,HEIGHT] (degrees and metres)", quoted);
     if (!(*latitude > -90 && *latitude < 90))
-        throw SkyInputError("--site needs a latitude between -90 and 90 degrees, the poles excluded, not " + quoted);
+        throw SkyInputError("a latitude between -90 and 90 degrees, the poles excluded", quoted);
     if (!(*longitude >= -180 && *longitude <= 180))
-        throw SkyInputError("--site needs a longitude from -180 to 180 degrees (east positive), not " + quoted);
+        throw SkyInputError("a longitude from -180 to 180 degrees (east positive)", quoted);
     if (!(*height >= kLowestM && *height <= kHighestM))
-        throw SkyInputError("--site needs a height from -1000 to 10000 metres, not " + quoted);
+        throw SkyInputError("a height from -1000 to 10000 metres", quoted);
     return Site{*latitude, *longitude, *height};
 }
 

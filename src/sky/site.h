@@ -12,10 +12,10 @@ struct Site {
     double heightM = 0;
 };
 
-// "--site LAT,LON[,HEIGHT]", each angle decimal ("28.7606") or sexagesimal
+// A site as "LAT,LON[,HEIGHT]", each angle decimal ("28.7606") or sexagesimal
 // ("28:45:38"). The poles are refused: there the sky turns around the
 // zenith, and azimuths, transits and the night's noon lose their meaning.
-// Throws SkyInputError with the option's message.
+// Throws SkyInputError saying what it needs.
 Site parseSite(std::string_view text);
 
 }  // namespace yux3

@@ -19,15 +19,20 @@ constexpr double kHumidity = 0;
 
 }  // namespace
 
-Weather parseWeather(std::string_view pressure, std::string_view temperature)
+double parsePressure(std::string_view text)
 {
-    const auto hpa = angletext::decimal(pressure);
+    const auto hpa = angletext::decimal(text);
     if (!hpa || !(*hpa >= 1 && *hpa <= 1200))
-        throw SkyInputError("--pressure needs hPa from 1 to 1200, not '" + quotedText(pressure) + "'");
-    const auto celsius = angletext::decimal(temperature);
+        throw SkyInputError("hPa from 1 to 1200", "'" + quotedText(text) + "'");
+    return *hpa;
+}
+
+double parseTemperature(std::string_view text)
+{
+    const auto celsius = angletext::decimal(text);
     if (!celsius || !(*celsius >= -100 && *celsius <= 60))
-        throw SkyInputError("--temperature needs degrees C from -100 to 60, not '" + quotedText(temperature) + "'");
-    return Weather{*hpa, *celsius};
+        throw SkyInputError("degrees C from -100 to 60", "'" + quotedText(text) + "'");
+    return *celsius;
 }
 
 double MoonPlace::separationDeg(const Horizontal& target) const

@@ -18,10 +18,11 @@ struct Weather {
     double temperatureC = 0;
 };
 
-// "--pressure HPA --temperature C": pressure from 1 to 1200 hPa, temperature
-// from -100 to 60 degrees C, the range ERFA's refraction constants are made
-// for. Throws SkyInputError naming the option.
-Weather parseWeather(std::string_view pressure, std::string_view temperature);
+// The air's pressure in hPa, 1 to 1200, and its temperature in degrees C,
+// -100 to 60: the range ERFA's refraction constants are made for. Each
+// throws SkyInputError saying what it needs.
+double parsePressure(std::string_view text);
+double parseTemperature(std::string_view text);
 
 // The Earth's orientation beyond the rotation angle. Planning uses the
 // zeros: UT1 - UTC below 0.9 s and the polar motion move a place by 15

@@ -70,10 +70,10 @@ CalendarDate parseNightDate(std::string_view text)
     const std::string_view date = trimmedView(text);
     CalendarDate result;
     if (date.size() != 10 || !readDate(date, result))
-        throw SkyInputError("--night needs a date YYYY-MM-DD, not '" + quotedText(text) + "'");
+        throw SkyInputError("a date YYYY-MM-DD", "'" + quotedText(text) + "'");
     if (!inYears(result.year))
-        throw SkyInputError("--night needs a date from " + std::to_string(kFirstYear) + " to " +
-                            std::to_string(kLastYear) + ", not '" + quotedText(text) + "'");
+        throw SkyInputError("a date from " + std::to_string(kFirstYear) + " to " + std::to_string(kLastYear),
+                            "'" + quotedText(text) + "'");
     return result;
 }
 
@@ -81,7 +81,7 @@ UtcTime parseMoment(std::string_view text)
 {
     const std::string_view moment = trimmedView(text);
     const auto malformed = [&] {
-        return SkyInputError("--at needs a UTC time YYYY-MM-DDTHH:MM[:SS]Z, not '" + quotedText(text) + "'");
+        return SkyInputError("a UTC time YYYY-MM-DDTHH:MM[:SS]Z", "'" + quotedText(text) + "'");
     };
     CalendarDate date;
     int hour = 0;
@@ -109,8 +109,8 @@ UtcTime parseMoment(std::string_view text)
         }
     }
     const auto outOfYears = [&] {
-        return SkyInputError("--at needs a time from " + std::to_string(kFirstYear) + " to " +
-                             std::to_string(kLastYear) + ", not '" + quotedText(text) + "'");
+        return SkyInputError("a time from " + std::to_string(kFirstYear) + " to " + std::to_string(kLastYear),
+                             "'" + quotedText(text) + "'");
     };
     if (!inYears(date.year))
         throw outOfYears();

@@ -30,13 +30,13 @@ struct CalendarDate {
 inline constexpr int kFirstYear = 1960;
 inline constexpr int kLastYear = 2099;
 
-// "--night YYYY-MM-DD": a day of the calendar within the years above.
-// Throws SkyInputError ("--night needs a date YYYY-MM-DD, not '...'",
-// "--night needs a date from 1960 to 2099, not '...'").
+// A night's date "YYYY-MM-DD": a day of the calendar within the years
+// above. Throws SkyInputError needing "a date YYYY-MM-DD" or "a date from
+// 1960 to 2099".
 CalendarDate parseNightDate(std::string_view text);
 
-// "--at YYYY-MM-DDTHH:MM[:SS[.s]]Z", UTC; 60 seconds only in a leap second.
-// Throws SkyInputError as parseNightDate does, naming --at.
+// A moment "YYYY-MM-DDTHH:MM[:SS[.s]]Z", UTC; 60 seconds only in a leap
+// second. Throws SkyInputError as parseNightDate does.
 UtcTime parseMoment(std::string_view text);
 
 // 0h UTC of the date.

@@ -140,7 +140,7 @@ TEST(Night, OnlyForTheYearsTheSkyIsComputedFor)
             Night night(Site{0, 0, 0}, date);
             ADD_FAILURE() << dateText(date) << " accepted";
         } catch (const SkyInputError& e) {
-            EXPECT_EQ(std::string(e.what()).substr(0, 14), "--night needs ");
+            EXPECT_EQ(e.saidOf("--night").substr(0, 14), "--night needs ");
         }
     }
 }
@@ -213,7 +213,7 @@ TEST(MinAltitude, DegreesFromTheHorizonToTheZenith)
             parseMinAltitude(text);
             ADD_FAILURE() << text << " accepted";
         } catch (const SkyInputError& e) {
-            EXPECT_EQ(std::string(e.what()),
+            EXPECT_EQ(e.saidOf("--min-altitude"),
                       "--min-altitude needs an altitude from 0 to 90 degrees, not '" + std::string(text) + "'");
         }
     }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "coordinates.h"
 #include "night.h"
@@ -17,15 +19,35 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180;
 
+// The refusal as the program words it, with the setting's source named.
 template <typename F>
-std::string messageOf(F&& parse)
+std::string messageOf(std::string_view source, F&& parse)
 {
     try {
         parse();
     } catch (const SkyInputError& e) {
-        return e.what();
+        return e.saidOf(source);
     }
     return "(accepted)";
+}
+
+template <typename F>
+std::string messageOf(F&& parse)
+{
+    return messageOf("", std::forward<F>(parse));
+}
+
+// The sky's own word names no option: only the value and what it needs.
+TEST(SkyInputError, NamesTheValueNotItsSource)
+{
+    try {
+        parseSite("91,0");
+        ADD_FAILURE() << "accepted";
+    } catch (const SkyInputError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "expected a latitude between -90 and 90 degrees, the poles excluded, not '91,0'");
+        EXPECT_EQ(e.saidOf("site"), "site needs a latitude between -90 and 90 degrees, the poles excluded, not '91,0'");
+    }
 }
 
 struct SiteCase {
@@ -64,7 +86,7 @@ class SiteRefused : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(SiteRefused, SaysWhatIsWrong)
 {
-    EXPECT_EQ(messageOf([&] { parseSite(GetParam().text); }), GetParam().message);
+    EXPECT_EQ(messageOf("--site", [&] { parseSite(GetParam().text); }), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,8 +138,8 @@ TEST_P(TimeRefused, SaysWhatIsWrong)
 {
     const std::string text = GetParam().text;
     const std::string message = text.find('T') == std::string::npos || text.size() == 10
-                                    ? messageOf([&] { parseNightDate(text); })
-                                    : messageOf([&] { parseMoment(text); });
+                                    ? messageOf("--night", [&] { parseNightDate(text); })
+                                    : messageOf("--at", [&] { parseMoment(text); });
     EXPECT_EQ(message, GetParam().message);
 }
 
@@ -153,19 +175,21 @@ TEST(Twilight, NamesAndAltitudes)
     EXPECT_EQ(parseTwilight("nautical"), Twilight::Nautical);
     EXPECT_EQ(parseTwilight("astronomical"), Twilight::Astronomical);
     EXPECT_EQ(twilightAltitudeDeg(Twilight::Nautical), -12);
-    EXPECT_EQ(messageOf([] { parseTwilight("Civil"); }),
+    EXPECT_EQ(messageOf("--twilight", [] { parseTwilight("Civil"); }),
               "--twilight needs astronomical, nautical or civil, not 'Civil'");
 }
 
 TEST(Weather, PressureAndTemperature)
 {
-    const Weather air = parseWeather("780", "-2.5");
-    EXPECT_EQ(air.pressureHpa, 780);
-    EXPECT_EQ(air.temperatureC, -2.5);
-    EXPECT_EQ(messageOf([] { parseWeather("0", "10"); }), "--pressure needs hPa from 1 to 1200, not '0'");
-    EXPECT_EQ(messageOf([] { parseWeather("780hPa", "10"); }), "--pressure needs hPa from 1 to 1200, not '780hPa'");
-    EXPECT_EQ(messageOf([] { parseWeather("780", "61"); }), "--temperature needs degrees C from -100 to 60, not '61'");
-    EXPECT_EQ(messageOf([] { parseWeather("780", ""); }), "--temperature needs degrees C from -100 to 60, not ''");
+    EXPECT_EQ(parsePressure("780"), 780);
+    EXPECT_EQ(parseTemperature("-2.5"), -2.5);
+    EXPECT_EQ(messageOf("--pressure", [] { parsePressure("0"); }), "--pressure needs hPa from 1 to 1200, not '0'");
+    EXPECT_EQ(messageOf("--pressure", [] { parsePressure("780hPa"); }),
+              "--pressure needs hPa from 1 to 1200, not '780hPa'");
+    EXPECT_EQ(messageOf("--temperature", [] { parseTemperature("61"); }),
+              "--temperature needs degrees C from -100 to 60, not '61'");
+    EXPECT_EQ(messageOf("--temperature", [] { parseTemperature(""); }),
+              "--temperature needs degrees C from -100 to 60, not ''");
 }
 
 struct CoordinateCase {
