@@ -6,7 +6,9 @@ namespace yux3 {
 
 namespace {
 
-std::string degreesText(double degrees)
+// A limit in a message, as the user would have written it ("30", "-18",
+// "32.5"); the tables' columns give every angle to 0.01 degree instead.
+std::string limitText(double degrees)
 {
     return formatFixed(static_cast<long double>(degrees), degrees == static_cast<int>(degrees) ? 0 : 1);
 }
@@ -49,7 +51,7 @@ std::vector<std::string> RunSky::warnings() const
     const Twilight twilight = m_request.nightOptions.twilight;
     if (sun >= twilightAltitudeDeg(twilight))
         texts.push_back("the Sun stands at " + formatFixed(static_cast<long double>(sun), 1) + " degrees at " +
-                        isoText(m_moment->time()) + ", above the " + degreesText(twilightAltitudeDeg(twilight)) +
+                        isoText(m_moment->time()) + ", above the " + limitText(twilightAltitudeDeg(twilight)) +
                         " where " + std::string(twilightName(twilight)) +
                         " twilight ends: the sky model has no daylight or twilight, so the sky is planned as dark");
     if (m_moment->dubiousYear())
@@ -79,7 +81,7 @@ Placement RunSky::place(const std::string& name, const Equatorial& target) const
     }
     if (!seen.best) {
         placement.notPlanned =
-            name + " is not above " + degreesText(m_request.minAltitudeDeg) + " degrees in the dark time of " + night;
+            name + " is not above " + limitText(m_request.minAltitudeDeg) + " degrees in the dark time of " + night;
         return placement;
     }
     const SkyMoment moment = m_night->momentAt(*seen.best);
