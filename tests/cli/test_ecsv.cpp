@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "csvcells.h"
 #include "program.h"
 #include "workedexample.h"
 
@@ -20,25 +21,6 @@ struct Column {
 std::ostream& operator<<(std::ostream& out, const Column& column)
 {
     return out << column.name << '/' << column.unit << '/' << column.datatype;
-}
-
-// The cells of a csv line; quoted cells as RFC 4180 has them.
-std::vector<std::string> cellsOf(const std::string& line)
-{
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"')
-            cells.back() += line[++i];
-        else if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted)
-            cells.emplace_back();
-        else
-            cells.back() += c;
-    }
-    return cells;
 }
 
 bool parsesAs(const std::string& cell, const std::string& datatype)
@@ -101,10 +83,10 @@ TEST(Ecsv, HeaderDescribesEveryColumnAndEveryCellFitsItsType)
     std::vector<std::string> names;
     for (const Column& column : columns)
         names.push_back(column.name);
-    EXPECT_EQ(cellsOf(line), names);
+    EXPECT_EQ(test::csvCells(line), names);
     std::size_t rows = 0, missing = 0;
     while (std::getline(lines, line)) {
-        const std::vector<std::string> cells = cellsOf(line);
+        const std::vector<std::string> cells = test::csvCells(line);
         ASSERT_EQ(cells.size(), columns.size()) << line;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             EXPECT_TRUE(parsesAs(cells[i], columns[i].datatype)) << columns[i].name << ": " << cells[i];

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "csvcells.h"
 #include "plannertest.h"
 #include "utf8.h"
 #include "workedexample.h"
@@ -132,36 +133,6 @@ std::optional<std::string> yamlScalar(const std::string& text, std::size_t& at)
     return std::nullopt;
 }
 
-// A csv line's cells as RFC 4180 has them; a quoted cell may go on over
-// the next lines (joined by LF, as a line reader gives them back).
-std::vector<std::string> csvCells(const std::vector<std::string>& lines, std::size_t& next)
-{
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    std::string line = lines[next++];
-    for (std::size_t i = 0;; ++i) {
-        if (i == line.size()) {
-            if (!quoted || next == lines.size())
-                break;
-            cells.back() += '\n';
-            line = lines[next++];
-            i = std::string::npos;  // wraps to 0
-            continue;
-        }
-        const char c = line[i];
-        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"')
-            cells.back() += line[++i];
-        else if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted)
-            cells.emplace_back();
-        else
-            cells.back() += c;
-    }
-    EXPECT_FALSE(quoted) << "a quote left open";
-    return cells;
-}
-
 struct Table {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows;
@@ -198,7 +169,7 @@ Table readEcsv(const std::string& text)
         ADD_FAILURE() << "no line of column names";
         return table;
     }
-    table.header = csvCells(lines, next);
+    table.header = test::csvCells(lines, next);
     while (next < lines.size()) {
         const std::string& line = lines[next];
         std::size_t at = 0;
@@ -210,7 +181,7 @@ Table readEcsv(const std::string& text)
             ++next;
             continue;
         }
-        table.rows.push_back(csvCells(lines, next));
+        table.rows.push_back(test::csvCells(lines, next));
         EXPECT_EQ(table.rows.back().size(), table.header.size()) << line;
     }
     return table;
@@ -232,9 +203,9 @@ Table readCsv(const std::string& text)
         lines.pop_back();
     Table table;
     std::size_t next = 0;
-    table.header = csvCells(lines, next);
+    table.header = test::csvCells(lines, next);
     while (next < lines.size()) {
-        table.rows.push_back(csvCells(lines, next));
+        table.rows.push_back(test::csvCells(lines, next));
         EXPECT_EQ(table.rows.back().size(), table.header.size());
     }
     return table;
