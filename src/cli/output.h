@@ -29,8 +29,11 @@ class StreamOutput : public PlanOutput {
 public:
     StreamOutput(std::ostream& out, OutputSettings settings) : m_out(out), m_settings(std::move(settings)) {}
     void begin() override {}
+    void night(const NightFacts&) override {}
     void unplanned(const PlanTable&) override {}
+    bool schedule(const NightSchedule&) override { return false; }
     void failure(const std::string&, const std::optional<std::string>&, const std::vector<PlanLine>&) override {}
+    void cutShort(const std::string&) override {}
     void end(const RunTotals&) override {}
     void flush() override;
 

@@ -28,13 +28,14 @@ struct Source {
 
 inline constexpr std::string_view kStandardInput = "(standard input)";
 
-// Where a run's plans go: the program's output formats.
+// Where a run's plans go: the program's output formats. Every call is
+// pure, so that an output that wraps another cannot forget to pass one on.
 class PlanOutput {
 public:
     virtual ~PlanOutput() = default;
     virtual void begin() = 0;
     // With --night, after begin: the night's facts, before any plan.
-    virtual void night(const NightFacts&) {}
+    virtual void night(const NightFacts&) = 0;
     // A planned star field, with what its run said.
     virtual void planned(const PlanTable& table, const std::vector<PlanLine>& lines) = 0;
     // The texts a run left that gave no plan (the window shows them too).
@@ -42,14 +43,14 @@ public:
     // With --schedule, once every list is read: the night's schedule.
     // Returns whether it shows why targets were left out; if not, the run
     // says it for each.
-    virtual bool schedule(const NightSchedule&) { return false; }
+    virtual bool schedule(const NightSchedule&) = 0;
     // A star field, list or row that gave no plan: where it is, its name
     // when known, and what was said about it.
     virtual void failure(const std::string& source, const std::optional<std::string>& name,
                          const std::vector<PlanLine>& lines) = 0;
     // Before end, when the run stopped before its end (out of memory): why,
     // as a text of the window's kind. What was handed over is all there is.
-    virtual void cutShort(const std::string& /*why*/) {}
+    virtual void cutShort(const std::string& why) = 0;
     virtual void end(const RunTotals& totals) = 0;
     // Called before lines about what was just handed over are written.
     virtual void flush() = 0;
