@@ -190,7 +190,7 @@ void fitToText(QLabel* label)
 // of its own: to the toolkit and its styles it is a label.
 class ShownValue : public QLabel {
 public:
-    explicit ShownValue(const QString& text, QWidget* parent) : QLabel(text, parent)
+    explicit ShownValue(QWidget* parent) : QLabel(parent)
     {
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setFocusPolicy(Qt::ClickFocus);
@@ -407,9 +407,12 @@ QWidget* TForm1::createControl(const ControlEntry& entry, QWidget* parent, int f
     case ControlKind::Result:
     case ControlKind::FocalRatio: {
         const QString text = field >= 0 ? toQString(m_form->text(field)) : QString::fromLatin1(entry.caption);
-        auto* label = entry.kind == ControlKind::StaticText ? new QLabel(text, parent) : new ShownValue(text, parent);
+        auto* label = entry.kind == ControlKind::StaticText ? new QLabel(parent) : new ShownValue(parent);
+        // The format before the text: a label given another format lays its
+        // text out again.
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setText(text);
         return label;
     }
     case ControlKind::MaskedEdit: {
