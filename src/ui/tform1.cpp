@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -162,16 +166,61 @@ void setTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(pal);
 }
 
-// A caption's size is what its text takes in its face, as QLabel's size hint
-// has it for a plain, unwrapped text without frame, margin or indent. The
-// hint lays the text out three times (twice more for the minimum width and
-// height); one layout gives the same size.
-void fitToText(QLabel* label)
+// What a caption's text takes in its face, as QLabel's size hint has it for
+// a plain, unwrapped text without frame, margin or indent. The hint lays the
+// text out three times (twice more for the minimum width and height); one
+// layout gives the same size.
+QSize textExtent(const QLabel* label)
 {
     constexpr int kRoom = 2000;  // the room QLabel lays an unwrapped text out in
-    label->resize(
-        label->fontMetrics().boundingRect(0, 0, kRoom, kRoom, Qt::AlignLeft | Qt::AlignTop, label->text()).size());
+    return label->fontMetrics().boundingRect(0, 0, kRoom, kRoom, Qt::AlignLeft | Qt::AlignTop, label->text()).size();
 }
+
+void fitToText(QLabel* label)
+{
+    label->resize(textExtent(label));
+}
+
+// A shown value (a result, the focal ratio) the user can select and copy, by
+// mouse, keyboard or context menu, but not change. A selectable label lays
+// its text out as a document, whose line is a few pixels taller than the
+// text; the field keeps the size of its text, as every caption does, so the
+// grid of results stands where it stood, and the text is drawn the same.
+// Tab passes the fields by: a click gives one the keyboard. No meta object
+// of its own: to the toolkit and its styles it is a label.
+class ShownValue : public QLabel {
+public:
+    explicit ShownValue(QWidget* parent) : QLabel(parent)
+    {
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+
+    QSize sizeHint() const override { return textExtent(this); }
+    QSize minimumSizeHint() const override { return textExtent(this); }
+
+protected:
+    // The toolkit's label offers its menu to a rich text only; a value is
+    // shown as plain text, so it brings the two commands that apply.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction* copy =
+            menu->addAction(tr("&Copy"), this, [this] { QGuiApplication::clipboard()->setText(selectedText()); });
+        copy->setObjectName(QStringLiteral("edit-copy"));
+        copy->setShortcut(QKeySequence::Copy);
+        copy->setEnabled(hasSelectedText());
+        menu->addSeparator();
+        QAction* all =
+            menu->addAction(tr("Select &All"), this, [this] { setSelection(0, static_cast<int>(text().size())); });
+        all->setObjectName(QStringLiteral("select-all"));
+        all->setShortcut(QKeySequence::SelectAll);
+        all->setEnabled(!text().isEmpty());
+        menu->popup(event->globalPos());
+        event->accept();
+    }
+};
 
 // Name, face, colour and place as the table gives them. A control without a
 // size in the table fits itself to its text and keeps its left and top edges.
@@ -358,9 +407,12 @@ QWidget* TForm1::createControl(const ControlEntry& entry, QWidget* parent, int f
     case ControlKind::Result:
     case ControlKind::FocalRatio: {
         const QString text = field >= 0 ? toQString(m_form->text(field)) : QString::fromLatin1(entry.caption);
-        auto* label = new QLabel(text, parent);
+        auto* label = entry.kind == ControlKind::StaticText ? new QLabel(parent) : new ShownValue(parent);
+        // The format before the text: a label given another format lays its
+        // text out again.
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setText(text);
         return label;
     }
     case ControlKind::MaskedEdit: {

@@ -8,6 +8,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <qdrawutil.h>
+#include <utility>
+#include <vector>
 
 namespace yux3::ui {
 namespace {
@@ -43,6 +45,9 @@ public:
 // ("large text"); the window's fonts are in pixels and its controls placed
 // in pixels, so a grown arrow would only eat into the text beside it.
 class At96Dpi : public QProxyStyle {
+    // Every call of the style asks for them, several times for each control
+    // painted or measured, and the window has a handful of faces: each
+    // face's metrics are made once and kept for the program's life.
     static QFontMetrics metricsAt96(const QWidget* widget)
     {
         static const QImage device = [] {
@@ -52,7 +57,13 @@ class At96Dpi : public QProxyStyle {
             image.setDotsPerMeterY(kDotsPerMetre);
             return image;
         }();
-        return QFontMetrics(widget ? widget->font() : QApplication::font(), &device);
+        static std::vector<std::pair<QFont, QFontMetrics>> made;
+        const QFont font = widget ? widget->font() : QApplication::font();
+        for (const auto& [face, metrics] : made)
+            if (face == font)
+                return metrics;
+        made.emplace_back(font, QFontMetrics(font, &device));
+        return made.back().second;
     }
 
     // Runs a call of the desktop's style with the option's font metrics at

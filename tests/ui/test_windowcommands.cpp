@@ -1,7 +1,12 @@
-// Clear, the diagram button and Exit, and what the file buttons do before a
-// working folder is known.
+// Clear, the diagram button and Exit, what the file buttons do before a
+// working folder is known, and copying a shown value.
 #include <QFile>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -67,6 +72,124 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), mods);
         QCOMPARE(w.edit("magb")->text(), cleared ? std::string("  . ") : std::string("15.0"));
         QVERIFY(w.questions.log.empty());
+    }
+
+    // A result or the focal ratio is selected whole and copied by keyboard,
+    // mouse or context menu. Columns: the field, its text, how it is copied.
+    void shownValuesAreCopied_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("result, Ctrl+A Ctrl+C") << "totexp_b"
+                                               << "7874"
+                                               << "select all";
+        QTest::newRow("total, Ctrl+A Ctrl+C") << "totexp_minglob"
+                                              << "131.2"
+                                              << "select all";
+        QTest::newRow("result, Shift+End Ctrl+C") << "sn_v_bright"
+                                                  << "512.3"
+                                                  << "shift end";
+        QTest::newRow("result, dragged over") << "r_singlexp"
+                                              << "12.75"
+                                              << "drag";
+        QTest::newRow("total, context menu") << "totexp_secglob"
+                                             << "7874"
+                                             << "menu";
+        QTest::newRow("focal ratio, context menu") << "focalratio"
+                                                   << "6.0"
+                                                   << "menu";
+    }
+    void shownValuesAreCopied()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, how);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set(field.toStdString(), text.toStdString());
+        auto* label = w.get<QLabel>(field);
+        QVERIFY(label);
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        const QPoint start(0, label->height() / 2);
+        QTest::mouseClick(label, Qt::LeftButton, {}, start);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(label));
+        if (how == QLatin1String("select all")) {
+            QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        } else if (how == QLatin1String("shift end")) {
+            QTest::keyClick(label, Qt::Key_Home);
+            QTest::keyClick(label, Qt::Key_End, Qt::ShiftModifier);
+        } else if (how == QLatin1String("drag")) {
+            const QPoint end(label->width() - 1, start.y());
+            QTest::mousePress(label, Qt::LeftButton, {}, start);
+            QMouseEvent move(QEvent::MouseMove, end, label->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(label, &move);
+            QTest::mouseRelease(label, Qt::LeftButton, {}, end);
+        }
+        if (how == QLatin1String("menu")) {
+            // Select All, then Copy, each from a context menu of its own
+            for (const char* command : {"select-all", "edit-copy"}) {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, start, label->mapToGlobal(start));
+                QApplication::sendEvent(label, &event);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                auto* action = menu->findChild<QAction*>(QLatin1String(command));
+                QVERIFY2(action, command);
+                QVERIFY(action->isEnabled());
+                action->trigger();
+                menu->close();
+                QTRY_VERIFY(!QApplication::activePopupWidget());
+            }
+        } else {
+            QCOMPARE(label->selectedText(), text);
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        }
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        // selecting changed nothing shown
+        QCOMPARE(label->text(), text);
+    }
+
+    // A shown value takes no typing, cutting, pasting or deleting.
+    void shownValuesAreReadOnly_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("a digit") << int(Qt::Key_5) << int(Qt::NoModifier);
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
+    }
+    void shownValuesAreReadOnly()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        w.form().set("totexp_v", "2400");
+        QApplication::clipboard()->setText(QStringLiteral("99"));
+        auto* label = w.get<QLabel>(QStringLiteral("totexp_v"));
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(0, label->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(label));
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(label, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(label->text(), QStringLiteral("2400"));
+        QCOMPARE(w.form().text("totexp_v"), std::string("2400"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("99"));
+        QVERIFY(w.questions.log.empty());
+    }
+
+    // Tab passes the shown values by; a click gives one the keyboard.
+    void shownValuesTakeNoTab()
+    {
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        for (std::string_view name : yux3::test::allResults()) {
+            QWidget* field = w.get(qs(name));
+            QVERIFY(field);
+            QCOMPARE(field->focusPolicy(), Qt::ClickFocus);
+        }
+        QCOMPARE(w.get("focalratio")->focusPolicy(), Qt::ClickFocus);
     }
 
     void fileCommands_data()

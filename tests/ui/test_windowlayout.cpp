@@ -573,7 +573,7 @@ private slots:
 
     // A caption that sizes itself is exactly as large as its text asks, in
     // the window as built and after a result changes to a longer, a shorter
-    // or the same text.
+    // or the same text; a selectable one as large as a plain label.
     void captionsFitTheirTexts_data()
     {
         QTest::addColumn<QString>("first");
@@ -605,6 +605,12 @@ private slots:
                 continue;
             ++captions;
             QCOMPARE(label->size(), label->sizeHint());
+            // a value the user can select keeps the size of a label that
+            // cannot be, so the grid of results stands where it did
+            QLabel plain(label->text());
+            plain.setFont(label->font());
+            plain.setTextFormat(Qt::PlainText);
+            QCOMPARE(label->size(), plain.sizeHint());
             if (yux3::fieldIndex(label->objectName().toStdString()) >= 0 && !then.isNull())
                 QCOMPARE(label->text(), then);
         }
