@@ -28,7 +28,7 @@ struct BoundOptions {
 
 struct ScheduleBound {
     double bound = 0;
-    bool converged = false;   // the linear program's optimum itself, not one above it
+    bool converged = false;   // the optimum itself (the program's, or a schedule worth it), not above it
     int rounds = 0;           // the linear program's rounds, or the multipliers tried
     std::size_t columns = 0;  // the options the program was given
 };
