@@ -16,13 +16,13 @@
 #include "optimise.h"
 #include "schedule.h"
 #include "schedulebound.h"
+#include "schedulelp.h"
 
 namespace {
 
 using namespace yux3;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTargets = 1000;
 const Site kSite{28.7606, -17.8816, 2396};
 
 double seconds(Clock::duration d)
@@ -30,11 +30,11 @@ double seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-std::vector<ScheduleTarget> randomTargets()
+std::vector<ScheduleTarget> randomTargets(std::size_t count = 1000)
 {
     std::mt19937 random(20240110);
     std::uniform_real_distribution<double> unit(0, 1);
-    std::vector<ScheduleTarget> targets(kTargets);
+    std::vector<ScheduleTarget> targets(count);
     for (ScheduleTarget& target : targets)
         target.place = Equatorial{unit(random) * 2 * 3.141592653589793, std::asin(2 * unit(random) - 1)};
     return targets;
@@ -118,6 +118,38 @@ void BM_OptimiseThousandTargets(benchmark::State& state)
     state.counters["bound_rounds"] = proven.rounds;
 }
 BENCHMARK(BM_OptimiseThousandTargets)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The fast bound against the optimum of the linear program it relaxes, found
+// by the simplex solver, on nights of 100 to 10,000 targets: the time of
+// each and how far above the linear program's optimum the fast bound lies.
+void BM_BoundAgainstLinearProgram(benchmark::State& state)
+{
+    const auto targets = randomTargets(static_cast<std::size_t>(state.range(0)));
+    const Night night(kSite, parseNightDate("2024-01-20"));
+    const SkyGrid grid(night, targets, ScheduleOptions{});
+    const NightModel nightModel = modelOf(grid);
+    const OptimisedSchedule schedule = optimiseNight(nightModel);
+    double fast = 0;
+    ScheduleBound bound;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        bound = scheduleBound(nightModel, schedule.visits);
+        fast += seconds(Clock::now() - start);
+    }
+    const auto start = Clock::now();
+    const ScheduleBound program = linearProgramBound(nightModel, schedule.visits);
+    state.counters["bound_ms"] = 1000 * fast / static_cast<double>(state.iterations());
+    state.counters["lp_ms"] = 1000 * seconds(Clock::now() - start);
+    state.counters["options"] = static_cast<double>(bound.columns);
+    state.counters["iterations"] = bound.rounds;
+    state.counters["value_pct"] = 100 * schedule.score.value / bound.bound;
+    state.counters["lp_converged"] = program.converged ? 1 : 0;
+    // How far above the linear program's optimum, in percent of it.
+    state.counters["lp"] = program.bound;
+    state.counters["bound"] = bound.bound;
+    state.counters["gap_pct"] = 100 * (bound.bound / program.bound - 1);
+}
+BENCHMARK(BM_BoundAgainstLinearProgram)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(100)->Arg(1000)->Arg(10000);
 
 }  // namespace
 

@@ -1,217 +1,237 @@
 #include "schedulebound.h"
 
-#include <glpk.h>
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstdint>
+
+#include "boundmoments.h"
 
 // Why the figure is a bound.
 //
-// Take moments tau_p through the night: every moment a visit may start at,
-// and more where those lie further apart than slotS, so that no two are
-// further apart than that. With x_o in [0, 1] for every usable option o of
-// every target i, the linear program
+// Take the moments tau_1 < ... < tau_m of boundMoments, and let an option run
+// at tau when tau lies in [start, end). Its moments are then a run p <= q < r
+// of consecutive indices, never empty: its own start is one of the moments.
+// Two visits that do not overlap, [s1, e1) and [s2, e2) with e1 <= s2, run at
+// no common moment, since no tau is both below e1 and at least s2. So every
+// schedule is a set of options, at most one per target, whose runs of
+// moments are disjoint. (The converse holds too: two visits that overlap
+// both run at the later one's start. The moments lose nothing; only the
+// "once per target" rule is relaxed below.)
 //
-//   maximise    sum_o v_i x_o
-//   subject to  sum_{o of i} x_o <= 1                    for each target i
-//               sum_{o running at tau_p} x_o <= 1        for each moment p
+// For any multipliers lambda_i >= 0, one per target, let
 //
-// where an option runs at tau from its start up to, not including, its end,
-// holds every schedule as a point with x in {0, 1}: each target is visited at
-// most once, and at any moment at most one visit runs. The options are the
-// visits themselves, each starting when it may and lasting as long as it
-// does there, not starts and lengths rounded to the moments, so no schedule
-// is lost to the discretisation; the moments only choose which of the
-// (infinitely many, all true) "one visit at a time" constraints are written.
-// The program's optimum is therefore at least any schedule's value.
+//   L(lambda) = sum_i lambda_i + max over sets S of options whose runs are
+//               disjoint, any target any number of times, of
+//               sum_{o in S} (v_{i(o)} - lambda_{i(o)}).
 //
-// The figure itself is not the solver's optimum but a point of the dual
-// program worked out here from all the options: for any sigma_p >= 0, with
-// mu_i = max(0, max_o (v_i - sum_{p: o runs at tau_p} sigma_p)), the sum
-// sum_p sigma_p + sum_i mu_i is at least the optimum above (weak duality), so
-// it is a bound whatever the solver's precision or however early the rounds
-// stop. The solver (GLPK's simplex) only finds good sigma_p: it solves the
-// program over a growing set of options, each round adding per target the
-// option that pays most at the current prices, until none pays (column
-// generation); the dual point is then the program's optimum.
+// A schedule is such a set with each target at most once, so its value
+// sum_{o in S} v_i = sum_{o in S} (v_i - lambda_i) + sum_{i in S} lambda_i is
+// at most L(lambda): the lambdas of the targets it leaves out are >= 0. Every
+// lambda >= 0 thus gives a bound, however it was found: the least of those
+// tried is kept. The maximum over disjoint runs is a longest path over the
+// moments (f[q] = max(f[q-1], max over options ending at q of f[p] + weight)),
+// exact and linear in the options. The sum of all values is a bound too, and
+// the least when everything fits.
+//
+// The lambdas are searched for by subgradients: a target the best set takes
+// twice is made dearer, one it leaves out (with lambda > 0) cheaper, by steps
+// of Polyak's length towards the best value known (the seed's, or that of a
+// best set with its repeated targets dropped), halved whenever the bound
+// stops falling. The least L(lambda) is the optimum of the linear relaxation
+// of the time-slot program with these moments (its "one visit at a time"
+// rows form an interval matrix), so the bound comes as close to that as the
+// iterations allow. When a best set visits every target at most once and is
+// worth the bound, it is a schedule and the bound the night's optimum itself.
 namespace yux3 {
 namespace {
 
-struct ProblemDeleter {
-    void operator()(glp_prob* problem) const { glp_delete_prob(problem); }
-};
-
-// The moments of the program: the starts, and others so that none is
-// further than the longest slot from the next, or from the night's ends.
-std::vector<double> programMoments(const NightModel& night, double slotS)
-{
-    const double longest = std::clamp(std::isfinite(slotS) ? slotS : 300.0, 1.0, 300.0);
-    std::vector<double> starts;
-    for (double start : night.startsS)
-        if (std::isfinite(start) && start >= 0 && start < night.endS)
-            starts.push_back(start);
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    starts.push_back(night.endS);
-    std::vector<double> moments;
-    double last = 0;
-    moments.push_back(0);
-    for (double next : starts) {
-        const double gaps = std::ceil((next - last) / longest);
-        for (double k = 1; k < gaps; ++k)
-            moments.push_back(last + (next - last) * k / gaps);
-        if (next < night.endS && next > last)
-            moments.push_back(next);
-        last = next;
-    }
-    return moments;
-}
-
-// The sum of the prices of the moments a visit runs at.
-class MomentPrice {
+// The options of a night as the relaxed program sees them, grouped by the
+// moment after their last: for q in 1..m, m_first/m_target[m_end[q-1] ..
+// m_end[q]) are the options whose run ends just before moment q.
+class Runs {
 public:
-    MomentPrice(const std::vector<double>& moments, const std::vector<double>& prices) : m_moments(moments)
+    Runs(const NightModel& night, const std::vector<double>& moments) : m_moments(moments.size())
     {
-        m_before.assign(prices.size() + 1, 0);
-        for (std::size_t p = 0; p < prices.size(); ++p)
-            m_before[p + 1] = m_before[p] + prices[p];
+        struct Run {
+            std::uint32_t first;
+            std::uint32_t last;  // one past
+        };
+        std::vector<std::vector<Run>> byTarget(night.targets.size());
+        std::vector<std::size_t> count(moments.size() + 1, 0);
+        for (std::size_t t = 0; t < night.targets.size(); ++t) {
+            std::vector<Run>& runs = byTarget[t];
+            for (const VisitOption& option : night.targets[t].options) {
+                if (!isUsable(night, t, option))
+                    continue;
+                const double start = night.startsS[option.step];
+                const auto from = std::lower_bound(moments.begin(), moments.end(), start);
+                const auto to = std::lower_bound(from, moments.end(), start + option.lengthS);
+                runs.push_back(Run{static_cast<std::uint32_t>(from - moments.begin()),
+                                   static_cast<std::uint32_t>(to - moments.begin())});
+            }
+            // A run holding another of the same target never does better
+            // than it (f only grows with q): only the innermost are kept.
+            std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+                return a.first != b.first ? a.first > b.first : a.last < b.last;
+            });
+            std::size_t kept = 0;
+            std::uint32_t nearest = UINT32_MAX;
+            for (const Run& run : runs)
+                if (run.last < nearest) {
+                    nearest = run.last;
+                    runs[kept++] = run;
+                }
+            runs.resize(kept);
+            for (const Run& run : runs)
+                ++count[run.last];
+            if (!runs.empty())
+                m_targets.push_back(t);
+        }
+        m_end.assign(moments.size() + 1, 0);
+        for (std::size_t q = 1; q <= moments.size(); ++q)
+            m_end[q] = m_end[q - 1] + count[q];
+        m_first.resize(m_end.back());
+        m_target.resize(m_end.back());
+        std::vector<std::size_t> next(m_end.begin(), m_end.end() - 1);
+        for (std::size_t t = 0; t < byTarget.size(); ++t)
+            for (const Run& run : byTarget[t]) {
+                const std::size_t k = next[run.last - 1]++;
+                m_first[k] = run.first;
+                m_target[k] = static_cast<std::uint32_t>(t);
+            }
     }
 
-    long double of(double start, double end) const { return m_before[before(end)] - m_before[before(start)]; }
+    std::size_t size() const { return m_first.size(); }
+    // The targets with a usable option, in order.
+    const std::vector<std::size_t>& targets() const { return m_targets; }
+
+    // The best set of disjoint runs at these weights (per target): its
+    // weight, and how many times it takes each target.
+    double best(const std::vector<double>& weight, std::vector<std::uint32_t>& uses)
+    {
+        m_f.assign(m_moments + 1, 0);
+        m_choice.assign(m_moments + 1, SIZE_MAX);
+        for (std::size_t q = 1; q <= m_moments; ++q) {
+            double best = m_f[q - 1];
+            std::size_t choice = SIZE_MAX;
+            for (std::size_t k = m_end[q - 1]; k < m_end[q]; ++k) {
+                const double w = weight[m_target[k]];
+                if (w > 0 && m_f[m_first[k]] + w > best) {
+                    best = m_f[m_first[k]] + w;
+                    choice = k;
+                }
+            }
+            m_f[q] = best;
+            m_choice[q] = choice;
+        }
+        std::fill(uses.begin(), uses.end(), 0);
+        for (std::size_t q = m_moments; q > 0;) {
+            if (m_choice[q] == SIZE_MAX) {
+                --q;
+                continue;
+            }
+            ++uses[m_target[m_choice[q]]];
+            q = m_first[m_choice[q]];
+        }
+        return m_f[m_moments];
+    }
 
 private:
-    std::size_t before(double seconds) const
-    {
-        return static_cast<std::size_t>(std::lower_bound(m_moments.begin(), m_moments.end(), seconds) -
-                                        m_moments.begin());
-    }
-
-    const std::vector<double>& m_moments;
-    std::vector<long double> m_before;
+    std::size_t m_moments;
+    std::vector<std::size_t> m_end;
+    std::vector<std::uint32_t> m_first;
+    std::vector<std::uint32_t> m_target;
+    std::vector<std::size_t> m_targets;
+    std::vector<double> m_f;
+    std::vector<std::size_t> m_choice;
 };
+
+// The sums of a bound are rounded; it is raised by far more than that, far
+// less than anything an observer reads.
+constexpr double kMargin = 1e-11;
+// Bounds this close to a schedule's value are that value.
+constexpr double kSame = 1e-9;
+// Rounds without a lower bound before the step is halved, the first step's
+// share of Polyak's length, and the share of the last direction kept in
+// the next (a deflected subgradient zigzags less): tuned on random nights
+// of 100 and 1,000 targets.
+constexpr int kPatience = 15;
+constexpr double kTheta = 1;
+constexpr double kDeflection = 0.7;
 
 }  // namespace
 
 ScheduleBound scheduleBound(const NightModel& night, const std::vector<Visit>& seed, const BoundOptions& options)
 {
     ScheduleBound result;
-    const std::size_t targets = night.targets.size();
-    std::vector<std::vector<std::size_t>> usable(targets);
+    const std::vector<double> moments = boundMoments(night, options.slotS);
+    Runs runs(night, moments);
+    result.columns = runs.size();
+
     long double everything = 0;
-    double largest = 0;
-    for (std::size_t t = 0; t < targets; ++t) {
-        for (std::size_t o = 0; o < night.targets[t].options.size(); ++o)
-            if (isUsable(night, t, night.targets[t].options[o]))
-                usable[t].push_back(o);
-        if (!usable[t].empty()) {
-            everything += night.targets[t].value;
-            largest = std::max(largest, night.targets[t].value);
-        }
-    }
-    // With every price 0 the bound is every target's value: all of them fit.
+    for (std::size_t t : runs.targets())
+        everything += night.targets[t].value;
     result.bound = static_cast<double>(everything);
-    if (largest == 0)
+    double lower = isFeasible(night, seed) ? scoreOf(night, seed).value : 0;
+    if (runs.size() == 0 || result.bound <= lower * (1 + kSame)) {
+        result.converged = true;
         return result;
-
-    const std::vector<double> moments = programMoments(night, options.slotS);
-    const auto startOf = [&](std::size_t t, std::size_t o) { return night.startsS[night.targets[t].options[o].step]; };
-    const auto endOf = [&](std::size_t t, std::size_t o) {
-        return startOf(t, o) + night.targets[t].options[o].lengthS;
-    };
-
-    std::unique_ptr<glp_prob, ProblemDeleter> problem(glp_create_prob());
-    glp_prob* lp = problem.get();
-    glp_set_obj_dir(lp, GLP_MAX);
-    // The targets' rows, then the moments'.
-    const auto rows = static_cast<int>(targets + moments.size());
-    glp_add_rows(lp, rows);
-    for (int r = 1; r <= rows; ++r)
-        glp_set_row_bnds(lp, r, GLP_UP, 0, 1);
-
-    std::vector<std::vector<char>> added(targets);
-    for (std::size_t t = 0; t < targets; ++t)
-        added[t].assign(night.targets[t].options.size(), 0);
-    std::vector<int> index(1);
-    std::vector<double> ones(1);
-    const auto addColumn = [&](std::size_t t, std::size_t o) {
-        if (added[t][o])
-            return;
-        added[t][o] = 1;
-        index.resize(1);
-        index.push_back(static_cast<int>(t) + 1);
-        const auto from = std::lower_bound(moments.begin(), moments.end(), startOf(t, o));
-        const auto to = std::lower_bound(from, moments.end(), endOf(t, o));
-        for (auto it = from; it != to; ++it)
-            index.push_back(static_cast<int>(targets + static_cast<std::size_t>(it - moments.begin())) + 1);
-        ones.resize(index.size(), 1);
-        const int column = glp_add_cols(lp, 1);
-        glp_set_col_bnds(lp, column, GLP_LO, 0, 0);
-        glp_set_obj_coef(lp, column, night.targets[t].value);
-        glp_set_mat_col(lp, column, static_cast<int>(index.size()) - 1, index.data(), ones.data());
-        ++result.columns;
-    };
-
-    // The seed's options make its schedule a point of the program; each
-    // target's lowest and shortest options give the rest a start.
-    for (const Visit& visit : seed)
-        if (visit.target < targets && visit.option < night.targets[visit.target].options.size() &&
-            isUsable(night, visit.target, night.targets[visit.target].options[visit.option]))
-            addColumn(visit.target, visit.option);
-    for (std::size_t t = 0; t < targets; ++t) {
-        if (usable[t].empty())
-            continue;
-        const auto& in = night.targets[t].options;
-        addColumn(t, *std::min_element(usable[t].begin(), usable[t].end(),
-                                       [&](std::size_t a, std::size_t b) { return in[a].excess < in[b].excess; }));
-        addColumn(t, *std::min_element(usable[t].begin(), usable[t].end(),
-                                       [&](std::size_t a, std::size_t b) { return in[a].lengthS < in[b].lengthS; }));
     }
 
-    glp_smcp parameters;
-    glp_init_smcp(&parameters);
-    parameters.msg_lev = GLP_MSG_OFF;
-    const double tolerance = 1e-9 * largest;
-    std::vector<double> prices(moments.size(), 0);
-    for (int round = 0; round < std::max(1, options.maxRounds); ++round) {
-        if (glp_simplex(lp, &parameters) != 0 || glp_get_status(lp) != GLP_OPT)
-            break;
+    const std::size_t targets = night.targets.size();
+    std::vector<double> lambda(targets, 0);
+    std::vector<double> weight(targets, 0);
+    std::vector<std::uint32_t> uses(targets, 0);
+    double theta = kTheta;
+    std::vector<double> direction(targets, 0);
+    int stalled = 0;
+    // Each round looks at every run once; the rounds are counted, not timed,
+    // so that the same night gives the same bound on any machine.
+    const auto affordable = options.maxWork / std::max<std::uint64_t>(1, runs.size());
+    const auto rounds = static_cast<int>(
+        std::min<std::uint64_t>(std::max(1, options.iterations), std::max<std::uint64_t>(1, affordable)));
+    for (int round = 0; round < rounds; ++round) {
         result.rounds = round + 1;
-        for (std::size_t p = 0; p < moments.size(); ++p)
-            prices[p] = std::max(0.0, glp_get_row_dual(lp, static_cast<int>(targets + p) + 1));
-        const MomentPrice price(moments, prices);
-
-        long double dual = 0;
-        for (double p : prices)
-            dual += p;
-        // The rounding of the sums above, far below any value.
-        const long double margin = 1e-12L * dual;
-        bool grown = false;
-        for (std::size_t t = 0; t < targets; ++t) {
-            if (usable[t].empty())
-                continue;
-            const double value = night.targets[t].value;
-            long double best = -1;
-            std::size_t bestOption = usable[t].front();
-            for (std::size_t o : usable[t]) {
-                const long double net = value - price.of(startOf(t, o), endOf(t, o));
-                if (net > best) {
-                    best = net;
-                    bestOption = o;
-                }
-            }
-            dual += std::max(0.0L, best);
-            const double inProgram = std::max(0.0, glp_get_row_dual(lp, static_cast<int>(t) + 1));
-            if (best - inProgram > tolerance && !added[t][bestOption]) {
-                addColumn(t, bestOption);
-                grown = true;
-            }
+        long double priced = 0;
+        for (std::size_t t : runs.targets()) {
+            weight[t] = night.targets[t].value - lambda[t];
+            priced += lambda[t];
         }
-        result.bound = std::min(result.bound, static_cast<double>(dual + margin));
-        if (!grown) {
+        const double relaxed = runs.best(weight, uses);
+        const double here = static_cast<double>(priced + relaxed) * (1 + kMargin);
+        if (here < result.bound) {
+            result.bound = here;
+            stalled = 0;
+        } else if (++stalled >= kPatience) {
+            theta /= 2;
+            stalled = 0;
+        }
+        // The best set without its repeats is a schedule.
+        long double once = 0;
+        double norm = 0;
+        for (std::size_t t : runs.targets()) {
+            if (uses[t] > 0)
+                once += night.targets[t].value;
+            const double g = 1.0 - uses[t];
+            if (g < 0 || lambda[t] > 0)
+                norm += g * g;
+        }
+        lower = std::max(lower, static_cast<double>(once));
+        if (result.bound <= lower * (1 + kSame) || norm == 0) {
             result.converged = true;
             break;
         }
+        double dnorm = 0;
+        for (std::size_t t : runs.targets()) {
+            const double g = 1.0 - uses[t];
+            direction[t] = (g < 0 || lambda[t] > 0 ? g : 0) + kDeflection * direction[t];
+            dnorm += direction[t] * direction[t];
+        }
+        if (dnorm == 0)
+            break;
+        const double step = theta * std::max(here - lower, kSame * here) / dnorm;
+        for (std::size_t t : runs.targets())
+            lambda[t] = std::max(0.0, lambda[t] - step * direction[t]);
     }
     return result;
 }

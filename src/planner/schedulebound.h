@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "optimise.h"
@@ -18,17 +19,23 @@ struct BoundOptions {
     // The linear program grows by the options that pay most, at most this
     // many rounds; the bound holds whenever it stops.
     int maxRounds = 200;
+    // The multipliers of the targets are tried this many times at most, and
+    // no more often than the options looked at stay within maxWork; the
+    // least bound found is kept, and holds whenever it stops.
+    int iterations = 2000;
+    std::uint64_t maxWork = 30'000'000;
 };
 
 struct ScheduleBound {
     double bound = 0;
-    bool converged = false;  // the linear program's optimum itself, not one above it
-    int rounds = 0;
-    std::size_t columns = 0;  // the options the linear program was given
+    bool converged = false;   // the optimum itself (the program's, or a schedule worth it), not above it
+    int rounds = 0;           // the linear program's rounds, or the multipliers tried
+    std::size_t columns = 0;  // the options the program was given
 };
 
-// The bound of the night, from the linear relaxation of its time-slot
-// integer program. The visits (a schedule of the night, possibly empty) seed
+// The bound of the night, from the Lagrangian relaxation of its time-slot
+// integer program, as close to its linear relaxation as the iterations
+// allow. The visits (a schedule of the night, possibly empty) seed
 // it; the bound is never below their value.
 ScheduleBound scheduleBound(const NightModel& night, const std::vector<Visit>& seed, const BoundOptions& options = {});
 

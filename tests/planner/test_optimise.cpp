@@ -11,6 +11,7 @@
 
 #include "optimise.h"
 #include "schedulebound.h"
+#include "schedulelp.h"
 
 namespace yux3 {
 namespace {
@@ -93,6 +94,9 @@ double tolerance(double value)
     return 1e-9 * std::max(1.0, value);
 }
 
+// How far above the linear program's optimum the fast bound may stop.
+constexpr double kCloseToTheProgram = 0.001;
+
 class OptimisedSmallNights : public testing::TestWithParam<unsigned> {};
 
 TEST_P(OptimisedSmallNights, ValueUpToTheOptimumAndTheBoundAboveIt)
@@ -101,11 +105,18 @@ TEST_P(OptimisedSmallNights, ValueUpToTheOptimumAndTheBoundAboveIt)
     const double optimum = Exhaustive(night).best();
     const OptimisedSchedule schedule = optimiseNight(night);
     const ScheduleBound bound = scheduleBound(night, schedule.visits);
+    const ScheduleBound program = linearProgramBound(night, schedule.visits);
 
     ASSERT_TRUE(isFeasible(night, schedule.visits));
     EXPECT_LE(schedule.score.value, optimum + tolerance(optimum));
     EXPECT_LE(optimum, bound.bound + tolerance(optimum));
-    EXPECT_TRUE(bound.converged);
+    EXPECT_LE(optimum, program.bound + tolerance(optimum));
+    EXPECT_TRUE(program.converged);
+    EXPECT_LE(bound.bound, program.bound * (1 + kCloseToTheProgram));
+    // A bound that meets the value proves the schedule best.
+    if (bound.converged) {
+        EXPECT_NEAR(optimum, bound.bound, tolerance(bound.bound));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OptimisedSmallNights, testing::Range(1u, 41u));
@@ -117,13 +128,16 @@ TEST_P(OptimisedRandomNights, FeasibleNeverWorseThanItsStartAndUnderTheBound)
     const NightModel night = randomNight(GetParam(), 40, 180);
     const OptimisedSchedule schedule = optimiseNight(night);
     const ScheduleBound bound = scheduleBound(night, schedule.visits);
+    const ScheduleBound program = linearProgramBound(night, schedule.visits);
 
     ASSERT_TRUE(isFeasible(night, schedule.visits));
     const ScheduleScore score = scoreOf(night, schedule.visits);
     EXPECT_NEAR(score.value, schedule.score.value, tolerance(score.value));
     EXPECT_FALSE(isBetter(schedule.stats.construction, schedule.score));
     EXPECT_LE(schedule.score.value, bound.bound);
-    EXPECT_TRUE(bound.converged);
+    EXPECT_LE(schedule.score.value, program.bound);
+    EXPECT_TRUE(program.converged);
+    EXPECT_LE(bound.bound, program.bound * (1 + kCloseToTheProgram));
     for (std::size_t i = 1; i < schedule.visits.size(); ++i)
         EXPECT_LE(visitStartS(night, schedule.visits[i - 1]), visitStartS(night, schedule.visits[i]));
 
@@ -137,6 +151,45 @@ TEST_P(OptimisedRandomNights, FeasibleNeverWorseThanItsStartAndUnderTheBound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OptimisedRandomNights, testing::Range(100u, 110u));
+
+struct BoundCase {
+    unsigned seed;
+    std::size_t targets;
+    std::size_t steps;
+};
+
+class BoundOfRandomNights : public testing::TestWithParam<BoundCase> {};
+
+TEST_P(BoundOfRandomNights, AtLeastTheSeedAndTheProgramAndCloseToTheProgram)
+{
+    const BoundCase c = GetParam();
+    const NightModel night = randomNight(c.seed, c.targets, c.steps);
+    const OptimisedSchedule schedule = optimiseNight(night);
+    const ScheduleBound program = linearProgramBound(night, {});
+    ASSERT_TRUE(program.converged);
+    // With the schedule or without it the bound is above the linear
+    // program's optimum, which is above every schedule; the schedule's value
+    // steers the search, which then stops closer to that optimum.
+    const struct {
+        std::vector<Visit> seed;
+        double close;
+    } seeds[] = {{schedule.visits, kCloseToTheProgram}, {{}, 10 * kCloseToTheProgram}};
+    for (const auto& s : seeds) {
+        const ScheduleBound bound = scheduleBound(night, s.seed);
+        EXPECT_GE(bound.bound, schedule.score.value);
+        EXPECT_GE(bound.bound, program.bound * (1 - 1e-9));
+        EXPECT_LE(bound.bound, program.bound * (1 + s.close)) << s.seed.size() << " visits seeded";
+        EXPECT_EQ(scheduleBound(night, s.seed).bound, bound.bound);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BoundOfRandomNights,
+                         testing::Values(BoundCase{201, 3, 30},    // everything may fit
+                                         BoundCase{202, 10, 60},   // some left out
+                                         BoundCase{203, 25, 120},  // crowded
+                                         BoundCase{204, 60, 240},  // crowded and long
+                                         BoundCase{205, 120, 90},  // far more than fits
+                                         BoundCase{206, 2, 30}));  // two targets, a short night
 
 TEST(NightOptimiser, AnEasyNightTakesEveryTargetAtItsBestAirmassAndMeetsTheBound)
 {
@@ -161,6 +214,7 @@ TEST(NightOptimiser, AnEasyNightTakesEveryTargetAtItsBestAirmassAndMeetsTheBound
     ASSERT_EQ(schedule.visits.size(), 3u);
     EXPECT_DOUBLE_EQ(schedule.score.value, 3600);
     EXPECT_DOUBLE_EQ(bound.bound, schedule.score.value);
+    EXPECT_TRUE(bound.converged);
     EXPECT_DOUBLE_EQ(schedule.score.excess, 0);
     for (const Visit& visit : schedule.visits)
         EXPECT_DOUBLE_EQ(visitStartS(night, visit), 1200 + 3600 * static_cast<double>(visit.target));
