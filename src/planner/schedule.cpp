@@ -228,7 +228,15 @@ public:
         buildModel();
         schedule.times.modelS = seconds(from);
         from = Clock::now();
-        std::vector<Visit> visits = optimal ? optimiseNight(m_model).visits : greedyVisits();
+        // The greedy rule's blocks start on any step, the model's only every
+        // startStrideS: they join the model, and the optimal rule keeps the
+        // better of the two schedules, so that it is never worth less.
+        std::vector<Visit> visits = greedyVisits();
+        if (optimal) {
+            OptimisedSchedule best = optimiseNight(m_model);
+            if (isBetter(best.score, scoreOf(m_model, visits)))
+                visits = std::move(best.visits);
+        }
         schedule.times.chooseS = seconds(from);
 
         std::vector<bool> done(m_targets.size(), false);
