@@ -73,7 +73,7 @@ std::vector<ScheduleRow> randomRows(const std::vector<ScheduleTarget>& targets)
     return rows;
 }
 
-void scheduleNightOf(benchmark::State& state, const PlanFunction& plan)
+void scheduleNightOf(benchmark::State& state, const PlanFunction& plan, ScheduleRule rule = ScheduleRule::Optimal)
 {
     Form settings;
     test::loadWorkedExample(settings);
@@ -83,10 +83,15 @@ void scheduleNightOf(benchmark::State& state, const PlanFunction& plan)
     double total = 0;
     std::size_t planned = 0;
     std::size_t blocks = 0;
+    ScheduleTimes times;
+    double value = 0;
+    double bound = 0;
+    ScheduleOptions options;
+    options.rule = rule;
     for (auto _ : state) {
         const auto start = Clock::now();
         const Night night(kSite, parseNightDate("2024-01-20"));
-        const SkyGrid grid(night, targets, ScheduleOptions{});
+        const SkyGrid grid(night, targets, options);
         const auto sky = Clock::now();
         Clock::duration inPlans{};
         const Schedule schedule = scheduleNight(grid, [&](std::size_t target, const SkyTexts& texts) {
@@ -102,12 +107,24 @@ void scheduleNightOf(benchmark::State& state, const PlanFunction& plan)
         plans += seconds(inPlans);
         total += seconds(end - start);
         blocks = schedule.blocks.size();
+        times.modelS += schedule.times.modelS;
+        times.chooseS += schedule.times.chooseS;
+        times.boundS += schedule.times.boundS;
+        value = schedule.totals.value;
+        bound = schedule.totals.bound;
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["ms_per_target"] = 1000 * total / runs / kTargets;
     state.counters["positions_pct"] = 100 * positions / total;
     state.counters["plans_pct"] = 100 * plans / total;
+    // The model's time holds the plans' (and their sky texts); the choice
+    // is the construction and the improvement (or the greedy rule).
     state.counters["scheduler_pct"] = 100 * (total - positions - plans) / total;
+    state.counters["model_nonplan_pct"] = 100 * (times.modelS - plans) / total;
+    state.counters["choose_pct"] = 100 * times.chooseS / total;
+    state.counters["bound_pct"] = 100 * times.boundS / total;
+    state.counters["ms_total"] = 1000 * total / runs;
+    state.counters["value_over_bound"] = bound > 0 ? value / bound : 1;
     state.counters["plans"] = static_cast<double>(planned) / runs;
     state.counters["blocks"] = static_cast<double>(blocks);
     rusage usage{};
@@ -126,6 +143,18 @@ void BM_ScheduleWithCompute(benchmark::State& state)
     scheduleNightOf(state, [&](std::size_t target, const SkyTexts& texts) { return planner(target, texts); });
 }
 BENCHMARK(BM_ScheduleWithCompute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same with the greedy rule, for its value against the same bound.
+void BM_ScheduleWithComputeGreedy(benchmark::State& state)
+{
+    Form settings;
+    test::loadWorkedExample(settings);
+    const std::vector<ScheduleRow> rows = randomRows(randomTargets(skySettings(settings, true)));
+    RowPlanner planner(settings, rows);
+    scheduleNightOf(
+        state, [&](std::size_t target, const SkyTexts& texts) { return planner(target, texts); }, ScheduleRule::Greedy);
+}
+BENCHMARK(BM_ScheduleWithComputeGreedy)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A plan that costs nothing: the scheduler and the sky alone.
 void BM_ScheduleWithFixedPlan(benchmark::State& state)

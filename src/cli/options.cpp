@@ -43,6 +43,7 @@ enum class Opt {
     BandOrder,
     MaxAirmass,
     MoonSeparation,
+    Rule,
     Help,
 };
 constexpr std::size_t kOptionCount = static_cast<std::size_t>(Opt::Help) + 1;
@@ -172,6 +173,8 @@ constexpr std::array<OptionRow, kOptionCount> kOptions{{
      [](Parsed& p, std::string_view name, const std::string& value) {
          p.schedule.moonSeparationDeg = numberWithin(name, value, 0, 180, "degrees");
      }},
+    {Opt::Rule, "--rule", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) { p.schedule.rule = ruleValue(name, value); }},
     {Opt::Help, "--help", 'h', false, 0, Stage::Scan,
      [](Parsed& p, std::string_view, const std::string&) { p.options.help = true; }},
 }};

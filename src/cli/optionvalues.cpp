@@ -149,4 +149,14 @@ std::vector<Band> bandOrderValue(std::string_view option, const std::string& val
     }
 }
 
+ScheduleRule ruleValue(std::string_view option, const std::string& value)
+{
+    const std::string rule = lowerCase(value);
+    if (rule == "optimal")
+        return ScheduleRule::Optimal;
+    if (rule == "greedy")
+        return ScheduleRule::Greedy;
+    throw UsageError{std::string(option) + " needs optimal or greedy, not '" + value + "'"};
+}
+
 }  // namespace yux3

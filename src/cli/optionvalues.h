@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "band.h"
+#include "schedule.h"
 #include "solve.h"
 
 // The readers of the option values that are yux3-plan's own (the sky's
@@ -36,5 +37,8 @@ double numberWithin(std::string_view option, const std::string& value, double lo
 // "B,V,Rc,Ic": the computed bands, each at most once. R and I may stand
 // for Rc and Ic, and case does not matter.
 std::vector<Band> bandOrderValue(std::string_view option, const std::string& value);
+
+// --rule: optimal or greedy, in any case.
+ScheduleRule ruleValue(std::string_view option, const std::string& value);
 
 }  // namespace yux3

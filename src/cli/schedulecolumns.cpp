@@ -31,9 +31,11 @@ std::vector<SkyValue> blockValues(const ScheduledBlock& scheduled)
         {"start", isoText(block.start), false},
         {"end", isoText(block.end), false},
         {"planned_at", isoText(block.planTime), false},
+        {"visit", block.visitBand ? std::string(bandLabel(*block.visitBand)) : std::string("target"), false},
         {"airmass_start", airmassOf(block.atStart)},
         {"airmass", airmassOf(block.atPlan)},
         {"airmass_end", airmassOf(block.atEnd)},
+        {"best_airmass", block.bestAirmass ? airmassText(*block.bestAirmass) : std::string()},
         {"altitude_start_deg", degreesText(block.atStart.place.altitudeDeg)},
         {"altitude_end_deg", degreesText(block.atEnd.place.altitudeDeg)},
         {"moon_separation_deg", degreesText(block.atPlan.moonSeparationDeg)},
@@ -84,12 +86,36 @@ std::vector<std::string_view> scheduleRowKeys()
     return keys;
 }
 
+std::string scheduleValueText(double value)
+{
+    return formatFixed(std::round(static_cast<long double>(value)), 0);
+}
+
+std::string scheduleRatioText(const ScheduleTotals& totals)
+{
+    if (!(totals.bound > 0))
+        return std::string();
+    return formatFixed(static_cast<long double>(std::min(1.0, totals.value / totals.bound)), 3);
+}
+
+std::string excessText(const ScheduleTotals& totals)
+{
+    return totals.excessMean ? formatFixed(static_cast<long double>(*totals.excessMean), 2) : std::string();
+}
+
 std::vector<SkyValue> scheduleTotalValues(const ScheduleTotals& totals)
 {
     return {
-        {"dark_s", secondsText(totals.darkS)},           {"exposure_s", secondsText(totals.exposureS)},
-        {"overhead_s", secondsText(totals.overheadS)},   {"idle_s", secondsText(totals.idleS)},
-        {"scheduled", std::to_string(totals.scheduled)}, {"unscheduled", std::to_string(totals.unscheduled)},
+        {"schedule_value", scheduleValueText(totals.value)},
+        {"schedule_bound", scheduleValueText(totals.bound)},
+        {"schedule_ratio", scheduleRatioText(totals)},
+        {"airmass_excess_mean", excessText(totals)},
+        {"dark_s", secondsText(totals.darkS)},
+        {"exposure_s", secondsText(totals.exposureS)},
+        {"overhead_s", secondsText(totals.overheadS)},
+        {"idle_s", secondsText(totals.idleS)},
+        {"scheduled", std::to_string(totals.scheduled)},
+        {"unscheduled", std::to_string(totals.unscheduled)},
     };
 }
 

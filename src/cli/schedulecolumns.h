@@ -32,7 +32,15 @@ std::vector<SkyValue> blockBandValues(const ScheduledBlock& block, const BandPla
 std::vector<SkyValue> scheduleRow(const ScheduledBlock& block, const BandPlan& band);
 std::vector<std::string_view> scheduleRowKeys();
 
-// The night's totals: dark time, exposure, overheads and idle time in
+// A schedule's value or bound, a whole number of weighted seconds.
+std::string scheduleValueText(double value);
+// The value over the bound, to a thousandth; "" without a bound.
+std::string scheduleRatioText(const ScheduleTotals& totals);
+// The mean airmass excess of the blocks, to a hundredth; "" without one.
+std::string excessText(const ScheduleTotals& totals);
+
+// The night's value, bound, their ratio and the blocks' mean airmass
+// excess; its totals: dark time, exposure, overheads and idle time in
 // seconds, and how many targets were and were not scheduled.
 std::vector<SkyValue> scheduleTotalValues(const ScheduleTotals& totals);
 

@@ -173,7 +173,15 @@ public:
         m_out << "\nDark time " << durationText(totals.darkS) << ", exposure " << durationText(totals.exposureS)
               << ", overheads " << durationText(totals.overheadS) << ", idle " << durationText(totals.idleS) << '\n'
               << totals.scheduled << (totals.scheduled == 1 ? " target" : " targets") << " scheduled, "
-              << totals.unscheduled << " not scheduled\n";
+              << totals.unscheduled << " not scheduled\n"
+              << "Schedule value " << scheduleValueText(totals.value) << " of at most "
+              << scheduleValueText(totals.bound);
+        if (const std::string ratio = scheduleRatioText(totals); !ratio.empty())
+            m_out << " (" << formatFixed(static_cast<long double>(std::min(1.0, totals.value / totals.bound)) * 100, 1)
+                  << " %)";
+        m_out << '\n';
+        if (totals.excessMean)
+            m_out << "Mean airmass excess " << excessText(totals) << '\n';
         return true;
     }
 

@@ -1,12 +1,15 @@
 #include "schedule.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <unordered_map>
 
 #include "airmass.h"
+#include "optimise.h"
+#include "schedulebound.h"
 
 namespace yux3 {
 namespace {
@@ -35,6 +38,8 @@ std::string_view unscheduledText(Unscheduled reason)
         return "no dark time in the night";
     case Unscheduled::AboveAirmass:
         return "never at or below the airmass limit in the dark time";
+    case Unscheduled::OutValued:
+        return "left out for targets of higher value";
     }
     return "no time left";
 }
@@ -205,48 +210,50 @@ public:
     Scheduler(const SkyGrid& grid, const PlanFunction& plan)
         : m_grid(grid), m_plan(plan), m_targets(grid.targets().size())
     {
-        for (Target& target : m_targets)
+        for (Target& target : m_targets) {
             target.planAt.assign(grid.size(), kUnknown);
+            target.airmassAt.assign(grid.size(), std::numeric_limits<double>::quiet_NaN());
+        }
     }
 
     Schedule run()
     {
+        using Clock = std::chrono::steady_clock;
+        const auto seconds = [](Clock::time_point from) {
+            return std::chrono::duration<double>(Clock::now() - from).count();
+        };
         Schedule schedule;
-        const std::size_t steps = m_grid.size();
-        std::vector<bool> done(m_targets.size(), false);
-        std::vector<Candidate> candidates;
-        std::size_t step = 0;
-        while (step + 1 < steps) {
-            candidates.clear();
-            for (std::size_t t = 0; t < m_targets.size(); ++t)
-                if (!done[t] && m_grid.observableUntil(t, step) > step)
-                    candidates.push_back(Candidate{m_grid.targets()[t].priority, m_grid.observableUntil(t, step),
-                                                   m_grid.altitudeDeg(t, step), t});
-            std::sort(candidates.begin(), candidates.end());
-            std::optional<std::pair<std::size_t, Fit>> chosen;
-            for (const Candidate& c : candidates)
-                if (const auto fit = fitAt(c.target, step)) {
-                    chosen.emplace(c.target, *fit);
-                    break;
-                }
-            if (!chosen) {
-                ++step;
-                continue;
-            }
-            done[chosen->first] = true;
-            schedule.blocks.push_back(block(chosen->first, step, chosen->second));
-            const UtcTime end = schedule.blocks.back().end;
-            step = m_grid.stepAtOrAfter(m_grid.seconds(step) + chosen->second.length.totalS());
-            // A block ending on a step: the times must agree that the next
-            // one starts no earlier, whatever the rounding of the seconds.
-            if (step < steps && m_grid.time(step) < end)
-                ++step;
+        const bool optimal = m_grid.options().rule == ScheduleRule::Optimal;
+        auto from = Clock::now();
+        buildModel();
+        schedule.times.modelS = seconds(from);
+        from = Clock::now();
+        // The greedy rule's blocks start on any step, the model's only every
+        // startStrideS: they join the model, and the optimal rule keeps the
+        // better of the two schedules, so that it is never worth less.
+        std::vector<Visit> visits = greedyVisits();
+        if (optimal) {
+            OptimisedSchedule best = optimiseNight(m_model);
+            if (isBetter(best.score, scoreOf(m_model, visits)))
+                visits = std::move(best.visits);
         }
+        schedule.times.chooseS = seconds(from);
 
+        std::vector<bool> done(m_targets.size(), false);
+        for (const Visit& visit : visits) {
+            done[visit.target] = true;
+            schedule.blocks.push_back(block(visit.target, m_model.targets[visit.target].options[visit.option].step,
+                                            m_fits[visit.target][visit.option]));
+        }
         for (std::size_t t = 0; t < m_targets.size(); ++t)
-            if (!done[t])
-                schedule.unscheduled.push_back(UnscheduledTarget{t, reason(t)});
+            if (!done[t]) {
+                Unscheduled why = reason(t);
+                if (optimal && why == Unscheduled::NoTimeLeft)
+                    why = Unscheduled::OutValued;
+                schedule.unscheduled.push_back(UnscheduledTarget{t, why});
+            }
 
+        const std::size_t steps = m_grid.size();
         ScheduleTotals& totals = schedule.totals;
         totals.darkS = steps == 0 ? 0 : m_grid.seconds(steps - 1);
         double busy = 0;
@@ -258,18 +265,173 @@ public:
         totals.idleS = std::max(0.0, totals.darkS - busy);
         totals.scheduled = schedule.blocks.size();
         totals.unscheduled = schedule.unscheduled.size();
+        const ScheduleScore score = scoreOf(m_model, visits);
+        totals.value = score.value;
+        if (!visits.empty())
+            totals.excessMean = score.excess / static_cast<double>(visits.size());
+        from = Clock::now();
+        // A bound of no night at all is nothing.
+        totals.bound = steps < 2 ? score.value : std::max(score.value, scheduleBound(m_model, visits).bound);
+        schedule.times.boundS = seconds(from);
         return schedule;
     }
 
 private:
     struct Target {
         std::vector<std::int32_t> planAt;  // by step: index into plans
+        std::vector<double> airmassAt;     // by step, where planned: the target's airmass
         std::vector<std::vector<BandExposures>> plans;
         std::unordered_map<std::string, std::int32_t> byKey;
         bool anyBand = false;
         bool anyPlanned = false;  // a plan was made, not left out for the Moon
         std::optional<double> usualLength;
+        std::optional<std::size_t> highest;  // the step where it stands highest while observable
     };
+
+    // The greedy rule's blocks, as options of the model: a block that fits
+    // from a step is the option of that step.
+    std::vector<Visit> greedyVisits()
+    {
+        std::vector<Visit> visits;
+        const std::size_t steps = m_grid.size();
+        std::vector<bool> done(m_targets.size(), false);
+        std::vector<Candidate> candidates;
+        std::size_t step = 0;
+        while (step + 1 < steps) {
+            candidates.clear();
+            for (std::size_t t = 0; t < m_targets.size(); ++t)
+                if (!done[t] && m_grid.observableUntil(t, step) > step)
+                    candidates.push_back(Candidate{m_grid.targets()[t].priority, m_grid.observableUntil(t, step),
+                                                   m_grid.altitudeDeg(t, step), t});
+            std::sort(candidates.begin(), candidates.end());
+            std::optional<Visit> chosen;
+            for (const Candidate& c : candidates)
+                if (const auto option = ensureOption(c.target, step)) {
+                    chosen = Visit{c.target, *option};
+                    break;
+                }
+            if (!chosen) {
+                ++step;
+                continue;
+            }
+            done[chosen->target] = true;
+            visits.push_back(*chosen);
+            const double lengthS = m_fits[chosen->target][chosen->option].length.totalS();
+            const UtcTime end = addSeconds(m_grid.time(step), lengthS);
+            step = m_grid.stepAtOrAfter(m_grid.seconds(step) + lengthS);
+            // A block ending on a step: the times must agree that the next
+            // one starts no earlier, whatever the rounding of the seconds.
+            if (step < steps && m_grid.time(step) < end)
+                ++step;
+        }
+        return visits;
+    }
+
+    // The target's option that starts at the step, if its block fits there:
+    // one of the model's, or one added to it, so that the bound holds for
+    // the greedy rule's blocks too.
+    std::optional<std::size_t> ensureOption(std::size_t t, std::size_t step)
+    {
+        std::vector<VisitOption>& options = m_model.targets[t].options;
+        const auto it = std::lower_bound(options.begin(), options.end(), step,
+                                         [](const VisitOption& option, std::size_t s) { return option.step < s; });
+        const auto index = static_cast<std::size_t>(it - options.begin());
+        if (it != options.end() && it->step == step)
+            return index;
+        const auto fit = fitAt(t, step);
+        if (!fit)
+            return std::nullopt;
+        if (options.empty())
+            m_model.targets[t].value = valueOf(t, *fit);
+        options.insert(it, VisitOption{step, fit->length.totalS(), excessOf(t, *fit, bestAirmass(t))});
+        m_fits[t].insert(m_fits[t].begin() + static_cast<std::ptrdiff_t>(index), *fit);
+        return index;
+    }
+
+    // The model of the night: every step a start, every block that fits
+    // from a step an option, each target worth (1 + priority) times the
+    // exposed seconds of its plan where it stands highest.
+    void buildModel()
+    {
+        const std::size_t steps = m_grid.size();
+        m_model = NightModel{};
+        m_fits.assign(m_targets.size(), {});
+        for (std::size_t s = 0; s < steps; ++s)
+            m_model.startsS.push_back(m_grid.seconds(s));
+        m_model.endS = steps == 0 ? 0 : m_grid.seconds(steps - 1);
+        m_model.targets.resize(m_targets.size());
+        // Starts every startStrideS within each stretch the target is
+        // observable, and at each stretch's first step.
+        const std::size_t stride = std::max<std::size_t>(
+            1, static_cast<std::size_t>(std::lround(m_grid.options().startStrideS / m_grid.options().stepS)));
+        for (std::size_t t = 0; t < m_targets.size(); ++t) {
+            ModelTarget& target = m_model.targets[t];
+            std::vector<Fit>& fits = m_fits[t];
+            for (std::size_t s = nextObservable(t, 0); s + 1 < steps;) {
+                const std::size_t until = m_grid.observableUntil(t, s);
+                if (until <= s)
+                    break;  // the last step, not observable
+                if (const auto fit = fitAt(t, s)) {
+                    fits.push_back(*fit);
+                    target.options.push_back(VisitOption{s, fit->length.totalS(), 0});
+                }
+                s = s + stride < until ? s + stride : nextObservable(t, until);
+            }
+            if (fits.empty())
+                continue;
+            const double best = bestAirmass(t);
+            std::size_t lowest = 0;
+            for (std::size_t o = 0; o < fits.size(); ++o) {
+                target.options[o].excess = excessOf(t, fits[o], best);
+                if (target.options[o].excess < target.options[lowest].excess)
+                    lowest = o;
+            }
+            target.value = valueOf(t, fits[lowest]);
+        }
+    }
+
+    // (1 + priority) times the exposed seconds of the target's plan where
+    // it stands highest; with no band planned there (a sky too bright for
+    // its field), the plan of the block given stands in.
+    double valueOf(std::size_t t, const Fit& fallback)
+    {
+        usualLength(t);
+        double exposedS = 0;
+        if (const auto highest = m_targets[t].highest)
+            exposedS = lengthOf(t, planAt(t, *highest)).exposureS;
+        if (!(exposedS > 0))
+            exposedS = fallback.length.exposureS;
+        return (1.0 + std::max(0, m_grid.targets()[t].priority)) * exposedS;
+    }
+
+    double excessOf(std::size_t t, const Fit& fit, double best)
+    {
+        return std::max(0.0, airmassAt(t, fit.planStep) - best);
+    }
+
+    // The first step from this one where the target is observable, or the
+    // last step.
+    std::size_t nextObservable(std::size_t t, std::size_t step) const
+    {
+        const std::size_t steps = m_grid.size();
+        while (step + 1 < steps && m_grid.observableUntil(t, step) <= step)
+            ++step;
+        return step;
+    }
+
+    double airmassAt(std::size_t t, std::size_t step)
+    {
+        planAt(t, step);
+        return m_targets[t].airmassAt[step];
+    }
+
+    // The target's lowest airmass while observable: at its highest step.
+    double bestAirmass(std::size_t t)
+    {
+        usualLength(t);
+        const auto highest = m_targets[t].highest;
+        return highest ? airmassAt(t, *highest) : std::numeric_limits<double>::quiet_NaN();
+    }
 
     // Highest priority, then the observable time that ends first, then the
     // lowest airmass (the highest altitude), then the list's order.
@@ -298,7 +460,9 @@ private:
         std::int32_t& index = target.planAt[step];
         if (index != kUnknown)
             return index;
-        const SkyTexts texts = skyTexts(m_grid.skyAt(t, step), m_grid.targets()[t].sky);
+        const TargetSky sky = m_grid.skyAt(t, step);
+        target.airmassAt[step] = sky.airmass.value_or(std::numeric_limits<double>::infinity());
+        const SkyTexts texts = skyTexts(sky, m_grid.targets()[t].sky);
         const auto [it, added] = target.byKey.try_emplace(texts.key(), static_cast<std::int32_t>(target.plans.size()));
         if (added) {
             // Too close to the Moon, the sky is beyond what a plan can be
@@ -374,6 +538,7 @@ private:
                 if (m_grid.placed(t, s) && m_grid.observableUntil(t, s) > s &&
                     (!highest || m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, *highest)))
                     highest = s;
+            target.highest = highest;
             target.usualLength = highest ? lengthOf(t, planAt(t, *highest)).totalS() : 0;
         }
         return *target.usualLength;
@@ -403,6 +568,8 @@ private:
         b.bands = target.plans[static_cast<std::size_t>(fit.plan)];
         b.length = fit.length;
         b.settled = fit.settled;
+        if (const double best = target.highest ? target.airmassAt[*target.highest] : 0; std::isfinite(best) && best > 0)
+            b.bestAirmass = best;
         return b;
     }
 
@@ -489,6 +656,8 @@ private:
     const SkyGrid& m_grid;
     const PlanFunction& m_plan;
     std::vector<Target> m_targets;
+    NightModel m_model;
+    std::vector<std::vector<Fit>> m_fits;  // per target, as its options in the model
 };
 
 }  // namespace

@@ -24,7 +24,14 @@
 // length that plan gives, until the middle stays on the same step. The
 // middle is the step nearest it, so plans are made at whole steps of UTC.
 //
-// The rule: the dark time is walked through in steps (one minute by
+// The optimal rule (the default): every block that fits, from every step,
+// becomes an option of a model of the night (optimise.h), worth (1 +
+// priority) times the exposed seconds of the target's plan at its lowest
+// airmass in the dark time; the schedule of highest value among them is
+// taken, and the linear bound of the model (schedulebound.h) says how far
+// from the best it can be.
+//
+// The greedy rule: the dark time is walked through in steps (one minute by
 // default), starting at the end of the evening twilight. At each free moment,
 // of the targets not yet scheduled whose block fits from that moment, the one
 // of highest priority is taken; among equals, the one whose observable time
@@ -42,6 +49,11 @@ struct ScheduleTarget {
     SkySettings sky;                       // the settings the target is planned with
 };
 
+// How the night is shared out. Optimal: the schedule of highest value (see
+// optimise.h) among the blocks that fit; greedy: the rule above, kept for
+// comparison.
+enum class ScheduleRule { Optimal, Greedy };
+
 struct ScheduleOptions {
     double minAltitudeDeg = 30;
     // When given, the target must also stand at or below this airmass: it is
@@ -58,6 +70,13 @@ struct ScheduleOptions {
     // How often a block's plan is made again at its new middle before its
     // length is taken as it stands (see Block::settled).
     int maxPasses = 5;
+    ScheduleRule rule = ScheduleRule::Optimal;
+    // The optimal rule's blocks start this many seconds apart (in whole
+    // steps) within each stretch a target is observable, and at each
+    // stretch's first step: every plan is costly, and a block moved by a
+    // few minutes is worth the same. Its bound is that of blocks starting
+    // at those moments (and at the greedy rule's, for its blocks).
+    double startStrideS = 300;
 };
 
 // A target's plan at the moment of these texts: per band, the exposures,
@@ -134,6 +153,12 @@ struct Block {
     SkyTexts texts;                    // what the plan was made with
     std::vector<BandExposures> bands;  // in the order they are observed
     BlockLength length;
+    // The band the block observes alone (a band visit), or nothing: the
+    // whole target.
+    std::optional<Band> visitBand;
+    // The target's lowest airmass while observable in the dark time, the
+    // moment its worth is planned at.
+    std::optional<double> bestAirmass;
     // False when the plan at the middle kept changing the length (and so
     // the middle) for all the passes: the block then takes the longest
     // length seen, with its plan, so that it holds whatever the plan.
@@ -148,6 +173,7 @@ enum class Unscheduled {
     NoBandPlanned,  // no plan had any band
     NoDarkTime,     // the night has no dark time at all
     AboveAirmass,   // above its altitude limit in the dark time, but never at or below the airmass limit
+    OutValued,      // it would fit, but the schedule of highest value leaves it out
 };
 
 std::string_view unscheduledText(Unscheduled reason);
@@ -164,12 +190,28 @@ struct ScheduleTotals {
     double idleS = 0;  // dark time in no block
     std::size_t scheduled = 0;
     std::size_t unscheduled = 0;
+    // What the schedule is worth (see optimise.h) and what no schedule of
+    // the night's blocks can exceed.
+    double value = 0;
+    double bound = 0;
+    // The mean over the blocks of their airmass above their target's
+    // lowest; nothing without a block.
+    std::optional<double> excessMean;
+};
+
+// Where a schedule's time went, in seconds, for the benchmarks: the options
+// of the model (their plans included), the choice of blocks, the bound.
+struct ScheduleTimes {
+    double modelS = 0;
+    double chooseS = 0;
+    double boundS = 0;
 };
 
 struct Schedule {
     std::vector<Block> blocks;                   // in time order
     std::vector<UnscheduledTarget> unscheduled;  // in list order
     ScheduleTotals totals;
+    ScheduleTimes times;
 };
 
 Schedule scheduleNight(const SkyGrid& grid, const PlanFunction& plan);

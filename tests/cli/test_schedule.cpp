@@ -2,6 +2,7 @@
 // options and list cells, and what each format prints of it.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -101,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--site", kLaPalma, "--night", kDate, "--schedule", kSample},
                   "--schedule needs a target list (--targets LIST)"},
         UsageCase{"WithASearch", night({"--snr", "100"}), "--snr cannot be given with --schedule"},
+        UsageCase{"AnUnknownRule", night({"--rule", "best"}), "--rule needs optimal or greedy, not 'best'"},
+        UsageCase{"ARuleWithoutSchedule", {"--rule", "greedy", kSample}, "--rule goes with --schedule"},
         UsageCase{"WithTheWindowsFields", night({"--format", "fields"}),
                   "--format fields cannot be given with --schedule"}),
     [](const testing::TestParamInfo<UsageCase>& param) { return param.param.name; });
@@ -227,12 +230,50 @@ std::string pair(const std::string& westPriority, const std::string& eastPriorit
     return text;
 }
 
+// Either rule: sound blocks, a value no higher than the bound, the ratio of
+// the two, and each block's visit and its target's best airmass.
+class ScheduleRules : public Schedule, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ScheduleRules, ReportTheValueAgainstTheBound)
+{
+    const Json json = scheduleJson(kNight, {"--rule", GetParam()});
+    expectSoundBlocks(json, 10, 15, 120);
+    const Json& night = json["night"];
+    const double value = night["schedule_value"].get<double>();
+    const double bound = night["schedule_bound"].get<double>();
+    EXPECT_GT(value, 0);
+    EXPECT_LE(value, bound);
+    EXPECT_NEAR(night["schedule_ratio"].get<double>(), value / bound, 0.0006);
+    EXPECT_GE(night["airmass_excess_mean"].get<double>(), 0);
+    double excess = 0;
+    for (const Json& block : json["schedule"]) {
+        EXPECT_EQ(block["visit"], "target");
+        EXPECT_LE(block["best_airmass"].get<double>(), block["airmass"].get<double>());
+        excess += block["airmass"].get<double>() - block["best_airmass"].get<double>();
+    }
+    EXPECT_NEAR(night["airmass_excess_mean"].get<double>(), excess / static_cast<double>(json["schedule"].size()),
+                0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ScheduleRules, testing::Values("optimal", "greedy"));
+
+TEST_F(Schedule, TheOptimalRuleIsWorthNoLessThanTheGreedyOne)
+{
+    const Json greedy = scheduleJson(kNight, {"--rule", "greedy"});
+    const Json optimal = scheduleJson(kNight);
+    EXPECT_GE(optimal["night"]["schedule_value"].get<double>(), greedy["night"]["schedule_value"].get<double>());
+    ASSERT_EQ(schedule(kNight), 0) << m_err;
+    const std::string text = m_out;
+    EXPECT_NE(text.find("\nSchedule value "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nMean airmass excess "), std::string::npos) << text;
+}
+
 TEST_F(Schedule, PriorityComesBeforeSettingFirst)
 {
-    Json json = scheduleJson(write("pair.csv", pair("", "", "")));
+    Json json = scheduleJson(write("pair.csv", pair("", "", "")), {"--rule", "greedy"});
     ASSERT_EQ(json["schedule"].size(), 2u) << m_out;
     EXPECT_EQ(json["schedule"][0]["name"], "west");
-    json = scheduleJson(write("pair.csv", pair("-1", "+2", "")));
+    json = scheduleJson(write("pair.csv", pair("-1", "+2", "")), {"--rule", "greedy"});
     ASSERT_EQ(json["schedule"].size(), 2u) << m_out;
     EXPECT_EQ(json["schedule"][0]["name"], "east");
 }
@@ -340,8 +381,20 @@ TEST_F(Schedule, TheEcsvMetaHoldsTheNightAndTheTargetsLeftOut)
                        "# - night: \"" +
                        kDate + "\"\n# - dark_start: \"" + night["dark_start"].get<std::string>() +
                        "\"\n# - dark_end: \"" + night["dark_end"].get<std::string>() + "\"\n";
-    for (const char* key : {"dark_s", "exposure_s", "overhead_s", "idle_s", "scheduled", "unscheduled"})
-        meta += std::string("# - ") + key + ": " + night[key].dump() + "\n";
+    // The ratio and the excess keep their decimals in ecsv; json's numbers drop the zeros.
+    const auto fixed = [&](const char* key, int decimals) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", decimals, night[key].get<double>());
+        return std::string(text);
+    };
+    for (const char* key : {"schedule_value", "schedule_bound", "schedule_ratio", "airmass_excess_mean", "dark_s",
+                            "exposure_s", "overhead_s", "idle_s", "scheduled", "unscheduled"}) {
+        const std::string_view k(key);
+        const std::string text = k == "schedule_ratio"        ? fixed(key, 3)
+                                 : k == "airmass_excess_mean" ? fixed(key, 2)
+                                                              : night[key].dump();
+        meta += std::string("# - ") + key + ": " + text + "\n";
+    }
     meta += "# - unscheduled_targets:\n"
             "#   - {name: \"say \\\"hi\\\"\\x01\\\\ \xef\xbf\xbd\", source: \"" +
             list +
@@ -377,7 +430,9 @@ TEST_F(Schedule, TheTextTimelineFitsEightyColumns)
     // Durations that no one takes for a time of day.
     EXPECT_TRUE(std::regex_search(m_out, std::regex("\nDark time [0-9]+h[0-5][0-9]m, exposure [0-9]+h[0-5][0-9]m, "
                                                     "overheads 0h[0-5][0-9]m, idle [0-9]+h[0-5][0-9]m\n1 target "
-                                                    "scheduled, 1 not scheduled\n$")))
+                                                    "scheduled, 1 not scheduled\nSchedule value [0-9]+ of at most "
+                                                    "[0-9]+ \\([0-9]+\\.[0-9] %\\)\nMean airmass excess "
+                                                    "[0-9]+\\.[0-9][0-9]\n$")))
         << m_out;
     // The other formats keep the name whole.
     const Json json = scheduleJson(list);

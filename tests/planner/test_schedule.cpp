@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -165,10 +167,12 @@ std::vector<std::string> names(const Schedule& schedule, const std::vector<std::
 // four hours either side of its meridian passage. The sidereal time at
 // 19:22 is about 2.08 h, so targets at 0.75, 2.75 and 4.75 h set below 30
 // degrees at 22:01, 00:01 and 02:01, all three up at dusk.
+// These nights show the greedy rule's own choices.
 class HandNight : public testing::Test {
 protected:
     HandNight() : night(Site{0, 0, 0}, parseNightDate("2000-01-01"))
     {
+        options.rule = ScheduleRule::Greedy;
         targets.resize(3);
         targets[0].place = equatorial(0.75, 0);
         targets[1].place = equatorial(2.75, 0);
@@ -290,6 +294,7 @@ struct ReasonCase {
     Unscheduled reason;
     const char* text;
     std::optional<double> maxAirmass = std::nullopt;
+    ScheduleRule rule = ScheduleRule::Greedy;
 };
 
 class UnscheduledReasons : public testing::TestWithParam<ReasonCase> {};
@@ -305,6 +310,7 @@ TEST_P(UnscheduledReasons, AreTold)
     ScheduleOptions options;
     options.moonSeparationDeg = c.moonSeparationDeg;
     options.maxAirmass = c.maxAirmass;
+    options.rule = c.rule;
     const Schedule schedule = scheduleNight(SkyGrid(night, targets, options), [&](std::size_t, const SkyTexts&) {
         return c.count == 0 ? std::vector<BandExposures>{} : std::vector<BandExposures>{{Band::V, c.count, 60}};
     });
@@ -338,6 +344,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"NoBand", "2000-01-01", 2.75, 0, 0, 1, std::nullopt, Unscheduled::NoBandPlanned, "no band planned"},
         // Up from dusk to midnight: two blocks of 2 hours, not three.
         ReasonCase{"NoTimeLeft", "2000-01-01", 2.75, 0, 100, 3, std::nullopt, Unscheduled::NoTimeLeft, "no time left"},
+        // The same night, shared out for the most value: the third of
+        // three equal targets is the one left out.
+        ReasonCase{"OutValued", "2000-01-01", 2.75, 0, 100, 3, std::nullopt, Unscheduled::OutValued,
+                   "left out for targets of higher value", std::nullopt, ScheduleRule::Optimal},
         // The night of the total eclipse of 2000-01-21: the full Moon at
         // about 8h09m +20 all night, the target beside it.
         ReasonCase{"NearMoon", "2000-01-20", 8.15, 20, 10, 1, 15.0, Unscheduled::NearMoon,
@@ -530,13 +540,16 @@ RandomNight randomNight(unsigned seed, const SkySettings& sky)
     return n;
 }
 
-class RandomNights : public testing::TestWithParam<unsigned> {};
+// A seed, and the rule the night is shared out by.
+class RandomNights : public testing::TestWithParam<std::tuple<unsigned, ScheduleRule>> {};
 
 TEST_P(RandomNights, NoBlockBreaksAConstraint)
 {
     Form settings;
     test::loadWorkedExample(settings);
-    const RandomNight n = randomNight(GetParam(), skySettings(settings, GetParam() % 2 == 0));
+    const auto [seed, rule] = GetParam();
+    RandomNight n = randomNight(seed, skySettings(settings, seed % 2 == 0));
+    n.options.rule = rule;
     SCOPED_TRACE("site " + std::to_string(n.site.latitudeDeg) + "," + std::to_string(n.site.longitudeDeg) + " night " +
                  dateText(n.date));
     const Night night(n.site, n.date);
@@ -646,11 +659,49 @@ TEST_P(RandomNights, NoBlockBreaksAConstraint)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomNights, testing::Range(1u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomNights,
+                         testing::Combine(testing::Range(1u, 9u),
+                                          testing::Values(ScheduleRule::Optimal, ScheduleRule::Greedy)));
+
+// The value against the bound and against the other rule, on random nights:
+// the bound is never below a schedule's value, the optimal rule never worth
+// less than the greedy one, and the value is the sum of the blocks' worth.
+class RandomValues : public testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomValues, NeverAboveTheBoundNorBelowTheGreedyRule)
+{
+    Form settings;
+    test::loadWorkedExample(settings);
+    RandomNight n = randomNight(GetParam(), skySettings(settings, GetParam() % 2 == 0));
+    const Night night(n.site, n.date);
+    n.options.rule = ScheduleRule::Greedy;
+    const Schedule greedy = scheduleNight(SkyGrid(night, n.targets, n.options), randomNightPlan);
+    n.options.rule = ScheduleRule::Optimal;
+    const Schedule optimal = scheduleNight(SkyGrid(night, n.targets, n.options), randomNightPlan);
+    for (const Schedule* schedule : {&greedy, &optimal}) {
+        EXPECT_LE(schedule->totals.value, schedule->totals.bound * (1 + 1e-9));
+        EXPECT_EQ(schedule->totals.excessMean.has_value(), !schedule->blocks.empty());
+        if (schedule->totals.excessMean) {
+            EXPECT_GE(*schedule->totals.excessMean, 0);
+        }
+        for (const Block& block : schedule->blocks) {
+            ASSERT_TRUE(block.bestAirmass);
+            ASSERT_TRUE(block.atPlan.airmass);
+            // The best is found at the steps the target was placed at, ten
+            // minutes apart near its culmination, where the airmass is flat.
+            EXPECT_GE(*block.atPlan.airmass, *block.bestAirmass - 0.01);
+        }
+    }
+    EXPECT_GE(optimal.totals.value, greedy.totals.value * (1 - 1e-9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomValues, testing::Range(1u, 9u));
 
 // --- through the window's Compute run -----------------------------------------------
 
-TEST(Schedule, ABlocksPlanIsTheWindowsPlanAtItsMiddle)
+class PlannedBlocks : public testing::TestWithParam<ScheduleRule> {};
+
+TEST_P(PlannedBlocks, ABlocksPlanIsTheWindowsPlanAtItsMiddle)
 {
     Form settings;
     test::loadWorkedExample(settings);
@@ -664,10 +715,15 @@ TEST(Schedule, ABlocksPlanIsTheWindowsPlanAtItsMiddle)
         targets.push_back(target);
     }
     int plans = 0;
-    const Schedule schedule = scheduleNight(SkyGrid(night, targets, {}), [&](std::size_t, const SkyTexts& texts) {
-        ++plans;
-        return test::enginePlan(settings, texts);
-    });
+    std::set<std::pair<std::size_t, std::string>> texts;
+    ScheduleOptions options;
+    options.rule = GetParam();
+    const Schedule schedule =
+        scheduleNight(SkyGrid(night, targets, options), [&](std::size_t target, const SkyTexts& planned) {
+            ++plans;
+            texts.emplace(target, planned.key());
+            return test::enginePlan(settings, planned);
+        });
     ASSERT_EQ(schedule.blocks.size(), 3u);
     for (const Block& block : schedule.blocks) {
         SCOPED_TRACE(isoText(block.planTime));
@@ -684,8 +740,10 @@ TEST(Schedule, ABlocksPlanIsTheWindowsPlanAtItsMiddle)
                   targetSky(SkyMoment(site, block.planTime), targets[block.target].place).airmass);
     }
     // A plan per target and set of texts, not per step tried.
-    EXPECT_LT(plans, 30);
+    EXPECT_EQ(static_cast<std::size_t>(plans), texts.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rules, PlannedBlocks, testing::Values(ScheduleRule::Optimal, ScheduleRule::Greedy));
 
 }  // namespace
 }  // namespace yux3
