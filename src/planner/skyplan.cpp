@@ -82,7 +82,7 @@ Placement RunSky::place(const std::string& name, const Equatorial& target) const
             name + " is not above " + degreesText(m_request.minAltitudeDeg) + " degrees in the dark time of " + night;
         return placement;
     }
-    const SkyMoment moment = m_night->momentAt(*seen.best);
+    const SkyMoment moment = m_night->momentBetween(*seen.best);
     TargetSky sky = targetSky(moment, target);
     if (sky.isDown())
         placement.notPlanned = name + " is below the horizon at " + isoText(*seen.best);
