@@ -70,13 +70,18 @@ Placement RunSky::place(const std::string& name, const Equatorial& target) const
     }
     if (!m_night)
         return placement;
-    const Observability seen = observe(*m_night, target, m_request.minAltitudeDeg);
-    placement.observability = seen;
     const std::string night = "the night of " + dateText(m_night->facts().date);
     if (!m_night->facts().hasDarkness()) {
+        placement.observability = observe(*m_night, target, m_request.minAltitudeDeg);
         placement.notPlanned = name + " has no dark time to be planned in on " + night;
         return placement;
     }
+    // A target that never comes up is not followed through the night: most
+    // of a long list of the whole sky can be of these.
+    const bool rises = canRise(*m_night, target, m_request.minAltitudeDeg);
+    const Observability seen = rises ? observe(*m_night, target, m_request.minAltitudeDeg) : Observability{};
+    if (rises)
+        placement.observability = seen;
     if (!seen.best) {
         placement.notPlanned =
             name + " is not above " + degreesText(m_request.minAltitudeDeg) + " degrees in the dark time of " + night;

@@ -116,6 +116,18 @@ double parseMinAltitude(std::string_view text)
     return *degrees;
 }
 
+bool canRise(const Night& night, const Equatorial& target, double minAltitudeDeg)
+{
+    // A star culminates at 90 degrees less its declination's distance from
+    // the latitude. The declination of the date differs from the catalogue's
+    // by the precession, 20 arcseconds a year at most, and by the nutation
+    // and the aberrations, under a minute of arc: a degree is added to these.
+    const double years = std::fabs(night.facts().date.year - 2000);
+    const double shiftDeg = 1 + years * 20.1 / 3600;
+    const double culmination = 90 - std::fabs(night.site().latitudeDeg - target.decRad * ERFA_DR2D);
+    return culmination + shiftDeg >= minAltitudeDeg;
+}
+
 Observability observe(const Night& night, const Equatorial& target, double minAltitudeDeg, double lowestAltitudeDeg)
 {
     const NightFacts& facts = night.facts();

@@ -310,5 +310,42 @@ INSTANTIATE_TEST_SUITE_P(
                     FullRowCase{"Horizon", Site{0, -179.99, 0}, "2095-08-08", "20:00:00", "+00:00:00", 0}),
     [](const testing::TestParamInfo<FullRowCase>& param) { return std::string(param.param.name); });
 
+// A target that cannot rise is one observe() finds never up; one that
+// culminates just above the limit, or within the margin below it, is
+// followed.
+struct RiseCase {
+    const char* name;
+    Site site;
+    const char* night;
+    const char* dec;
+    double minAltitudeDeg;
+    bool canRise;
+};
+
+class CanRise : public testing::TestWithParam<RiseCase> {};
+
+TEST_P(CanRise, OnlyTargetsThatNeverComeUpAreLeftOut)
+{
+    const RiseCase& c = GetParam();
+    const Night night(c.site, parseNightDate(c.night));
+    const Equatorial target = parseCoordinates("06:00:00", c.dec).value();
+    EXPECT_EQ(canRise(night, target, c.minAltitudeDeg), c.canRise);
+    if (!c.canRise) {
+        EXPECT_TRUE(observe(night, target, c.minAltitudeDeg).neverUp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, CanRise,
+    testing::Values(RiseCase{"FarSouth", Site{28.7606, -17.8816, 2396}, "2025-01-15", "-60:00:00", 30, false},
+                    RiseCase{"TwoDegreesShort", Site{28.7606, -17.8816, 2396}, "2025-01-15", "-33:15:00", 30, false},
+                    RiseCase{"WithinTheMargin", Site{28.7606, -17.8816, 2396}, "2025-01-15", "-32:00:00", 30, true},
+                    RiseCase{"JustAbove", Site{28.7606, -17.8816, 2396}, "2025-01-15", "-31:12:00", 30, true},
+                    RiseCase{"Zenith", Site{28.7606, -17.8816, 2396}, "2025-01-15", "+28:45:36", 90, true},
+                    RiseCase{"SouthernSky", Site{-30.24, -70.74, 2207}, "2025-06-10", "+50:00:00", 20, false},
+                    RiseCase{"OldNight", Site{52, -0.5, 0}, "1975-03-03", "-10:00:00", 30, false},
+                    RiseCase{"HorizonLimit", Site{0, 0, 0}, "2025-03-03", "-89:00:00", 0, true}),
+    [](const testing::TestParamInfo<RiseCase>& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace yux3
