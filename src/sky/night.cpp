@@ -12,6 +12,8 @@ namespace {
 constexpr double kDayS = 86400;
 // Bisection stops when the bracket is this short.
 constexpr double kPrecisionS = 0.5;
+// The longest step of the row that moments are interpolated over.
+constexpr double kInterpolatedStepS = 60;
 
 const Crossing* firstCrossing(const std::vector<Crossing>& crossings, bool rising)
 {
@@ -148,7 +150,10 @@ SkyMoment Night::momentBetween(const UtcTime& time) const
 {
     const double offset = secondsBetween(m_facts.start, time);
     const std::size_t last = m_moments.size() - 1;
-    if (!(offset >= 0) || !(time < m_moments[last].time() || time == m_moments[last].time()) || last < 3)
+    // The interpolation is good to its tenth of a milliarcsecond over a
+    // minute; a coarser row gets moments of their own.
+    if (!(offset >= 0) || !(time < m_moments[last].time() || time == m_moments[last].time()) || last < 3 ||
+        m_options.stepS > kInterpolatedStepS)
         return momentAt(time);
     auto i = std::min(static_cast<std::size_t>(offset / m_options.stepS), last - 1);
     // The step's division may land a moment off either way.

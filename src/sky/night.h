@@ -98,7 +98,8 @@ public:
     // The moment at a time of the night from the two moments of the row
     // around it (SkyMoment::between), its Moon interpolated on four: the
     // places agree with momentAt's to a tenth of a milliarcsecond, at a
-    // thousandth of its cost. Outside the night, momentAt.
+    // thousandth of its cost. Outside the night, or on a row with steps
+    // longer than a minute, momentAt.
     SkyMoment momentBetween(const UtcTime& time) const;
 
     // The crossings of value through 0, given its samples on the row.

@@ -174,6 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
                     BetweenCase{"Arctic", Site{78.2, 15.6, 0}, "1975-12-21", Weather{1013, -20}}),
     [](const testing::TestParamInfo<BetweenCase>& param) { return std::string(param.param.name); });
 
+// Over a row of five-minute steps the interpolation would bend by more
+// than the margins that keep crossings exact: such a row's moments between
+// are moments of their own.
+TEST(Positions, ACoarseRowInterpolatesNothing)
+{
+    NightOptions options;
+    options.stepS = 300;
+    const Night night(Site{28.7606, -17.8816, 2396}, parseNightDate("2025-01-15"), options);
+    const UtcTime time = addSeconds(night.facts().start, 43210.7);
+    const Equatorial target{1.0, 0.3};
+    EXPECT_EQ(night.momentBetween(time).place(target).altitudeDeg, night.momentAt(time).place(target).altitudeDeg);
+    EXPECT_EQ(night.momentBetween(time).moon().distanceKm, night.momentAt(time).moon().distanceKm);
+}
+
 TEST(Positions, VegaFromLatitudeAndLongitudeZero)
 {
     const SkyMoment moment(Site{0, 0, 0}, parseMoment("2000-01-01T12:00:00Z"));
