@@ -1,8 +1,9 @@
-// yux3-plan scheduling a night of 1,000 targets with random coordinates, as
-// a user runs it: the program started, the settings and the list read, the
-// night worked out, every target planned and scheduled, the schedule
-// printed. Each run is a child process, so that its CPU time and peak
-// resident size are the program's own, start-up included.
+// yux3-plan over a night of 1,000 or 10,000 targets with random
+// coordinates, as a user runs it: the program started, the settings and the
+// list read, the night worked out, every target placed and planned (and
+// scheduled, or drawn on the night's chart), the output printed. Each run
+// is a child process, so that its CPU time and peak resident size are the
+// program's own, start-up included.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kTargets = 1000;
-
 std::string magnitude(double value)
 {
     char text[16];
@@ -33,12 +32,12 @@ std::string magnitude(double value)
 
 // Targets spread evenly over the sky, with a brighter star of about 10.5 and
 // a fainter one of about 13 in B, V, Rc and Ic.
-std::string randomList()
+std::string randomList(int targets)
 {
     std::mt19937 random(20240112);
     std::uniform_real_distribution<double> unit(0, 1);
     std::string list = "name,bright_b,bright_v,bright_r,bright_i,mag_b,mag_v,mag_r,mag_i,ra,dec\n";
-    for (int i = 0; i < kTargets; ++i) {
+    for (int i = 0; i < targets; ++i) {
         const double bright = 10.5 + (2 * unit(random) - 1);
         const double faint = 13 + (2 * unit(random) - 1);
         list += "field " + std::to_string(i + 1);
@@ -89,20 +88,24 @@ Child runProgram(const std::vector<std::string>& args)
     return child;
 }
 
-void BM_ScheduleProgram(benchmark::State& state)
+// Runs the program on a list of state.range(0) targets, with the options
+// of the run before the list, and reports its CPU time and peak size.
+void runOnList(benchmark::State& state, const std::vector<std::string>& options, const char* what)
 {
     const yux3::test::TempDir dir("yux3-bench-night");
+    const auto targets = static_cast<int>(state.range(0));
     const std::string list = dir / "targets.csv";
-    std::ofstream(list, std::ios::binary) << randomList();
-    const std::vector<std::string> args{
-        "--site", "28.7606,-17.8816,2396",         "--night", "2024-01-20", "--schedule", "--targets",
-        list,     yux3::test::workedSettingsPath()};
+    std::ofstream(list, std::ios::binary) << randomList(targets);
+    std::vector<std::string> args{"--site", "28.7606,-17.8816,2396", "--night", "2024-01-20"};
+    for (const std::string& option : options)
+        args.push_back(option == "PLOT" ? dir / "night.png" : option);
+    args.insert(args.end(), {"--targets", list, yux3::test::workedSettingsPath()});
     double cpu = 0;
     double peak = 0;
     for (auto _ : state) {
         const Child child = runProgram(args);
         if (!child.ok) {
-            state.SkipWithError("yux3-plan --schedule failed");
+            state.SkipWithError(what);
             break;
         }
         cpu += child.cpuS;
@@ -110,10 +113,30 @@ void BM_ScheduleProgram(benchmark::State& state)
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["cpu_s"] = cpu / runs;
-    state.counters["ms_per_target"] = 1000 * cpu / runs / kTargets;
+    state.counters["ms_per_target"] = 1000 * cpu / runs / targets;
     state.counters["peak_MiB"] = peak;
 }
-BENCHMARK(BM_ScheduleProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ScheduleProgram(benchmark::State& state)
+{
+    runOnList(state, {"--schedule"}, "yux3-plan --schedule failed");
+}
+BENCHMARK(BM_ScheduleProgram)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Every target placed in the night and planned at its best moment: the
+// night's one row of moments is shared by all of them.
+void BM_NightJsonProgram(benchmark::State& state)
+{
+    runOnList(state, {"--format", "json"}, "yux3-plan --night --format json failed");
+}
+BENCHMARK(BM_NightJsonProgram)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same, with the night's chart of every target drawn.
+void BM_NightPlotProgram(benchmark::State& state)
+{
+    runOnList(state, {"--plot", "PLOT"}, "yux3-plan --night --plot failed");
+}
+BENCHMARK(BM_NightPlotProgram)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

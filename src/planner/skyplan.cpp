@@ -72,19 +72,24 @@ Placement RunSky::place(const std::string& name, const Equatorial& target) const
     }
     if (!m_night)
         return placement;
-    const Observability seen = observe(*m_night, target, m_request.minAltitudeDeg);
-    placement.observability = seen;
     const std::string night = "the night of " + dateText(m_night->facts().date);
     if (!m_night->facts().hasDarkness()) {
+        placement.observability = observe(*m_night, target, m_request.minAltitudeDeg);
         placement.notPlanned = name + " has no dark time to be planned in on " + night;
         return placement;
     }
+    // A target that never comes up is not followed through the night: most
+    // of a long list of the whole sky can be of these.
+    const bool rises = canRise(*m_night, target, m_request.minAltitudeDeg);
+    const Observability seen = rises ? observe(*m_night, target, m_request.minAltitudeDeg) : Observability{};
+    if (rises)
+        placement.observability = seen;
     if (!seen.best) {
         placement.notPlanned =
             name + " is not above " + limitText(m_request.minAltitudeDeg) + " degrees in the dark time of " + night;
         return placement;
     }
-    const SkyMoment moment = m_night->momentAt(*seen.best);
+    const SkyMoment moment = m_night->momentBetween(*seen.best);
     TargetSky sky = targetSky(moment, target);
     if (sky.isDown())
         placement.notPlanned = name + " is below the horizon at " + isoText(*seen.best);

@@ -12,6 +12,8 @@ namespace {
 constexpr double kDayS = 86400;
 // Bisection stops when the bracket is this short.
 constexpr double kPrecisionS = 0.5;
+// The longest step of the row that moments are interpolated over.
+constexpr double kInterpolatedStepS = 60;
 
 const Crossing* firstCrossing(const std::vector<Crossing>& crossings, bool rising)
 {
@@ -77,11 +79,13 @@ Night::Night(const Site& site, const CalendarDate& date, const NightOptions& opt
     m_moments.reserve(count);
     m_sun.reserve(count);
     m_moon.reserve(count);
+    m_moonVectors.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const double offset = std::min(static_cast<double>(i) * m_options.stepS, kDayS);
         m_moments.emplace_back(site, addSeconds(m_facts.start, offset), m_options.weather);
         m_sun.push_back(m_moments.back().sun().altitudeDeg);
-        m_moon.push_back(m_moments.back().moon().horizontal.altitudeDeg);
+        m_moonVectors.push_back(m_moments.back().moonVector());
+        m_moon.push_back(m_moments.back().moonPlace(m_moonVectors.back()).horizontal.altitudeDeg);
         m_facts.dubiousYear = m_facts.dubiousYear || m_moments.back().dubiousYear();
     }
 
@@ -142,6 +146,47 @@ SkyMoment Night::momentAt(const UtcTime& time) const
     return SkyMoment(m_site, time, m_options.weather);
 }
 
+SkyMoment Night::momentBetween(const UtcTime& time) const
+{
+    const double offset = secondsBetween(m_facts.start, time);
+    const std::size_t last = m_moments.size() - 1;
+    // The interpolation is good to its tenth of a milliarcsecond over a
+    // minute; a coarser row gets moments of their own.
+    if (!(offset >= 0) || !(time < m_moments[last].time() || time == m_moments[last].time()) || last < 3 ||
+        m_options.stepS > kInterpolatedStepS)
+        return momentAt(time);
+    auto i = std::min(static_cast<std::size_t>(offset / m_options.stepS), last - 1);
+    // The step's division may land a moment off either way.
+    while (i > 0 && time < m_moments[i].time())
+        --i;
+    while (i + 1 < last && !(time < m_moments[i + 1].time()))
+        ++i;
+    if (time == m_moments[i].time())
+        return m_moments[i];
+    // The Moon by Lagrange's cubic on the four moments around the time (at
+    // the ends of the row, the four nearest): its parallax turns with the
+    // Earth, which a straight line follows only to milliarcseconds.
+    const std::size_t first = std::min(i > 0 ? i - 1 : 0, last - 3);
+    double weight[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+        weight[k] = 1;
+        const double tk = secondsBetween(m_facts.start, m_moments[first + k].time());
+        for (std::size_t j = 0; j < 4; ++j)
+            if (j != k) {
+                const double tj = secondsBetween(m_facts.start, m_moments[first + j].time());
+                weight[k] *= (offset - tj) / (tk - tj);
+            }
+    }
+    MoonVector moon;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const MoonVector& node = m_moonVectors[first + k];
+        for (int c = 0; c < 3; ++c)
+            moon.toMoon[c] += weight[k] * node.toMoon[c];
+        moon.phaseAngleRad += weight[k] * node.phaseAngleRad;
+    }
+    return SkyMoment::between(m_moments[i], m_moments[i + 1], time, moon);
+}
+
 std::vector<Crossing> Night::crossings(const std::vector<double>& samples,
                                        const std::function<double(const SkyMoment&)>& value) const
 {
@@ -160,6 +205,24 @@ Crossing Night::refine(std::size_t i, const std::function<double(const SkyMoment
     while (secondsBetween(low, high) > kPrecisionS) {
         const UtcTime mid = addSeconds(low, secondsBetween(low, high) / 2);
         if ((value(momentAt(mid)) < 0) == rising)
+            low = mid;
+        else
+            high = mid;
+    }
+    return Crossing{addSeconds(low, secondsBetween(low, high) / 2), rising};
+}
+
+Crossing Night::refineBetween(std::size_t i, const std::function<double(const SkyMoment&)>& value, double margin) const
+{
+    UtcTime low = m_moments[i].time();
+    UtcTime high = m_moments[i + 1].time();
+    const bool rising = value(m_moments[i]) < 0;
+    while (secondsBetween(low, high) > kPrecisionS) {
+        const UtcTime mid = addSeconds(low, secondsBetween(low, high) / 2);
+        double v = value(momentBetween(mid));
+        if (std::fabs(v) <= margin)
+            v = value(momentAt(mid));
+        if ((v < 0) == rising)
             low = mid;
         else
             high = mid;

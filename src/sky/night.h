@@ -95,12 +95,23 @@ public:
 
     // A moment of its own (for a time between those of the row).
     SkyMoment momentAt(const UtcTime& time) const;
+    // The moment at a time of the night from the two moments of the row
+    // around it (SkyMoment::between), its Moon interpolated on four: the
+    // places agree with momentAt's to a tenth of a milliarcsecond, at a
+    // thousandth of its cost. Outside the night, or on a row with steps
+    // longer than a minute, momentAt.
+    SkyMoment momentBetween(const UtcTime& time) const;
 
     // The crossings of value through 0, given its samples on the row.
     std::vector<Crossing> crossings(const std::vector<double>& samples,
                                     const std::function<double(const SkyMoment&)>& value) const;
     // The crossing between moments i and i + 1, whose values differ in sign.
     Crossing refine(std::size_t i, const std::function<double(const SkyMoment&)>& value) const;
+    // The same crossing found on moments from momentBetween: a value there
+    // within margin of 0 (more than momentBetween can be off by) is taken
+    // again from momentAt, so that each halving goes the way refine's does
+    // and the crossing is refine's to the bit.
+    Crossing refineBetween(std::size_t i, const std::function<double(const SkyMoment&)>& value, double margin) const;
 
     // What the observer must be told about this night: no darkness, the
     // polar day or night, a year past ERFA's leap-second table.
@@ -113,6 +124,7 @@ private:
     std::vector<SkyMoment> m_moments;
     std::vector<double> m_sun;
     std::vector<double> m_moon;
+    std::vector<MoonVector> m_moonVectors;  // at the moments of the row
 };
 
 }  // namespace yux3

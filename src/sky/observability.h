@@ -32,6 +32,12 @@ struct Observability {
     std::optional<double> bestAirmass;
 };
 
+// Whether the target can come above the minimum altitude at all on this
+// night: false only where even its meridian passage stays below it, so
+// that a target that can never be planned is told so without being
+// followed through the night.
+bool canRise(const Night& night, const Equatorial& target, double minAltitudeDeg = kDefaultMinAltitudeDeg);
+
 Observability observe(const Night& night, const Equatorial& target, double minAltitudeDeg = kDefaultMinAltitudeDeg,
                       double lowestAltitudeDeg = kDefaultLowestAltitudeDeg);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <erfa.h>
+#include <optional>
 #include <string_view>
 
 #include "coordinates.h"
@@ -52,10 +53,24 @@ struct MoonPlace {
     double separationDeg(const Horizontal& target) const;
 };
 
+// The Moon as seen from the observer, before it is placed on the sky: its
+// direction in the GCRS (au) and its phase angle.
+struct MoonVector {
+    double toMoon[3] = {0, 0, 0};
+    double phaseAngleRad = 0;
+};
+
 class SkyMoment {
 public:
     SkyMoment(const Site& site, const UtcTime& time, const Weather& weather = {},
               const EarthOrientation& orientation = {});
+
+    // A moment between two others a minute or so apart, its astrometry
+    // interpolated between theirs and its Moon given: over such a span the
+    // astrometry bends by less than a tenth of a milliarcsecond, and this costs a
+    // thousandth of working it out (ERFA's nutation series and ephemeris).
+    static SkyMoment between(const SkyMoment& before, const SkyMoment& after, const UtcTime& time,
+                             const MoonVector& moon);
 
     const UtcTime& time() const { return m_time; }
     // ERFA's leap-second table does not reach this year.
@@ -65,8 +80,14 @@ public:
     Horizontal place(const Equatorial& target) const;
     Horizontal sun() const;
     MoonPlace moon() const;
+    // The Moon's direction worked out for this moment, and a direction
+    // placed on its sky as moon() places it.
+    MoonVector moonVector() const;
+    MoonPlace moonPlace(const MoonVector& moon) const;
 
 private:
+    SkyMoment() = default;
+
     // A direction in the GCRS, seen from the observer, to the horizon.
     Horizontal observed(const double gcrs[3]) const;
     Horizontal observedCirs(double ri, double di) const;
@@ -78,6 +99,8 @@ private:
     bool m_dubious = false;
     double m_tt1 = 0;
     double m_tt2 = 0;
+    double m_earth[3] = {0, 0, 0};     // the Earth's barycentric position, au
+    std::optional<MoonVector> m_moon;  // given, for a moment between others
 };
 
 }  // namespace yux3

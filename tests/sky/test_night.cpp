@@ -240,5 +240,112 @@ TEST_F(Observing, ACircumpolarTarget)
     EXPECT_NEAR(o.darkHoursUp, night.facts().darkHours, 1e-6);
 }
 
+// observe() places a target at a few of the row's moments and refines its
+// crossings on interpolated moments; what it finds must be what placing it
+// at every moment and refining on moments of their own finds, to the bit.
+struct FullRowCase {
+    const char* name;
+    Site site;
+    const char* night;
+    const char* ra;
+    const char* dec;
+    double minAltitudeDeg;
+};
+
+class FullRow : public testing::TestWithParam<FullRowCase> {};
+
+TEST_P(FullRow, CrossingsAndTransitsAreThoseOfEveryMoment)
+{
+    const FullRowCase& c = GetParam();
+    NightOptions options;
+    options.weather = Weather{780, 5};
+    const Night night(c.site, parseNightDate(c.night), options);
+    const Equatorial target = parseCoordinates(c.ra, c.dec).value();
+    const auto& moments = night.moments();
+    const auto altitude = [&](const SkyMoment& m) { return m.place(target).altitudeDeg - c.minAltitudeDeg; };
+    const auto hourAngle = [&](const SkyMoment& m) { return m.place(target).hourAngleRad; };
+    std::vector<UtcTime> rises;
+    std::vector<UtcTime> sets;
+    std::vector<UtcTime> transits;
+    for (std::size_t i = 0; i + 1 < moments.size(); ++i) {
+        if ((altitude(moments[i]) < 0) != (altitude(moments[i + 1]) < 0)) {
+            const Crossing crossing = night.refine(i, altitude);
+            (crossing.rising ? rises : sets).push_back(crossing.time);
+        }
+        const double before = hourAngle(moments[i]);
+        const double after = hourAngle(moments[i + 1]);
+        if (before < 0 && after >= 0 && after - before < 1)
+            transits.push_back(night.refine(i, hourAngle).time);
+    }
+
+    const Observability o = observe(night, target, c.minAltitudeDeg);
+    ASSERT_EQ(o.rise.has_value(), !rises.empty());
+    if (o.rise) {
+        EXPECT_EQ(*o.rise, rises.front());
+    }
+    ASSERT_EQ(o.set.has_value(), !sets.empty());
+    if (o.set) {
+        EXPECT_EQ(*o.set, sets.front());
+    }
+    ASSERT_EQ(o.transit.has_value(), !transits.empty());
+    if (o.transit) {
+        EXPECT_TRUE(std::find(transits.begin(), transits.end(), *o.transit) != transits.end());
+    }
+    EXPECT_EQ(o.neverUp, rises.empty() && sets.empty() && altitude(moments.front()) < 0);
+    EXPECT_EQ(o.alwaysUp, rises.empty() && sets.empty() && altitude(moments.front()) >= 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FullRow,
+    testing::Values(FullRowCase{"Vega", Site{28.7606, -17.8816, 2396}, "2024-07-01", "18:36:56.3", "+38:47:01", 30},
+                    FullRowCase{"BelowTheLimit", Site{28.7606, -17.8816, 2396}, "2024-07-01", "12:00:00", "-80:00:00",
+                                30},
+                    // Culminates 0.05 degrees above the limit: up for minutes only.
+                    FullRowCase{"Grazing", Site{28.7606, -17.8816, 2396}, "2025-01-15", "06:00:00", "-31:12:00", 30},
+                    FullRowCase{"Zenith", Site{28.7606, -17.8816, 2396}, "2025-01-15", "03:00:00", "+28:45:36", 80},
+                    FullRowCase{"Polaris", Site{28.7606, -17.8816, 2396}, "2025-01-15", "02:31:49", "+89:15:51", 28},
+                    FullRowCase{"NearThePole", Site{-30.24, -70.74, 2207}, "2025-06-10", "07:00:00", "-89:59:59", 30},
+                    FullRowCase{"DateLine", Site{-45, 179.95, 100}, "2031-11-02", "23:59:59", "-10:00:00", 10},
+                    FullRowCase{"ArcticSummer", Site{69.5, 19.0, 10}, "2025-06-21", "14:00:00", "+30:00:00", 10},
+                    FullRowCase{"Horizon", Site{0, -179.99, 0}, "2095-08-08", "20:00:00", "+00:00:00", 0}),
+    [](const testing::TestParamInfo<FullRowCase>& param) { return std::string(param.param.name); });
+
+// A target that cannot rise is one observe() finds never up; one that
+// culminates just above the limit, or within the margin below it, is
+// followed.
+struct RiseCase {
+    const char* name;
+    Site site;
+    const char* night;
+    const char* dec;
+    double minAltitudeDeg;
+    bool canRise;
+};
+
+class CanRise : public testing::TestWithParam<RiseCase> {};
+
+TEST_P(CanRise, OnlyTargetsThatNeverComeUpAreLeftOut)
+{
+    const RiseCase& c = GetParam();
+    const Night night(c.site, parseNightDate(c.night));
+    const Equatorial target = parseCoordinates("06:00:00", c.dec).value();
+    EXPECT_EQ(canRise(night, target, c.minAltitudeDeg), c.canRise);
+    if (!c.canRise) {
+        EXPECT_TRUE(observe(night, target, c.minAltitudeDeg).neverUp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, CanRise,
+    testing::Values(RiseCase{"FarSouth", Site{28.7606, -17.8816, 2396}, "2025-01-15", "-60:00:00", 30, false},
+                    RiseCase{"TwoDegreesShort", Site{28.7606, -17.8816, 2396}, "2025-01-15", "-33:15:00", 30, false},
+                    RiseCase{"WithinTheMargin", Site{28.7606, -17.8816, 2396}, "2025-01-15", "-32:00:00", 30, true},
+                    RiseCase{"JustAbove", Site{28.7606, -17.8816, 2396}, "2025-01-15", "-31:12:00", 30, true},
+                    RiseCase{"Zenith", Site{28.7606, -17.8816, 2396}, "2025-01-15", "+28:45:36", 90, true},
+                    RiseCase{"SouthernSky", Site{-30.24, -70.74, 2207}, "2025-06-10", "+50:00:00", 20, false},
+                    RiseCase{"OldNight", Site{52, -0.5, 0}, "1975-03-03", "-10:00:00", 30, false},
+                    RiseCase{"HorizonLimit", Site{0, 0, 0}, "2025-03-03", "-89:00:00", 0, true}),
+    [](const testing::TestParamInfo<RiseCase>& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace yux3

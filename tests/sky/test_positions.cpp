@@ -8,6 +8,7 @@
 
 #include "airmass.h"
 #include "coordinates.h"
+#include "night.h"
 #include "skymoment.h"
 #include "utctime.h"
 
@@ -60,6 +61,131 @@ TEST(Positions, OneContextPerMomentGivesWhatEraAtco13Gives)
     EXPECT_NEAR(h.apparentAltitudeDeg, 90 - zenithDistance * ERFA_DR2D, 1e-9);
     EXPECT_GT(h.apparentAltitudeDeg, h.altitudeDeg);
     EXPECT_FALSE(moment.dubiousYear());
+}
+
+// A moment's astrometry is worked out step by step so that the Earth's
+// ephemeris serves the Moon too: it must be eraApco13's to the bit.
+struct ContextCase {
+    const char* name;
+    Site site;
+    const char* time;
+    Weather weather;
+};
+
+class ApcoSteps : public testing::TestWithParam<ContextCase> {};
+
+TEST_P(ApcoSteps, PlacesAreThoseOfEraApco13)
+{
+    const ContextCase& c = GetParam();
+    const UtcTime utc = parseMoment(c.time);
+    const SkyMoment moment(c.site, utc, c.weather);
+    eraASTROM refracted{};
+    double eo = 0;
+    ASSERT_GE(eraApco13(utc.day, utc.fraction, 0, c.site.longitudeDeg * ERFA_DD2R, c.site.latitudeDeg * ERFA_DD2R,
+                        c.site.heightM, 0, 0, c.weather.pressureHpa, c.weather.temperatureC, 0, 0.55, &refracted, &eo),
+              0);
+    eraASTROM plain = refracted;
+    plain.refa = 0;
+    plain.refb = 0;
+    for (double dec : {-1.2, -0.3, 0.0, 0.7, 1.5}) {
+        for (double ra : {0.1, 2.0, 4.5}) {
+            double ri = 0;
+            double di = 0;
+            double azimuth = 0;
+            double zenithDistance = 0;
+            double hourAngle = 0;
+            double d = 0;
+            double r = 0;
+            eraAtciqz(ra, dec, &plain, &ri, &di);
+            eraAtioq(ri, di, &plain, &azimuth, &zenithDistance, &hourAngle, &d, &r);
+            const Horizontal h = moment.place(Equatorial{ra, dec});
+            EXPECT_EQ(h.altitudeDeg, 90 - zenithDistance * ERFA_DR2D);
+            EXPECT_EQ(h.azimuthDeg, azimuth * ERFA_DR2D);
+            EXPECT_EQ(h.hourAngleRad, hourAngle);
+            eraAtioq(ri, di, &refracted, &azimuth, &zenithDistance, &hourAngle, &d, &r);
+            EXPECT_EQ(h.apparentAltitudeDeg,
+                      c.weather.pressureHpa > 0 ? 90 - zenithDistance * ERFA_DR2D : h.altitudeDeg);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ApcoSteps,
+    testing::Values(ContextCase{"LaPalma", Site{28.7606, -17.8816, 2396}, "2024-01-20T23:38:24Z", Weather{}},
+                    ContextCase{"Andes", Site{-30.24, -70.74, 2207}, "2025-06-10T04:00:00Z", Weather{780, 5}},
+                    ContextCase{"DateLine", Site{-45, 179.95, 100}, "1975-03-03T11:59:59.5Z", Weather{1013, 20}},
+                    ContextCase{"Arctic", Site{78.2, 15.6, 0}, "2095-12-21T00:00:00Z", Weather{}}),
+    [](const testing::TestParamInfo<ContextCase>& param) { return std::string(param.param.name); });
+
+// A moment between two of a night's row, from Night::momentBetween, against
+// a moment of its own: the places to 1e-7 degrees (a third of a
+// milliarcsecond; what is printed is a hundredth of a degree), the Moon's
+// distance to a metre.
+struct BetweenCase {
+    const char* name;
+    Site site;
+    const char* night;
+    Weather weather;
+};
+
+class MomentBetween : public testing::TestWithParam<BetweenCase> {};
+
+TEST_P(MomentBetween, AgreesWithAMomentOfItsOwn)
+{
+    const BetweenCase& c = GetParam();
+    NightOptions options;
+    options.weather = c.weather;
+    const Night night(c.site, parseNightDate(c.night), options);
+    // Times off the row's minutes, its first and last steps included.
+    for (double offset : {0.0, 17.3, 59.9, 600.5, 21601.25, 43210.7, 86370.0, 86399.9, 86400.0}) {
+        const UtcTime time = addSeconds(night.facts().start, offset);
+        const SkyMoment exact = night.momentAt(time);
+        const SkyMoment between = night.momentBetween(time);
+        EXPECT_EQ(between.time(), time);
+        const MoonPlace moon = exact.moon();
+        const MoonPlace moonBetween = between.moon();
+        EXPECT_NEAR(moonBetween.horizontal.altitudeDeg, moon.horizontal.altitudeDeg, 1e-7) << offset;
+        EXPECT_NEAR(moonBetween.horizontal.apparentAltitudeDeg, moon.horizontal.apparentAltitudeDeg, 1e-7);
+        EXPECT_NEAR(moonBetween.distanceKm, moon.distanceKm, 1e-3);
+        EXPECT_NEAR(moonBetween.phaseAngleDeg, moon.phaseAngleDeg, 1e-7);
+        EXPECT_NEAR(between.sun().altitudeDeg, exact.sun().altitudeDeg, 1e-7);
+        for (double dec : {-1.5, -0.6, 0.0, 0.5, 1.2, 1.5707}) {
+            for (double ra : {0.3, 3.3, 6.0}) {
+                const Horizontal a = exact.place(Equatorial{ra, dec});
+                const Horizontal b = between.place(Equatorial{ra, dec});
+                EXPECT_NEAR(b.altitudeDeg, a.altitudeDeg, 1e-7) << offset << " " << ra << " " << dec;
+                EXPECT_NEAR(b.apparentAltitudeDeg, a.apparentAltitudeDeg, 1e-7);
+                EXPECT_NEAR(std::remainder(b.azimuthDeg - a.azimuthDeg, 360) * std::cos(a.altitudeDeg * ERFA_DD2R), 0,
+                            1e-7);
+                EXPECT_NEAR(moonBetween.separationDeg(b), moon.separationDeg(a), 1e-7);
+                if (std::fabs(dec) < 1.5) {
+                    EXPECT_NEAR(std::remainder(b.hourAngleRad - a.hourAngleRad, 2 * ERFA_DPI), 0, 1e-9);
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nights, MomentBetween,
+    testing::Values(BetweenCase{"LaPalma", Site{28.7606, -17.8816, 2396}, "2025-01-15", Weather{}},
+                    BetweenCase{"AndesWithAir", Site{-30.24, -70.74, 2207}, "2025-06-10", Weather{780, 5}},
+                    BetweenCase{"DateLine", Site{-45, 179.95, 100}, "2031-11-02", Weather{}},
+                    BetweenCase{"Arctic", Site{78.2, 15.6, 0}, "1975-12-21", Weather{1013, -20}}),
+    [](const testing::TestParamInfo<BetweenCase>& param) { return std::string(param.param.name); });
+
+// Over a row of five-minute steps the interpolation would bend by more
+// than the margins that keep crossings exact: such a row's moments between
+// are moments of their own.
+TEST(Positions, ACoarseRowInterpolatesNothing)
+{
+    NightOptions options;
+    options.stepS = 300;
+    const Night night(Site{28.7606, -17.8816, 2396}, parseNightDate("2025-01-15"), options);
+    const UtcTime time = addSeconds(night.facts().start, 43210.7);
+    const Equatorial target{1.0, 0.3};
+    EXPECT_EQ(night.momentBetween(time).place(target).altitudeDeg, night.momentAt(time).place(target).altitudeDeg);
+    EXPECT_EQ(night.momentBetween(time).moon().distanceKm, night.momentAt(time).moon().distanceKm);
 }
 
 TEST(Positions, VegaFromLatitudeAndLongitudeZero)
