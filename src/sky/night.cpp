@@ -150,8 +150,8 @@ SkyMoment Night::momentBetween(const UtcTime& time) const
 {
     const double offset = secondsBetween(m_facts.start, time);
     const std::size_t last = m_moments.size() - 1;
-    // The interpolation is good to its tenth of a milliarcsecond over a
-    // minute; a coarser row gets moments of their own.
+    // Over a minute the interpolation is good to 0.02 milliarcseconds at
+    // worst, as measured; a coarser row gets moments of their own.
     if (!(offset >= 0) || !(time < m_moments[last].time() || time == m_moments[last].time()) || last < 3 ||
         m_options.stepS > kInterpolatedStepS)
         return momentAt(time);

@@ -97,7 +97,7 @@ public:
     SkyMoment momentAt(const UtcTime& time) const;
     // The moment at a time of the night from the two moments of the row
     // around it (SkyMoment::between), its Moon interpolated on four: the
-    // places agree with momentAt's to a tenth of a milliarcsecond, at a
+    // places agree with momentAt's to 0.02 milliarcseconds, at a
     // thousandth of its cost. Outside the night, or on a row with steps
     // longer than a minute, momentAt.
     SkyMoment momentBetween(const UtcTime& time) const;

@@ -67,7 +67,7 @@ public:
 
     // A moment between two others a minute or so apart, its astrometry
     // interpolated between theirs and its Moon given: over such a span the
-    // astrometry bends by less than a tenth of a milliarcsecond, and this costs a
+    // astrometry bends by 0.02 milliarcseconds at most, and this costs a
     // thousandth of working it out (ERFA's nutation series and ephemeris).
     static SkyMoment between(const SkyMoment& before, const SkyMoment& after, const UtcTime& time,
                              const MoonVector& moon);

@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ContextCase>& param) { return std::string(param.param.name); });
 
 // A moment between two of a night's row, from Night::momentBetween, against
-// a moment of its own: the places to 1e-7 degrees (a third of a
-// milliarcsecond; what is printed is a hundredth of a degree), the Moon's
+// a moment of its own: the places to 1e-7 degrees (0.36
+// milliarcseconds; what is printed is a hundredth of a degree), the Moon's
 // distance to a metre.
 struct BetweenCase {
     const char* name;
