@@ -44,6 +44,7 @@ enum class Opt {
     MaxAirmass,
     MoonSeparation,
     Rule,
+    Visits,
     Help,
 };
 constexpr std::size_t kOptionCount = static_cast<std::size_t>(Opt::Help) + 1;
@@ -175,6 +176,8 @@ constexpr std::array<OptionRow, kOptionCount> kOptions{{
      }},
     {Opt::Rule, "--rule", 0, true, bit(Opt::Schedule), Stage::Schedule,
      [](Parsed& p, std::string_view name, const std::string& value) { p.schedule.rule = ruleValue(name, value); }},
+    {Opt::Visits, "--visits", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) { p.schedule.visits = visitsValue(name, value); }},
     {Opt::Help, "--help", 'h', false, 0, Stage::Scan,
      [](Parsed& p, std::string_view, const std::string&) { p.options.help = true; }},
 }};

@@ -159,4 +159,14 @@ ScheduleRule ruleValue(std::string_view option, const std::string& value)
     throw UsageError{std::string(option) + " needs optimal or greedy, not '" + value + "'"};
 }
 
+ScheduleVisits visitsValue(std::string_view option, const std::string& value)
+{
+    const std::string visits = lowerCase(value);
+    if (visits == "target")
+        return ScheduleVisits::Target;
+    if (visits == "band")
+        return ScheduleVisits::Band;
+    throw UsageError{std::string(option) + " needs band or target, not '" + value + "'"};
+}
+
 }  // namespace yux3

@@ -40,5 +40,7 @@ std::vector<Band> bandOrderValue(std::string_view option, const std::string& val
 
 // --rule: optimal or greedy, in any case.
 ScheduleRule ruleValue(std::string_view option, const std::string& value);
+// --visits: band or target, in any case.
+ScheduleVisits visitsValue(std::string_view option, const std::string& value);
 
 }  // namespace yux3

@@ -214,6 +214,20 @@ public:
             target.planAt.assign(grid.size(), kUnknown);
             target.airmassAt.assign(grid.size(), std::numeric_limits<double>::quiet_NaN());
         }
+        // A band visit per band a plan may have, in the order they are
+        // observed; bands never planned for a target find no block.
+        std::vector<BandExposures> every;
+        for (Band band : kAllBands)
+            every.push_back(BandExposures{band, 1, 1});
+        const std::vector<BandExposures> sequence = observingOrder(every, grid.options().bandOrder);
+        for (std::size_t t = 0; t < m_targets.size(); ++t) {
+            if (grid.options().visits == ScheduleVisits::Target) {
+                m_units.push_back(Unit{t, std::nullopt, 0, std::nullopt});
+                continue;
+            }
+            for (std::size_t k = 0; k < sequence.size(); ++k)
+                m_units.push_back(Unit{t, sequence[k].band, k, std::nullopt});
+        }
     }
 
     Schedule run()
@@ -232,16 +246,26 @@ public:
         // startStrideS: they join the model, and the optimal rule keeps the
         // better of the two schedules, so that it is never worth less.
         std::vector<Visit> visits = greedyVisits();
+        if (m_grid.options().visits == ScheduleVisits::Band)
+            visits = filled(std::move(visits));
         if (optimal) {
             OptimisedSchedule best = optimiseNight(m_model);
-            if (isBetter(best.score, scoreOf(m_model, visits)))
+            // The optimiser knows nothing of the band order: of the ways to
+            // put its band visits in order, the best stands.
+            std::vector<Visit> kept = filled(inBandOrder(best.visits));
+            for (const bool atSlot : {true, false})
+                if (std::vector<Visit> packed = filled(reordered(best.visits, atSlot));
+                    isBetter(scoreOf(m_model, packed), scoreOf(m_model, kept)))
+                    kept = std::move(packed);
+            best.visits = std::move(kept);
+            if (isBetter(scoreOf(m_model, best.visits), scoreOf(m_model, visits)))
                 visits = std::move(best.visits);
         }
         schedule.times.chooseS = seconds(from);
 
         std::vector<bool> done(m_targets.size(), false);
         for (const Visit& visit : visits) {
-            done[visit.target] = true;
+            done[m_units[visit.target].target] = true;
             schedule.blocks.push_back(block(visit.target, m_model.targets[visit.target].options[visit.option].step,
                                             m_fits[visit.target][visit.option]));
         }
@@ -284,9 +308,155 @@ private:
         std::unordered_map<std::string, std::int32_t> byKey;
         bool anyBand = false;
         bool anyPlanned = false;  // a plan was made, not left out for the Moon
-        std::optional<double> usualLength;
+        bool highestKnown = false;
         std::optional<std::size_t> highest;  // the step where it stands highest while observable
     };
+
+    // What one block observes: a target's bands, or one of them alone. The
+    // model's targets are the units.
+    struct Unit {
+        std::size_t target = 0;
+        std::optional<Band> band;  // nothing: all the target's bands
+        std::size_t rank = 0;      // of the band in the order bands are observed
+        std::optional<double> usualLength;
+    };
+
+    // The visits with the band visits left out added where they fit in the
+    // free time, keeping the band order, the most valuable first, each at
+    // its option lowest in airmass.
+    std::vector<Visit> filled(std::vector<Visit> visits) const
+    {
+        std::sort(visits.begin(), visits.end(),
+                  [&](const Visit& a, const Visit& b) { return visitStartS(m_model, a) < visitStartS(m_model, b); });
+        std::vector<bool> in(m_units.size(), false);
+        for (const Visit& visit : visits)
+            in[visit.target] = true;
+        std::vector<std::size_t> out;
+        for (std::size_t u = 0; u < m_units.size(); ++u)
+            if (!in[u] && !m_model.targets[u].options.empty())
+                out.push_back(u);
+        std::stable_sort(out.begin(), out.end(), [&](std::size_t a, std::size_t b) {
+            return m_model.targets[a].value > m_model.targets[b].value;
+        });
+        for (const std::size_t u : out) {
+            // The time between the target's earlier bands and its later ones.
+            double low = 0;
+            double high = m_model.endS;
+            for (const Visit& visit : visits)
+                if (m_units[visit.target].target == m_units[u].target) {
+                    if (m_units[visit.target].rank < m_units[u].rank)
+                        low = std::max(low, visitEndS(m_model, visit));
+                    else
+                        high = std::min(high, visitStartS(m_model, visit));
+                }
+            std::optional<std::size_t> chosen;
+            const std::vector<VisitOption>& options = m_model.targets[u].options;
+            for (std::size_t o = 0; o < options.size(); ++o) {
+                const Visit candidate{u, o};
+                const double start = visitStartS(m_model, candidate);
+                const double end = visitEndS(m_model, candidate);
+                if (!isUsable(m_model, u, options[o]) || start < low || end > high ||
+                    (chosen && options[*chosen].excess <= options[o].excess))
+                    continue;
+                // The first visit ending after this start must start at or
+                // after this end.
+                const auto next = std::partition_point(visits.begin(), visits.end(),
+                                                       [&](const Visit& v) { return visitEndS(m_model, v) <= start; });
+                if (next == visits.end() || visitStartS(m_model, *next) >= end)
+                    chosen = o;
+            }
+            if (!chosen)
+                continue;
+            const Visit visit{u, *chosen};
+            visits.insert(std::partition_point(
+                              visits.begin(), visits.end(),
+                              [&](const Visit& v) { return visitStartS(m_model, v) < visitStartS(m_model, visit); }),
+                          visit);
+        }
+        return visits;
+    }
+
+    // The visits in time order with, per target, its band visits given to
+    // its places in the order bands are observed, each then placed at its
+    // first option from the end of the visit before (and, atSlot, from the
+    // start of the place); a visit with no option left goes.
+    std::vector<Visit> reordered(std::vector<Visit> visits, bool atSlot) const
+    {
+        std::sort(visits.begin(), visits.end(),
+                  [&](const Visit& a, const Visit& b) { return visitStartS(m_model, a) < visitStartS(m_model, b); });
+        std::unordered_map<std::size_t, std::vector<std::size_t>> byTarget;  // indices of visits, in time order
+        for (std::size_t i = 0; i < visits.size(); ++i)
+            byTarget[m_units[visits[i].target].target].push_back(i);
+        std::vector<std::size_t> unitAt(visits.size());
+        for (const auto& [target, indices] : byTarget) {
+            std::vector<std::size_t> units;
+            for (std::size_t i : indices)
+                units.push_back(visits[i].target);
+            std::sort(units.begin(), units.end(),
+                      [&](std::size_t a, std::size_t b) { return m_units[a].rank < m_units[b].rank; });
+            for (std::size_t k = 0; k < indices.size(); ++k)
+                unitAt[indices[k]] = units[k];
+        }
+        std::vector<Visit> placed;
+        double cursor = 0;
+        for (std::size_t i = 0; i < visits.size(); ++i) {
+            const double from = atSlot ? std::max(cursor, visitStartS(m_model, visits[i])) : cursor;
+            const std::size_t u = unitAt[i];
+            const std::vector<VisitOption>& options = m_model.targets[u].options;
+            for (std::size_t o = 0; o < options.size(); ++o)
+                if (isUsable(m_model, u, options[o]) && m_model.startsS[options[o].step] >= from) {
+                    placed.push_back(Visit{u, o});
+                    cursor = visitEndS(m_model, placed.back());
+                    break;
+                }
+        }
+        return placed;
+    }
+
+    // The visits with, per target, its band visits in the order bands are
+    // observed: where the optimiser placed a later band before an earlier
+    // one, the visits of highest value that keep the order stay and the
+    // others go.
+    std::vector<Visit> inBandOrder(std::vector<Visit> visits) const
+    {
+        std::sort(visits.begin(), visits.end(),
+                  [&](const Visit& a, const Visit& b) { return visitStartS(m_model, a) < visitStartS(m_model, b); });
+        std::vector<bool> keep(visits.size(), true);
+        std::unordered_map<std::size_t, std::vector<std::size_t>> byTarget;  // indices of visits, in time order
+        for (std::size_t i = 0; i < visits.size(); ++i)
+            byTarget[m_units[visits[i].target].target].push_back(i);
+        for (const auto& [target, indices] : byTarget) {
+            // The subsequence of rising rank of highest value (a handful of
+            // bands: the quadratic search is nothing).
+            const std::size_t n = indices.size();
+            std::vector<double> best(n, 0);
+            std::vector<std::size_t> before(n, n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const Visit& vi = visits[indices[i]];
+                best[i] = m_model.targets[vi.target].value;
+                for (std::size_t j = 0; j < i; ++j)
+                    if (m_units[visits[indices[j]].target].rank < m_units[vi.target].rank &&
+                        best[j] + m_model.targets[vi.target].value > best[i]) {
+                        best[i] = best[j] + m_model.targets[vi.target].value;
+                        before[i] = j;
+                    }
+            }
+            std::size_t last = 0;
+            for (std::size_t i = 1; i < n; ++i)
+                if (best[i] > best[last])
+                    last = i;
+            std::vector<bool> kept(n, false);
+            for (std::size_t i = last; i < n; i = before[i])
+                kept[i] = true;
+            for (std::size_t i = 0; i < n; ++i)
+                keep[indices[i]] = kept[i];
+        }
+        std::vector<Visit> ordered;
+        for (std::size_t i = 0; i < visits.size(); ++i)
+            if (keep[i])
+                ordered.push_back(visits[i]);
+        return ordered;
+    }
 
     // The greedy rule's blocks, as options of the model: a block that fits
     // from a step is the option of that step.
@@ -294,15 +464,21 @@ private:
     {
         std::vector<Visit> visits;
         const std::size_t steps = m_grid.size();
-        std::vector<bool> done(m_targets.size(), false);
+        std::vector<bool> done(m_units.size(), false);
+        // Per target, the rank of the band observed last: a band visit never
+        // comes after a later band of its target.
+        std::vector<std::optional<std::size_t>> lastRank(m_targets.size());
         std::vector<Candidate> candidates;
         std::size_t step = 0;
         while (step + 1 < steps) {
             candidates.clear();
-            for (std::size_t t = 0; t < m_targets.size(); ++t)
-                if (!done[t] && m_grid.observableUntil(t, step) > step)
+            for (std::size_t u = 0; u < m_units.size(); ++u) {
+                const std::size_t t = m_units[u].target;
+                if (!done[u] && m_grid.observableUntil(t, step) > step &&
+                    (!lastRank[t] || *lastRank[t] < m_units[u].rank))
                     candidates.push_back(Candidate{m_grid.targets()[t].priority, m_grid.observableUntil(t, step),
-                                                   m_grid.altitudeDeg(t, step), t});
+                                                   m_grid.altitudeDeg(t, step), u});
+            }
             std::sort(candidates.begin(), candidates.end());
             std::optional<Visit> chosen;
             for (const Candidate& c : candidates)
@@ -315,6 +491,7 @@ private:
                 continue;
             }
             done[chosen->target] = true;
+            lastRank[m_units[chosen->target].target] = m_units[chosen->target].rank;
             visits.push_back(*chosen);
             const double lengthS = m_fits[chosen->target][chosen->option].length.totalS();
             const UtcTime end = addSeconds(m_grid.time(step), lengthS);
@@ -330,21 +507,22 @@ private:
     // The target's option that starts at the step, if its block fits there:
     // one of the model's, or one added to it, so that the bound holds for
     // the greedy rule's blocks too.
-    std::optional<std::size_t> ensureOption(std::size_t t, std::size_t step)
+    std::optional<std::size_t> ensureOption(std::size_t u, std::size_t step)
     {
-        std::vector<VisitOption>& options = m_model.targets[t].options;
+        const std::size_t t = m_units[u].target;
+        std::vector<VisitOption>& options = m_model.targets[u].options;
         const auto it = std::lower_bound(options.begin(), options.end(), step,
                                          [](const VisitOption& option, std::size_t s) { return option.step < s; });
         const auto index = static_cast<std::size_t>(it - options.begin());
         if (it != options.end() && it->step == step)
             return index;
-        const auto fit = fitAt(t, step);
+        const auto fit = fitAt(u, step);
         if (!fit)
             return std::nullopt;
         if (options.empty())
-            m_model.targets[t].value = valueOf(t, *fit);
+            m_model.targets[u].value = valueOf(u, *fit);
         options.insert(it, VisitOption{step, fit->length.totalS(), excessOf(t, *fit, bestAirmass(t))});
-        m_fits[t].insert(m_fits[t].begin() + static_cast<std::ptrdiff_t>(index), *fit);
+        m_fits[u].insert(m_fits[u].begin() + static_cast<std::ptrdiff_t>(index), *fit);
         return index;
     }
 
@@ -355,23 +533,24 @@ private:
     {
         const std::size_t steps = m_grid.size();
         m_model = NightModel{};
-        m_fits.assign(m_targets.size(), {});
+        m_fits.assign(m_units.size(), {});
         for (std::size_t s = 0; s < steps; ++s)
             m_model.startsS.push_back(m_grid.seconds(s));
         m_model.endS = steps == 0 ? 0 : m_grid.seconds(steps - 1);
-        m_model.targets.resize(m_targets.size());
+        m_model.targets.resize(m_units.size());
         // Starts every startStrideS within each stretch the target is
         // observable, and at each stretch's first step.
         const std::size_t stride = std::max<std::size_t>(
             1, static_cast<std::size_t>(std::lround(m_grid.options().startStrideS / m_grid.options().stepS)));
-        for (std::size_t t = 0; t < m_targets.size(); ++t) {
-            ModelTarget& target = m_model.targets[t];
-            std::vector<Fit>& fits = m_fits[t];
+        for (std::size_t u = 0; u < m_units.size(); ++u) {
+            const std::size_t t = m_units[u].target;
+            ModelTarget& target = m_model.targets[u];
+            std::vector<Fit>& fits = m_fits[u];
             for (std::size_t s = nextObservable(t, 0); s + 1 < steps;) {
                 const std::size_t until = m_grid.observableUntil(t, s);
                 if (until <= s)
                     break;  // the last step, not observable
-                if (const auto fit = fitAt(t, s)) {
+                if (const auto fit = fitAt(u, s)) {
                     fits.push_back(*fit);
                     target.options.push_back(VisitOption{s, fit->length.totalS(), 0});
                 }
@@ -386,19 +565,19 @@ private:
                 if (target.options[o].excess < target.options[lowest].excess)
                     lowest = o;
             }
-            target.value = valueOf(t, fits[lowest]);
+            target.value = valueOf(u, fits[lowest]);
         }
     }
 
     // (1 + priority) times the exposed seconds of the target's plan where
     // it stands highest; with no band planned there (a sky too bright for
     // its field), the plan of the block given stands in.
-    double valueOf(std::size_t t, const Fit& fallback)
+    double valueOf(std::size_t u, const Fit& fallback)
     {
-        usualLength(t);
+        const std::size_t t = m_units[u].target;
         double exposedS = 0;
-        if (const auto highest = m_targets[t].highest)
-            exposedS = lengthOf(t, planAt(t, *highest)).exposureS;
+        if (const auto highest = highestOf(t))
+            exposedS = lengthOf(u, planAt(t, *highest)).exposureS;
         if (!(exposedS > 0))
             exposedS = fallback.length.exposureS;
         return (1.0 + std::max(0, m_grid.targets()[t].priority)) * exposedS;
@@ -428,8 +607,7 @@ private:
     // The target's lowest airmass while observable: at its highest step.
     double bestAirmass(std::size_t t)
     {
-        usualLength(t);
-        const auto highest = m_targets[t].highest;
+        const auto highest = highestOf(t);
         return highest ? airmassAt(t, *highest) : std::numeric_limits<double>::quiet_NaN();
     }
 
@@ -477,16 +655,27 @@ private:
         return index;
     }
 
-    BlockLength lengthOf(std::size_t t, std::int32_t plan) const
+    // The unit's bands in the plan: all of them, or its band alone.
+    std::vector<BandExposures> bandsOf(std::size_t u, std::int32_t plan) const
     {
-        return blockLength(m_targets[t].plans[static_cast<std::size_t>(plan)], m_grid.options().overheads);
+        const Unit& unit = m_units[u];
+        std::vector<BandExposures> bands = m_targets[unit.target].plans[static_cast<std::size_t>(plan)];
+        if (unit.band)
+            std::erase_if(bands, [&](const BandExposures& b) { return b.band != *unit.band; });
+        return bands;
+    }
+
+    BlockLength lengthOf(std::size_t u, std::int32_t plan) const
+    {
+        return blockLength(bandsOf(u, plan), m_grid.options().overheads);
     }
 
     // The block of the target from a step, if it fits: planned at the step
     // nearest its middle, its whole length in the dark time and observable
     // at every step it covers and the first one after it.
-    std::optional<Fit> fitAt(std::size_t t, std::size_t step)
+    std::optional<Fit> fitAt(std::size_t u, std::size_t step)
     {
+        const std::size_t t = m_units[u].target;
         const std::size_t until = m_grid.observableUntil(t, step);
         if (until <= step)
             return std::nullopt;
@@ -497,7 +686,7 @@ private:
         // pass at the middle of the length found before.
         std::vector<Fit> seen;
         std::size_t planStep = step;
-        if (const double usual = usualLength(t); usual > 0)
+        if (const double usual = usualLength(u); usual > 0)
             planStep = m_grid.stepNearest(m_grid.seconds(step) + usual / 2);
         // A guess past the observable time says nothing of a block that
         // may be shorter here.
@@ -510,7 +699,7 @@ private:
             Fit fit;
             fit.plan = planAt(t, planStep);
             fit.planStep = planStep;
-            fit.length = lengthOf(t, fit.plan);
+            fit.length = lengthOf(u, fit.plan);
             if (!(fit.length.totalS() > 0))
                 return std::nullopt;
             const std::size_t middle = m_grid.stepNearest(m_grid.seconds(step) + fit.length.totalS() / 2);
@@ -529,19 +718,28 @@ private:
 
     // The length of the target's block planned at the step where it stands
     // highest while observable; 0 when nothing is planned there.
-    double usualLength(std::size_t t)
+    double usualLength(std::size_t u)
+    {
+        Unit& unit = m_units[u];
+        if (!unit.usualLength) {
+            const auto highest = highestOf(unit.target);
+            unit.usualLength = highest ? lengthOf(u, planAt(unit.target, *highest)).totalS() : 0;
+        }
+        return *unit.usualLength;
+    }
+
+    // The step where the target stands highest while observable.
+    std::optional<std::size_t> highestOf(std::size_t t)
     {
         Target& target = m_targets[t];
-        if (!target.usualLength) {
-            std::optional<std::size_t> highest;
+        if (!target.highestKnown) {
             for (std::size_t s = 0; s < m_grid.size(); ++s)
                 if (m_grid.placed(t, s) && m_grid.observableUntil(t, s) > s &&
-                    (!highest || m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, *highest)))
-                    highest = s;
-            target.highest = highest;
-            target.usualLength = highest ? lengthOf(t, planAt(t, *highest)).totalS() : 0;
+                    (!target.highest || m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, *target.highest)))
+                    target.highest = s;
+            target.highestKnown = true;
         }
-        return *target.usualLength;
+        return target.highest;
     }
 
     bool fits(std::size_t t, std::size_t step, const Fit& fit) const
@@ -551,8 +749,9 @@ private:
         return endStep < m_grid.size() && m_grid.observableUntil(t, step) > endStep;
     }
 
-    Block block(std::size_t t, std::size_t step, const Fit& fit) const
+    Block block(std::size_t u, std::size_t step, const Fit& fit) const
     {
+        const std::size_t t = m_units[u].target;
         const Target& target = m_targets[t];
         Block b;
         b.target = t;
@@ -565,7 +764,8 @@ private:
         // The texts are those of the step it was planned at, worked out
         // again rather than kept for every plan tried.
         b.texts = skyTexts(m_grid.skyAt(t, fit.planStep), m_grid.targets()[t].sky);
-        b.bands = target.plans[static_cast<std::size_t>(fit.plan)];
+        b.bands = bandsOf(u, fit.plan);
+        b.visitBand = m_units[u].band;
         b.length = fit.length;
         b.settled = fit.settled;
         if (const double best = target.highest ? target.airmassAt[*target.highest] : 0; std::isfinite(best) && best > 0)
@@ -605,9 +805,11 @@ private:
         if (!observable)
             return Unscheduled::NearMoon;
         // Alone in the night, would its block fit anywhere?
-        for (std::size_t s = 0; s + 1 < steps; ++s)
-            if (fitAt(t, s))
-                return Unscheduled::NoTimeLeft;
+        for (std::size_t u = 0; u < m_units.size(); ++u)
+            if (m_units[u].target == t)
+                for (std::size_t s = 0; s + 1 < steps; ++s)
+                    if (fitAt(u, s))
+                        return Unscheduled::NoTimeLeft;
         if (m_targets[t].anyBand)
             return Unscheduled::TooLong;
         return m_targets[t].anyPlanned || m_targets[t].plans.empty() ? Unscheduled::NoBandPlanned
@@ -657,7 +859,8 @@ private:
     const PlanFunction& m_plan;
     std::vector<Target> m_targets;
     NightModel m_model;
-    std::vector<std::vector<Fit>> m_fits;  // per target, as its options in the model
+    std::vector<Unit> m_units;
+    std::vector<std::vector<Fit>> m_fits;  // per unit, as its options in the model
 };
 
 }  // namespace

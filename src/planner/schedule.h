@@ -54,6 +54,12 @@ struct ScheduleTarget {
 // comparison.
 enum class ScheduleRule { Optimal, Greedy };
 
+// What one block observes. Target: all the target's bands, one acquisition.
+// Band: each band alone, with an acquisition of its own, so that a target
+// too long for one block is still observed in part; the blocks of one target
+// keep the band order.
+enum class ScheduleVisits { Target, Band };
+
 struct ScheduleOptions {
     double minAltitudeDeg = 30;
     // When given, the target must also stand at or below this airmass: it is
@@ -71,6 +77,7 @@ struct ScheduleOptions {
     // length is taken as it stands (see Block::settled).
     int maxPasses = 5;
     ScheduleRule rule = ScheduleRule::Optimal;
+    ScheduleVisits visits = ScheduleVisits::Target;
     // The optimal rule's blocks start this many seconds apart (in whole
     // steps) within each stretch a target is observable, and at each
     // stretch's first step: every plan is costly, and a block moved by a

@@ -540,16 +540,27 @@ RandomNight randomNight(unsigned seed, const SkySettings& sky)
     return n;
 }
 
-// A seed, and the rule the night is shared out by.
-class RandomNights : public testing::TestWithParam<std::tuple<unsigned, ScheduleRule>> {};
+// A seed, the rule the night is shared out by, and what a block observes.
+class RandomNights : public testing::TestWithParam<std::tuple<unsigned, ScheduleRule, ScheduleVisits>> {};
 
 TEST_P(RandomNights, NoBlockBreaksAConstraint)
 {
     Form settings;
     test::loadWorkedExample(settings);
-    const auto [seed, rule] = GetParam();
+    const auto [seed, rule, visits] = GetParam();
     RandomNight n = randomNight(seed, skySettings(settings, seed % 2 == 0));
     n.options.rule = rule;
+    n.options.visits = visits;
+    // Where each band comes in a target's blocks.
+    std::vector<BandExposures> every;
+    for (Band band : kAllBands)
+        every.push_back({band, 1, 1});
+    const std::vector<BandExposures> sequence = observingOrder(every, n.options.bandOrder);
+    const auto rankOf = [&](Band band) {
+        return std::find_if(sequence.begin(), sequence.end(), [&](const BandExposures& b) { return b.band == band; }) -
+               sequence.begin();
+    };
+    std::vector<std::optional<std::ptrdiff_t>> lastRank(n.targets.size());
     SCOPED_TRACE("site " + std::to_string(n.site.latitudeDeg) + "," + std::to_string(n.site.longitudeDeg) + " night " +
                  dateText(n.date));
     const Night night(n.site, n.date);
@@ -575,7 +586,9 @@ TEST_P(RandomNights, NoBlockBreaksAConstraint)
         const Block& b = schedule.blocks[i];
         const std::size_t t = b.target;
         SCOPED_TRACE("block " + std::to_string(i) + " from " + isoText(b.start));
-        ++seen[t];
+        // A target's band visits count once: it is observed, or it is not.
+        if (!lastRank[t])
+            ++seen[t];
         ASSERT_TRUE(facts.hasDarkness());
         // No overlap, all in the dark time.
         if (i > 0) {
@@ -589,7 +602,19 @@ TEST_P(RandomNights, NoBlockBreaksAConstraint)
         EXPECT_DOUBLE_EQ(b.length.exposureS, length.exposureS);
         EXPECT_DOUBLE_EQ(b.length.overheadS, length.overheadS);
         EXPECT_NEAR(secondsBetween(b.start, b.end), length.totalS(), 1e-3);
-        EXPECT_EQ(b.bands, observingOrder(randomNightPlan(t, b.texts), n.options.bandOrder));
+        // A band visit observes its band alone, after the target's earlier
+        // bands and before its later ones.
+        std::vector<BandExposures> bands = observingOrder(randomNightPlan(t, b.texts), n.options.bandOrder);
+        EXPECT_EQ(b.visitBand.has_value(), visits == ScheduleVisits::Band);
+        if (b.visitBand) {
+            std::erase_if(bands, [&](const BandExposures& e) { return e.band != *b.visitBand; });
+            ASSERT_EQ(bands.size(), 1u);
+            if (lastRank[t]) {
+                EXPECT_LT(*lastRank[t], rankOf(*b.visitBand)) << "target " << t;
+            }
+            lastRank[t] = rankOf(*b.visitBand);
+        }
+        EXPECT_EQ(b.bands, bands);
         const SkyMoment planMoment(n.site, b.planTime);
         EXPECT_EQ(b.texts, skyTexts(targetSky(planMoment, n.targets[t].place), n.targets[t].sky));
         EXPECT_NEAR(std::remainder(b.planTime.fraction * 86400, 1), 0, 1e-4) << "not a whole second";
@@ -661,18 +686,21 @@ TEST_P(RandomNights, NoBlockBreaksAConstraint)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomNights,
                          testing::Combine(testing::Range(1u, 9u),
-                                          testing::Values(ScheduleRule::Optimal, ScheduleRule::Greedy)));
+                                          testing::Values(ScheduleRule::Optimal, ScheduleRule::Greedy),
+                                          testing::Values(ScheduleVisits::Target, ScheduleVisits::Band)));
 
 // The value against the bound and against the other rule, on random nights:
 // the bound is never below a schedule's value, the optimal rule never worth
 // less than the greedy one, and the value is the sum of the blocks' worth.
-class RandomValues : public testing::TestWithParam<unsigned> {};
+class RandomValues : public testing::TestWithParam<std::tuple<unsigned, ScheduleVisits>> {};
 
 TEST_P(RandomValues, NeverAboveTheBoundNorBelowTheGreedyRule)
 {
     Form settings;
     test::loadWorkedExample(settings);
-    RandomNight n = randomNight(GetParam(), skySettings(settings, GetParam() % 2 == 0));
+    const auto [seed, visits] = GetParam();
+    RandomNight n = randomNight(seed, skySettings(settings, seed % 2 == 0));
+    n.options.visits = visits;
     const Night night(n.site, n.date);
     n.options.rule = ScheduleRule::Greedy;
     const Schedule greedy = scheduleNight(SkyGrid(night, n.targets, n.options), randomNightPlan);
@@ -695,7 +723,9 @@ TEST_P(RandomValues, NeverAboveTheBoundNorBelowTheGreedyRule)
     EXPECT_GE(optimal.totals.value, greedy.totals.value * (1 - 1e-9));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomValues, testing::Range(1u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomValues,
+                         testing::Combine(testing::Range(1u, 9u),
+                                          testing::Values(ScheduleVisits::Target, ScheduleVisits::Band)));
 
 // --- through the window's Compute run -----------------------------------------------
 
