@@ -170,10 +170,16 @@ public:
                       << unscheduledText(schedule.unscheduled[i].reason) << '\n';
         }
         const ScheduleTotals& totals = schedule.totals;
+        // Band visits count blocks, of which a target may have several.
+        const bool bandVisits = std::any_of(schedule.blocks.begin(), schedule.blocks.end(),
+                                            [](const ScheduledBlock& b) { return b.block.visitBand.has_value(); });
+        const auto scheduledNoun = [&](std::size_t count) {
+            return std::string(bandVisits ? " band visit" : " target") + (count == 1 ? "" : "s");
+        };
         m_out << "\nDark time " << durationText(totals.darkS) << ", exposure " << durationText(totals.exposureS)
               << ", overheads " << durationText(totals.overheadS) << ", idle " << durationText(totals.idleS) << '\n'
-              << totals.scheduled << (totals.scheduled == 1 ? " target" : " targets") << " scheduled, "
-              << totals.unscheduled << " not scheduled\n"
+              << totals.scheduled << scheduledNoun(totals.scheduled) << " scheduled, " << totals.unscheduled
+              << " not scheduled\n"
               << "Schedule value " << scheduleValueText(totals.value) << " of at most "
               << scheduleValueText(totals.bound);
         if (const std::string ratio = scheduleRatioText(totals); !ratio.empty())
