@@ -245,19 +245,31 @@ public:
         // The greedy rule's blocks start on any step, the model's only every
         // startStrideS: they join the model, and the optimal rule keeps the
         // better of the two schedules, so that it is never worth less.
+        const bool bands = m_grid.options().visits == ScheduleVisits::Band;
         std::vector<Visit> visits = greedyVisits();
-        if (m_grid.options().visits == ScheduleVisits::Band)
+        if (bands)
             visits = filled(std::move(visits));
         if (optimal) {
             OptimisedSchedule best = optimiseNight(m_model);
-            // The optimiser knows nothing of the band order: of the ways to
-            // put its band visits in order, the best stands.
-            std::vector<Visit> kept = filled(inBandOrder(best.visits));
-            for (const bool atSlot : {true, false})
-                if (std::vector<Visit> packed = filled(reordered(best.visits, atSlot));
-                    isBetter(scoreOf(m_model, packed), scoreOf(m_model, kept)))
-                    kept = std::move(packed);
-            best.visits = std::move(kept);
+            if (bands) {
+                // The optimiser knows nothing of the band order: of the ways
+                // to put its band visits in order, the best stands. Filling
+                // adds options, which moves the indices of others: the
+                // schedules wait as steps.
+                const std::vector<VisitStep> greedy = stepsOf(visits);
+                const std::vector<VisitStep> found = stepsOf(best.visits);
+                std::vector<Visit> kept = filled(inBandOrder(visitsAt(found)));
+                for (const bool atSlot : {true, false}) {
+                    const std::vector<VisitStep> keptSteps = stepsOf(kept);
+                    std::vector<Visit> packed = filled(reordered(visitsAt(found), atSlot));
+                    kept = visitsAt(keptSteps);
+                    if (isBetter(scoreOf(m_model, packed), scoreOf(m_model, kept)))
+                        kept = std::move(packed);
+                }
+                const std::vector<VisitStep> keptSteps = stepsOf(kept);
+                visits = visitsAt(greedy);
+                best.visits = visitsAt(keptSteps);
+            }
             if (isBetter(scoreOf(m_model, best.visits), scoreOf(m_model, visits)))
                 visits = std::move(best.visits);
         }
@@ -324,10 +336,27 @@ private:
     // The visits with the band visits left out added where they fit in the
     // free time, keeping the band order, the most valuable first, each at
     // its option lowest in airmass.
-    std::vector<Visit> filled(std::vector<Visit> visits) const
+    std::vector<Visit> filled(std::vector<Visit> visits)
     {
         std::sort(visits.begin(), visits.end(),
                   [&](const Visit& a, const Visit& b) { return visitStartS(m_model, a) < visitStartS(m_model, b); });
+        // Each visit moved to the first step after the one before, where it
+        // still ends before the next: band visits are short, and the gaps of
+        // the model's coarse starts add up to room for more.
+        for (std::size_t i = 0; i < visits.size(); ++i) {
+            const std::size_t u = visits[i].target;
+            const std::size_t was = m_model.targets[u].options[visits[i].option].step;
+            const std::size_t step = i == 0 ? 0 : stepAfter(visits[i - 1]);
+            if (step >= was)
+                continue;
+            const auto option = ensureOption(u, step);
+            visits[i].option = optionAt(u, was);
+            if (option && isUsable(m_model, u, m_model.targets[u].options[*option]) &&
+                (i + 1 == visits.size() ||
+                 stepAfter(Visit{u, *option}) <=
+                     m_model.targets[visits[i + 1].target].options[visits[i + 1].option].step))
+                visits[i].option = *option;
+        }
         std::vector<bool> in(m_units.size(), false);
         for (const Visit& visit : visits)
             in[visit.target] = true;
@@ -349,6 +378,13 @@ private:
                     else
                         high = std::min(high, visitStartS(m_model, visit));
                 }
+            // Options also from the first step of each gap in the window.
+            for (std::size_t i = 0; i <= visits.size(); ++i) {
+                const std::size_t step = i == 0 ? 0 : stepAfter(visits[i - 1]);
+                if (step + 1 < m_grid.size() && m_grid.seconds(step) >= low && m_grid.seconds(step) < high &&
+                    (i == visits.size() || m_grid.seconds(step) < visitStartS(m_model, visits[i])))
+                    ensureOption(u, step);
+            }
             std::optional<std::size_t> chosen;
             const std::vector<VisitOption>& options = m_model.targets[u].options;
             for (std::size_t o = 0; o < options.size(); ++o) {
@@ -358,11 +394,14 @@ private:
                 if (!isUsable(m_model, u, options[o]) || start < low || end > high ||
                     (chosen && options[*chosen].excess <= options[o].excess))
                     continue;
-                // The first visit ending after this start must start at or
-                // after this end.
+                // Between the visit before it and the one after, by the
+                // steps that follow each (the blocks' times, not the
+                // model's seconds, must not overlap).
                 const auto next = std::partition_point(visits.begin(), visits.end(),
-                                                       [&](const Visit& v) { return visitEndS(m_model, v) <= start; });
-                if (next == visits.end() || visitStartS(m_model, *next) >= end)
+                                                       [&](const Visit& v) { return visitStartS(m_model, v) < start; });
+                if ((next == visits.begin() || stepAfter(*(next - 1)) <= options[o].step) &&
+                    (next == visits.end() ||
+                     stepAfter(candidate) <= m_model.targets[next->target].options[next->option].step))
                     chosen = o;
             }
             if (!chosen)
@@ -374,6 +413,49 @@ private:
                           visit);
         }
         return visits;
+    }
+
+    // A visit by the step it starts at, which outlasts options added.
+    struct VisitStep {
+        std::size_t unit;
+        std::size_t step;
+    };
+
+    std::vector<VisitStep> stepsOf(const std::vector<Visit>& visits) const
+    {
+        std::vector<VisitStep> steps;
+        for (const Visit& visit : visits)
+            steps.push_back(VisitStep{visit.target, m_model.targets[visit.target].options[visit.option].step});
+        return steps;
+    }
+
+    std::vector<Visit> visitsAt(const std::vector<VisitStep>& steps) const
+    {
+        std::vector<Visit> visits;
+        for (const VisitStep& s : steps)
+            visits.push_back(Visit{s.unit, optionAt(s.unit, s.step)});
+        return visits;
+    }
+
+    // The first step at or after the visit's end, later by one where the
+    // times would put the step before it.
+    std::size_t stepAfter(const Visit& visit) const
+    {
+        const VisitOption& option = m_model.targets[visit.target].options[visit.option];
+        const UtcTime end = addSeconds(m_grid.time(option.step), option.lengthS);
+        std::size_t step = m_grid.stepAtOrAfter(m_grid.seconds(option.step) + option.lengthS);
+        if (step < m_grid.size() && m_grid.time(step) < end)
+            ++step;
+        return step;
+    }
+
+    std::size_t optionAt(std::size_t u, std::size_t step) const
+    {
+        const std::vector<VisitOption>& options = m_model.targets[u].options;
+        return static_cast<std::size_t>(
+            std::lower_bound(options.begin(), options.end(), step,
+                             [](const VisitOption& option, std::size_t s) { return option.step < s; }) -
+            options.begin());
     }
 
     // The visits in time order with, per target, its band visits given to
@@ -398,15 +480,16 @@ private:
                 unitAt[indices[k]] = units[k];
         }
         std::vector<Visit> placed;
-        double cursor = 0;
+        std::size_t cursor = 0;  // the first step free
         for (std::size_t i = 0; i < visits.size(); ++i) {
-            const double from = atSlot ? std::max(cursor, visitStartS(m_model, visits[i])) : cursor;
+            const std::size_t slot = m_model.targets[visits[i].target].options[visits[i].option].step;
+            const std::size_t from = atSlot ? std::max(cursor, slot) : cursor;
             const std::size_t u = unitAt[i];
             const std::vector<VisitOption>& options = m_model.targets[u].options;
             for (std::size_t o = 0; o < options.size(); ++o)
-                if (isUsable(m_model, u, options[o]) && m_model.startsS[options[o].step] >= from) {
+                if (isUsable(m_model, u, options[o]) && options[o].step >= from) {
                     placed.push_back(Visit{u, o});
-                    cursor = visitEndS(m_model, placed.back());
+                    cursor = stepAfter(placed.back());
                     break;
                 }
         }
