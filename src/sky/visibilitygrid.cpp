@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "airmass.h"
+#include "observability.h"
 
 namespace yux3 {
 
@@ -42,6 +43,10 @@ void VisibilityGrid::placeSteps()
         }
     }
 
+    // A context of its own for each step: the night's interpolated moments
+    // would cost less, but differ from these in the last bits, and a block's
+    // sky must be exactly that of its moment. Even at a minute a step they
+    // are a small part of a schedule's time.
     m_moments.reserve(size());
     m_moon.reserve(size());
     for (const UtcTime& time : m_times) {
@@ -72,6 +77,15 @@ void VisibilityGrid::placeTargets()
     if (steps > 0 && coarse.back() != steps - 1)
         coarse.push_back(steps - 1);
 
+    // A target whose meridian passage stays below its altitude limit is
+    // never observable and is placed nowhere: most of a long list at a
+    // far northern or southern site.
+    std::vector<char> canBeUp(m_targets.size(), 0);
+    for (std::size_t t = 0; t < m_targets.size(); ++t)
+        canBeUp[t] =
+            canRise(m_night, m_targets[t].place, std::max(m_targets[t].minAltitudeDeg, kDefaultLowestAltitudeDeg)) ? 1
+                                                                                                                   : 0;
+
     m_altitudes.assign(m_targets.size() * steps, std::numeric_limits<double>::quiet_NaN());
     std::vector<char> observable(m_targets.size() * steps, 0);
     std::vector<double> separation(m_targets.size() * coarse.size(), 0);
@@ -91,11 +105,14 @@ void VisibilityGrid::placeTargets()
     };
     for (std::size_t c = 0; c < coarse.size(); ++c)
         for (std::size_t t = 0; t < m_targets.size(); ++t)
-            separation[t * coarse.size() + c] = place(t, coarse[c]);
+            if (canBeUp[t])
+                separation[t * coarse.size() + c] = place(t, coarse[c]);
 
     constexpr double kAltitudeRateDegS = 0.26 / 60;    // the sky turns 0.2507 degrees a minute
     constexpr double kSeparationRateDegS = 0.03 / 60;  // the Moon: under 1 degree an hour
     for (std::size_t t = 0; t < m_targets.size(); ++t) {
+        if (!canBeUp[t])
+            continue;
         const std::optional<double>& moonSeparation = m_targets[t].moonSeparationDeg;
         for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
             const std::size_t a = coarse[c];

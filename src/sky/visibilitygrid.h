@@ -47,7 +47,8 @@ public:
     double altitudeDeg(std::size_t target, std::size_t step) const;
     // Whether it was worked out in advance: at every tenth minute, and at
     // every step where the target may cross a limit. The other steps lie
-    // in stretches wholly observable or wholly not.
+    // in stretches wholly observable or wholly not; a target that never
+    // comes up to its altitude limit is placed nowhere.
     bool placed(std::size_t target, std::size_t step) const { return !std::isnan(m_altitudes[target * size() + step]); }
     // The lowest altitude the target may have: its limit, the airmass limit
     // and the lowest altitude an airmass exists at, whichever is highest.

@@ -23,6 +23,13 @@ Equatorial equatorial(double raHours, double decDeg)
     return Equatorial{raHours * kPi / 12, decDeg * kPi / 180};
 }
 
+VisibilityLimits limitsAt(double raHours, double decDeg)
+{
+    VisibilityLimits limits;
+    limits.place = equatorial(raHours, decDeg);
+    return limits;
+}
+
 struct GridCase {
     const char* name;
     Site site;
@@ -107,6 +114,23 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"FarNorth", Site{64.1, -21.9, 50}, "2024-12-01", std::nullopt, std::nullopt, 60},
         GridCase{"FarSouthWithTheMoon", Site{-53.2, -70.9, 30}, "2024-06-20", 20, 2.0, 60}),
     [](const testing::TestParamInfo<GridCase>& param) { return std::string(param.param.name); });
+
+// A target below the pole's horizon is never observable and costs nothing,
+// yet its altitude is still told at every step.
+TEST(VisibilityGrid, TargetsThatNeverRiseArePlacedNowhere)
+{
+    const Night night(Site{64.1, -21.9, 50}, parseNightDate("2024-12-01"));
+    const std::vector<VisibilityLimits> targets{limitsAt(6, -40), limitsAt(6, 60)};
+    const VisibilityGrid grid(night, targets, 60);
+    ASSERT_GT(grid.size(), 0u);
+    for (std::size_t s = 0; s < grid.size(); ++s) {
+        EXPECT_FALSE(grid.placed(0, s));
+        EXPECT_EQ(grid.observableUntil(0, s), s);
+        EXPECT_LT(grid.altitudeDeg(0, s), 0);
+    }
+    EXPECT_TRUE(grid.placed(1, 0));
+    EXPECT_GT(grid.observableUntil(1, 0), 0u);
+}
 
 TEST(VisibilityGrid, StepsOutsideOneToSixtySecondsTakeAMinute)
 {
