@@ -1,4 +1,4 @@
-// A night scheduled for 1,000 targets with random coordinates at
+// A night scheduled for 1,000 targets (and 10,000) with random coordinates at
 // one-minute steps: the night's events, the sky of every step for every
 // target, the plans and the scheduler, from nothing to the schedule. The
 // counters give the time per target and the share of each part: positions
@@ -24,14 +24,13 @@ namespace {
 using namespace yux3;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTargets = 1000;
 const Site kSite{28.7606, -17.8816, 2396};
 
-std::vector<ScheduleTarget> randomTargets(const SkySettings& sky)
+std::vector<ScheduleTarget> randomTargets(const SkySettings& sky, std::size_t count)
 {
     std::mt19937 random(20240110);
     std::uniform_real_distribution<double> unit(0, 1);
-    std::vector<ScheduleTarget> targets(kTargets);
+    std::vector<ScheduleTarget> targets(count);
     for (ScheduleTarget& target : targets) {
         target.place = Equatorial{unit(random) * 2 * 3.141592653589793, std::asin(2 * unit(random) - 1)};
         target.sky = sky;
@@ -77,7 +76,7 @@ void scheduleNightOf(benchmark::State& state, const PlanFunction& plan, Schedule
 {
     Form settings;
     test::loadWorkedExample(settings);
-    const auto targets = randomTargets(skySettings(settings, true));
+    const auto targets = randomTargets(skySettings(settings, true), static_cast<std::size_t>(state.range(0)));
     double positions = 0;
     double plans = 0;
     double total = 0;
@@ -114,7 +113,7 @@ void scheduleNightOf(benchmark::State& state, const PlanFunction& plan, Schedule
         bound = schedule.totals.bound;
     }
     const auto runs = static_cast<double>(state.iterations());
-    state.counters["ms_per_target"] = 1000 * total / runs / kTargets;
+    state.counters["ms_per_target"] = 1000 * total / runs / static_cast<double>(targets.size());
     state.counters["positions_pct"] = 100 * positions / total;
     state.counters["plans_pct"] = 100 * plans / total;
     // The model's time holds the plans' (and their sky texts); the choice
@@ -138,23 +137,27 @@ void BM_ScheduleWithCompute(benchmark::State& state)
 {
     Form settings;
     test::loadWorkedExample(settings);
-    const std::vector<ScheduleRow> rows = randomRows(randomTargets(skySettings(settings, true)));
+    const std::vector<ScheduleRow> rows =
+        randomRows(randomTargets(skySettings(settings, true), static_cast<std::size_t>(state.range(0))));
     RowPlanner planner(settings, rows);
     scheduleNightOf(state, [&](std::size_t target, const SkyTexts& texts) { return planner(target, texts); });
 }
-BENCHMARK(BM_ScheduleWithCompute)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScheduleWithCompute)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A long list: where the time goes at scale.
+BENCHMARK(BM_ScheduleWithCompute)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same with the greedy rule, for its value against the same bound.
 void BM_ScheduleWithComputeGreedy(benchmark::State& state)
 {
     Form settings;
     test::loadWorkedExample(settings);
-    const std::vector<ScheduleRow> rows = randomRows(randomTargets(skySettings(settings, true)));
+    const std::vector<ScheduleRow> rows =
+        randomRows(randomTargets(skySettings(settings, true), static_cast<std::size_t>(state.range(0))));
     RowPlanner planner(settings, rows);
     scheduleNightOf(
         state, [&](std::size_t target, const SkyTexts& texts) { return planner(target, texts); }, ScheduleRule::Greedy);
 }
-BENCHMARK(BM_ScheduleWithComputeGreedy)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScheduleWithComputeGreedy)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A plan that costs nothing: the scheduler and the sky alone.
 void BM_ScheduleWithFixedPlan(benchmark::State& state)
@@ -163,14 +166,14 @@ void BM_ScheduleWithFixedPlan(benchmark::State& state)
         return std::vector<BandExposures>{{Band::B, 5, 120}, {Band::V, 5, 60}};
     });
 }
-BENCHMARK(BM_ScheduleWithFixedPlan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScheduleWithFixedPlan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Settings that plan no band at all: every target is tried at every step.
 void BM_ScheduleNothingPlanned(benchmark::State& state)
 {
     scheduleNightOf(state, [](std::size_t, const SkyTexts&) { return std::vector<BandExposures>{}; });
 }
-BENCHMARK(BM_ScheduleNothingPlanned)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScheduleNothingPlanned)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -12,14 +12,6 @@
 #include "schedulebound.h"
 
 namespace yux3 {
-namespace {
-
-int validStep(int stepS)
-{
-    return stepS >= 1 && stepS <= 60 ? stepS : 60;
-}
-
-}  // namespace
 
 std::string_view unscheduledText(Unscheduled reason)
 {
@@ -46,150 +38,25 @@ std::string_view unscheduledText(Unscheduled reason)
 
 // --- the sky of the night ---------------------------------------------------
 
-SkyGrid::SkyGrid(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options)
-    : m_night(night), m_targets(targets), m_options(options)
+namespace {
+
+std::vector<VisibilityLimits> visibilityLimits(const std::vector<ScheduleTarget>& targets,
+                                               const ScheduleOptions& options)
 {
-    m_options.stepS = validStep(m_options.stepS);
-    const NightFacts& facts = night.facts();
-    if (facts.hasDarkness()) {
-        const UtcTime darkStart = *facts.darkStart;
-        const double darkS = secondsBetween(darkStart, *facts.darkEnd);
-        // Whole steps of UTC, so that every moment a plan is made at is a
-        // whole second that can be typed back.
-        const UtcTime dayStart{darkStart.day, 0};
-        const double step = m_options.stepS;
-        const double offset = secondsBetween(dayStart, darkStart);
-        m_times.push_back(darkStart);
-        m_seconds.push_back(0);
-        for (auto k = static_cast<long>(std::floor(offset / step)) + 1;; ++k) {
-            const double from = static_cast<double>(k) * step - offset;
-            if (from >= darkS)
-                break;
-            if (from <= 0)
-                continue;
-            m_times.push_back(addSeconds(dayStart, static_cast<double>(k) * step));
-            m_seconds.push_back(from);
-        }
-        if (darkS > 0) {
-            m_times.push_back(*facts.darkEnd);
-            m_seconds.push_back(darkS);
-        }
-    }
-
-    const Weather weather = night.options().weather;
-    m_moments.reserve(size());
-    m_moon.reserve(size());
-    for (const UtcTime& time : m_times) {
-        m_moments.emplace_back(night.site(), time, weather);
-        m_moon.push_back(m_moments.back().moon());
-    }
-
-    const double airmassLimit = m_options.maxAirmass ? altitudeOfAirmass(*m_options.maxAirmass) : 0;
-    m_limits.reserve(targets.size());
+    std::vector<VisibilityLimits> limits;
+    limits.reserve(targets.size());
     for (const ScheduleTarget& target : targets)
-        m_limits.push_back(std::max(
-            {target.minAltitudeDeg.value_or(m_options.minAltitudeDeg), airmassLimit, kDefaultLowestAltitudeDeg}));
-
-    // Every target is placed every ten minutes; the steps between are placed
-    // only where the limits may be crossed. Elsewhere no target's altitude
-    // moves faster than the sky turns, nor its distance from the Moon faster
-    // than the Moon moves among the stars (with the parallax that changes
-    // as the Earth turns), so both ends of such a stretch, far enough from
-    // the limits, answer for all of it.
-    const std::size_t steps = size();
-    const std::size_t stride = std::max<std::size_t>(1, static_cast<std::size_t>(600 / m_options.stepS));
-    std::vector<std::size_t> coarse;
-    for (std::size_t s = 0; s < steps; s += stride)
-        coarse.push_back(s);
-    if (steps > 0 && coarse.back() != steps - 1)
-        coarse.push_back(steps - 1);
-
-    m_altitudes.assign(targets.size() * steps, std::numeric_limits<double>::quiet_NaN());
-    std::vector<char> observable(targets.size() * steps, 0);
-    std::vector<double> separation(targets.size() * coarse.size(), 0);
-    const auto moonUp = [&](std::size_t s) { return m_moon[s].horizontal.altitudeDeg >= kRiseAltitudeDeg; };
-    const auto place = [&](std::size_t t, std::size_t s) {
-        const Horizontal h = m_moments[s].place(targets[t].place);
-        m_altitudes[t * steps + s] = h.altitudeDeg;
-        bool ok = h.altitudeDeg >= m_limits[t];
-        double distance = 180;
-        if (m_options.moonSeparationDeg && moonUp(s)) {
-            distance = m_moon[s].separationDeg(h);
-            ok = ok && distance >= *m_options.moonSeparationDeg;
-        }
-        observable[t * steps + s] = ok ? 1 : 0;
-        return distance;
-    };
-    for (std::size_t c = 0; c < coarse.size(); ++c)
-        for (std::size_t t = 0; t < targets.size(); ++t)
-            separation[t * coarse.size() + c] = place(t, coarse[c]);
-
-    constexpr double kAltitudeRateDegS = 0.26 / 60;    // the sky turns 0.2507 degrees a minute
-    constexpr double kSeparationRateDegS = 0.03 / 60;  // the Moon: under 1 degree an hour
-    for (std::size_t t = 0; t < targets.size(); ++t)
-        for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
-            const std::size_t a = coarse[c];
-            const std::size_t b = coarse[c + 1];
-            if (b - a < 2)
-                continue;
-            const double halfSpan = (m_seconds[b] - m_seconds[a]) / 2;
-            const double lowest = std::min(m_altitudes[t * steps + a], m_altitudes[t * steps + b]);
-            const double highest = std::max(m_altitudes[t * steps + a], m_altitudes[t * steps + b]);
-            const double altitudeMargin = kAltitudeRateDegS * halfSpan;
-            bool moonClear = true;
-            if (m_options.moonSeparationDeg && (moonUp(a) || moonUp(b)))
-                moonClear = moonUp(a) == moonUp(b) &&
-                            std::min(separation[t * coarse.size() + c], separation[t * coarse.size() + c + 1]) >=
-                                *m_options.moonSeparationDeg + kSeparationRateDegS * halfSpan;
-            if (highest < m_limits[t] - altitudeMargin)
-                continue;  // below all through: not observable
-            if (lowest >= m_limits[t] + altitudeMargin && moonClear) {
-                std::fill(observable.begin() + static_cast<std::ptrdiff_t>(t * steps + a + 1),
-                          observable.begin() + static_cast<std::ptrdiff_t>(t * steps + b), 1);
-                continue;
-            }
-            for (std::size_t s = a + 1; s < b; ++s)
-                place(t, s);
-        }
-
-    m_until.assign(targets.size() * (steps + 1), 0);
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-        std::uint32_t* until = &m_until[t * (steps + 1)];
-        until[steps] = static_cast<std::uint32_t>(steps);
-        for (std::size_t s = steps; s-- > 0;)
-            until[s] = observable[t * steps + s] ? until[s + 1] : static_cast<std::uint32_t>(s);
-    }
+        limits.push_back(VisibilityLimits{target.place, target.minAltitudeDeg.value_or(options.minAltitudeDeg),
+                                          options.maxAirmass, options.moonSeparationDeg});
+    return limits;
 }
 
-double SkyGrid::altitudeDeg(std::size_t target, std::size_t step) const
-{
-    return placed(target, step) ? m_altitudes[target * size() + step]
-                                : m_moments[step].place(m_targets[target].place).altitudeDeg;
-}
+}  // namespace
 
-std::size_t SkyGrid::stepAtOrAfter(double seconds) const
+SkyGrid::SkyGrid(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options)
+    : m_targets(targets), m_options(options), m_grid(night, visibilityLimits(targets, options), options.stepS)
 {
-    return static_cast<std::size_t>(std::lower_bound(m_seconds.begin(), m_seconds.end(), seconds) - m_seconds.begin());
-}
-
-std::size_t SkyGrid::stepNearest(double seconds) const
-{
-    const std::size_t after = stepAtOrAfter(seconds);
-    if (after == 0)
-        return 0;
-    if (after == size())
-        return size() - 1;
-    return seconds - m_seconds[after - 1] <= m_seconds[after] - seconds ? after - 1 : after;
-}
-
-TargetSky SkyGrid::skyAt(std::size_t target, std::size_t step) const
-{
-    return targetSky(m_moments[step], m_moon[step], m_targets[target].place);
-}
-
-TargetSky SkyGrid::skyAt(std::size_t target, const UtcTime& time) const
-{
-    return targetSky(m_night.momentAt(time), m_targets[target].place);
+    m_options.stepS = m_grid.stepS();
 }
 
 // --- the scheduler ----------------------------------------------------------

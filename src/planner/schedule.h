@@ -13,6 +13,7 @@
 #include "night.h"
 #include "skytexts.h"
 #include "targetsky.h"
+#include "visibilitygrid.h"
 
 // The schedule of a night: each target gets one block of its own exposure
 // plan, made at the airmass and sky of the block's middle, somewhere in the
@@ -91,61 +92,39 @@ struct ScheduleOptions {
 // of texts; what it throws reaches the caller of scheduleNight.
 using PlanFunction = std::function<std::vector<BandExposures>(std::size_t target, const SkyTexts& texts)>;
 
-// The sky of the night worked out once for every target: one astrometry
-// context per step of the dark time, shared by all targets, and at each step
-// whether each target is observable. It keeps the night and the targets by
-// reference: both must outlive it.
+// The sky of the night worked out once for every target (see
+// visibilitygrid.h), with the schedule's options turned into each target's
+// limits. It keeps the night and the targets by reference: both must
+// outlive it.
 class SkyGrid {
 public:
     SkyGrid(const Night& night, const std::vector<ScheduleTarget>& targets, const ScheduleOptions& options);
 
     const std::vector<ScheduleTarget>& targets() const { return m_targets; }
     const ScheduleOptions& options() const { return m_options; }
+    const VisibilityGrid& visibility() const { return m_grid; }
 
-    // The steps: the start of the dark time, every whole step after it, and
-    // its end. Empty in a night without darkness.
-    std::size_t size() const { return m_times.size(); }
-    const UtcTime& time(std::size_t step) const { return m_times[step]; }
-    double seconds(std::size_t step) const { return m_seconds[step]; }  // from the first step
-    const SkyMoment& moment(std::size_t step) const { return m_moments[step]; }
-    const MoonPlace& moon(std::size_t step) const { return m_moon[step]; }
-
-    // The target's true altitude at a step.
-    double altitudeDeg(std::size_t target, std::size_t step) const;
-    // Whether it was worked out in advance: at every tenth minute, and at
-    // every step where the target may cross a limit. The other steps lie
-    // in stretches wholly observable or wholly not.
-    bool placed(std::size_t target, std::size_t step) const { return !std::isnan(m_altitudes[target * size() + step]); }
-    // The lowest altitude the target may have: its limit, the airmass limit
-    // and the lowest altitude an airmass exists at, whichever is highest.
-    double limitDeg(std::size_t target) const { return m_limits[target]; }
-    // The first step from this one at which the target is not observable
-    // (below its limit, or too close to the Moon), or size().
+    std::size_t size() const { return m_grid.size(); }
+    const UtcTime& time(std::size_t step) const { return m_grid.time(step); }
+    double seconds(std::size_t step) const { return m_grid.seconds(step); }
+    const SkyMoment& moment(std::size_t step) const { return m_grid.moment(step); }
+    const MoonPlace& moon(std::size_t step) const { return m_grid.moon(step); }
+    double altitudeDeg(std::size_t target, std::size_t step) const { return m_grid.altitudeDeg(target, step); }
+    bool placed(std::size_t target, std::size_t step) const { return m_grid.placed(target, step); }
+    double limitDeg(std::size_t target) const { return m_grid.limitDeg(target); }
     std::size_t observableUntil(std::size_t target, std::size_t step) const
     {
-        return m_until[target * (size() + 1) + step];
+        return m_grid.observableUntil(target, step);
     }
-
-    // The first step at or after a time, or size() after the dark time.
-    std::size_t stepAtOrAfter(double seconds) const;
-    // The step nearest a time, the earlier on a tie.
-    std::size_t stepNearest(double seconds) const;
-
-    TargetSky skyAt(std::size_t target, std::size_t step) const;
-    // At any time (a new astrometry context).
-    TargetSky skyAt(std::size_t target, const UtcTime& time) const;
+    std::size_t stepAtOrAfter(double seconds) const { return m_grid.stepAtOrAfter(seconds); }
+    std::size_t stepNearest(double seconds) const { return m_grid.stepNearest(seconds); }
+    TargetSky skyAt(std::size_t target, std::size_t step) const { return m_grid.skyAt(target, step); }
+    TargetSky skyAt(std::size_t target, const UtcTime& time) const { return m_grid.skyAt(target, time); }
 
 private:
-    const Night& m_night;
     const std::vector<ScheduleTarget>& m_targets;
     ScheduleOptions m_options;
-    std::vector<UtcTime> m_times;
-    std::vector<double> m_seconds;
-    std::vector<SkyMoment> m_moments;
-    std::vector<MoonPlace> m_moon;
-    std::vector<double> m_limits;
-    std::vector<double> m_altitudes;     // target-major
-    std::vector<std::uint32_t> m_until;  // target-major, size() + 1 a target
+    VisibilityGrid m_grid;
 };
 
 struct Block {

@@ -431,58 +431,6 @@ TEST(Schedule, ANightWithoutDarknessHasNoBlocks)
     EXPECT_EQ(schedule.totals.idleS, 0);
 }
 
-// --- the sky of the steps ------------------------------------------------------
-
-// The grid places targets every ten minutes and between only near a limit;
-// what it says of every step must be what placing the target there says.
-TEST(SkyGrid, EveryStepAsIfPlacedOneByOne)
-{
-    const Site site{28.7606, -17.8816, 2396};
-    const Night night(site, parseNightDate("2024-01-20"));  // the Moon up until about 03:00
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> unit(0, 1);
-    std::vector<ScheduleTarget> targets(60);
-    for (ScheduleTarget& target : targets)
-        target.place = Equatorial{unit(random) * 2 * kPi, std::asin(2 * unit(random) - 1)};
-    // Near the Moon's path: 2h to 6h, +10 to +25.
-    for (std::size_t i = 0; i < 20; ++i)
-        targets[i].place = equatorial(2 + 0.2 * static_cast<double>(i), 10 + 0.75 * static_cast<double>(i));
-    ScheduleOptions options;
-    options.moonSeparationDeg = 30;
-    options.maxAirmass = 1.8;
-    const SkyGrid grid(night, targets, options);
-    ASSERT_GT(grid.size(), 600u);
-    EXPECT_EQ(grid.time(0), *night.facts().darkStart);
-    EXPECT_EQ(grid.time(grid.size() - 1), *night.facts().darkEnd);
-    EXPECT_EQ(hhmmss(grid.time(1)).substr(6), "00");
-
-    std::size_t placed = 0;
-    std::size_t wrong = 0;
-    std::size_t nearMoon = 0;
-    for (std::size_t s = 0; s < grid.size(); ++s) {
-        const SkyMoment& moment = grid.moment(s);
-        const MoonPlace moon = moment.moon();
-        for (std::size_t t = 0; t < targets.size(); ++t) {
-            const Horizontal place = moment.place(targets[t].place);
-            const bool close = moon.horizontal.altitudeDeg >= kRiseAltitudeDeg && moon.separationDeg(place) < 30;
-            const bool observable = place.altitudeDeg >= grid.limitDeg(t) && !close;
-            nearMoon += place.altitudeDeg >= grid.limitDeg(t) && close;
-            placed += grid.placed(t, s);
-            if (observable != (grid.observableUntil(t, s) > s) || place.altitudeDeg != grid.altitudeDeg(t, s)) {
-                ++wrong;
-                ADD_FAILURE() << "target " << t << " at " << isoText(grid.time(s));
-            }
-            if (wrong > 10)
-                return;
-        }
-    }
-    EXPECT_GT(nearMoon, 0u);
-    // Most steps are left to their stretch.
-    EXPECT_LT(placed, grid.size() * targets.size() / 2);
-    EXPECT_NEAR(grid.limitDeg(0), 90 - std::acos(1 / 1.8) * 180 / kPi, 0.5);
-    EXPECT_LE(hardieAirmass(90 - grid.limitDeg(0)), 1.8);
-}
-
 // --- properties over random nights ------------------------------------------------
 
 std::vector<BandExposures> randomNightPlan(std::size_t target, const SkyTexts& texts)
