@@ -4,7 +4,9 @@
 //
 // Properties:
 // - a reader either gives a value or throws SkyInputError (anything else
-//   escapes and is a crash), and its message names the option or column;
+//   escapes and is a crash); a coordinate's message names its column, any
+//   other says what the value needs ("expected ...") and names the option
+//   only as the program words it (saidOf: "--site needs ...");
 // - an accepted site lies strictly between the poles, at a longitude from
 //   -180 to 180 and a height from -1000 to 10000 m, all finite;
 // - an accepted night date and moment fall in the years 1960 to 2099, and
@@ -97,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int reader = data[0] % 6;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    static constexpr std::string_view kPrefixes[6] = {"--site needs ",     "--night needs ",       "--at needs ", "",
-                                                      "--twilight needs ", "--min-altitude needs "};
+    static constexpr std::string_view kOptions[6] = {"--site", "--night", "--at", "", "--twilight", "--min-altitude"};
     try {
         switch (reader) {
         case 0:
@@ -126,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             YUX3_REQUIRE(startsWith(message, "ra ") || startsWith(message, "dec "),
                          "message " + std::string(message) + " for " + shown(text));
         else
-            YUX3_REQUIRE(startsWith(message, kPrefixes[reader]),
+            YUX3_REQUIRE(startsWith(message, "expected ") &&
+                             startsWith(e.saidOf(kOptions[reader]), std::string(kOptions[reader]) + " needs "),
                          "message " + std::string(message) + " for " + shown(text));
     }
     return 0;
