@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace yux3 {
 
@@ -149,24 +152,35 @@ std::vector<Band> bandOrderValue(std::string_view option, const std::string& val
     }
 }
 
+namespace {
+
+// One of a few words, in any case; the refusal lists them in this order.
+template <typename T>
+T wordValue(std::string_view option, const std::string& value,
+            std::initializer_list<std::pair<std::string_view, T>> words)
+{
+    const std::string word = lowerCase(value);
+    std::string listed;
+    for (const auto& [name, meaning] : words) {
+        if (word == name)
+            return meaning;
+        listed += (listed.empty() ? "" : " or ") + std::string(name);
+    }
+    throw UsageError{std::string(option) + " needs " + listed + ", not '" + value + "'"};
+}
+
+}  // namespace
+
 ScheduleRule ruleValue(std::string_view option, const std::string& value)
 {
-    const std::string rule = lowerCase(value);
-    if (rule == "optimal")
-        return ScheduleRule::Optimal;
-    if (rule == "greedy")
-        return ScheduleRule::Greedy;
-    throw UsageError{std::string(option) + " needs optimal or greedy, not '" + value + "'"};
+    return wordValue<ScheduleRule>(option, value,
+                                   {{"optimal", ScheduleRule::Optimal}, {"greedy", ScheduleRule::Greedy}});
 }
 
 ScheduleVisits visitsValue(std::string_view option, const std::string& value)
 {
-    const std::string visits = lowerCase(value);
-    if (visits == "target")
-        return ScheduleVisits::Target;
-    if (visits == "band")
-        return ScheduleVisits::Band;
-    throw UsageError{std::string(option) + " needs band or target, not '" + value + "'"};
+    return wordValue<ScheduleVisits>(option, value,
+                                     {{"band", ScheduleVisits::Band}, {"target", ScheduleVisits::Target}});
 }
 
 }  // namespace yux3
