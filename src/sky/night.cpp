@@ -76,23 +76,27 @@ Night::Night(const Site& site, const CalendarDate& date, const NightOptions& opt
     m_facts.end = addSeconds(m_facts.start, kDayS);
 
     const auto count = static_cast<std::size_t>(std::ceil(kDayS / m_options.stepS)) + 1;
+    // The Sun's and the Moon's true altitudes at the moments of the row:
+    // only the night's events are kept, not the rows they are found on.
+    std::vector<double> sun;
+    std::vector<double> moonAltitudes;
     m_moments.reserve(count);
-    m_sun.reserve(count);
-    m_moon.reserve(count);
+    sun.reserve(count);
+    moonAltitudes.reserve(count);
     m_moonVectors.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const double offset = std::min(static_cast<double>(i) * m_options.stepS, kDayS);
         m_moments.emplace_back(site, addSeconds(m_facts.start, offset), m_options.weather);
-        m_sun.push_back(m_moments.back().sun().altitudeDeg);
+        sun.push_back(m_moments.back().sun().altitudeDeg);
         m_moonVectors.push_back(m_moments.back().moonVector());
-        m_moon.push_back(m_moments.back().moonPlace(m_moonVectors.back()).horizontal.altitudeDeg);
+        moonAltitudes.push_back(m_moments.back().moonPlace(m_moonVectors.back()).horizontal.altitudeDeg);
         m_facts.dubiousYear = m_facts.dubiousYear || m_moments.back().dubiousYear();
     }
 
     // The Sun's altitude above a limit, sampled and as a function.
     const auto above = [&](double limit) {
-        std::vector<double> samples(m_sun.size());
-        std::transform(m_sun.begin(), m_sun.end(), samples.begin(), [&](double a) { return a - limit; });
+        std::vector<double> samples(sun.size());
+        std::transform(sun.begin(), sun.end(), samples.begin(), [&](double a) { return a - limit; });
         return crossings(samples, [limit](const SkyMoment& m) { return m.sun().altitudeDeg - limit; });
     };
 
@@ -101,7 +105,7 @@ Night::Night(const Site& site, const CalendarDate& date, const NightOptions& opt
         m_facts.sunset = c->time;
     if (const Crossing* c = lastCrossing(horizon, true))
         m_facts.sunrise = c->time;
-    const auto [lowest, highest] = std::minmax_element(m_sun.begin(), m_sun.end());
+    const auto [lowest, highest] = std::minmax_element(sun.begin(), sun.end());
     m_facts.sunNeverSets = *lowest >= m_options.sunsetAltitudeDeg;
     m_facts.sunNeverRises = *highest < m_options.sunsetAltitudeDeg;
 
@@ -112,16 +116,17 @@ Night::Night(const Site& site, const CalendarDate& date, const NightOptions& opt
     if (*lowest < limit) {
         const Crossing* evening = firstCrossing(twilight, false);
         const Crossing* morning = lastCrossing(twilight, true);
-        m_facts.darkStart = evening && m_sun.front() >= limit ? evening->time : m_facts.start;
-        m_facts.darkEnd = morning && m_sun.back() >= limit ? morning->time : m_facts.end;
+        m_facts.darkStart = evening && sun.front() >= limit ? evening->time : m_facts.start;
+        m_facts.darkEnd = morning && sun.back() >= limit ? morning->time : m_facts.end;
         m_facts.darkHours = secondsBetween(*m_facts.darkStart, *m_facts.darkEnd) / 3600;
     }
 
     const MoonPlace moon = momentAt(m_facts.middle()).moon();
     m_facts.moon.illuminatedFraction = moon.illuminatedFraction;
     m_facts.moon.phaseAngleDeg = moon.phaseAngleDeg;
-    std::vector<double> moonAbove(m_moon.size());
-    std::transform(m_moon.begin(), m_moon.end(), moonAbove.begin(), [](double a) { return a - kRiseAltitudeDeg; });
+    std::vector<double> moonAbove(moonAltitudes.size());
+    std::transform(moonAltitudes.begin(), moonAltitudes.end(), moonAbove.begin(),
+                   [](double a) { return a - kRiseAltitudeDeg; });
     const auto moonEvents =
         crossings(moonAbove, [](const SkyMoment& m) { return m.moon().horizontal.altitudeDeg - kRiseAltitudeDeg; });
     const UtcTime dusk = m_facts.sunset.value_or(m_facts.start);

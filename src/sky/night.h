@@ -89,9 +89,6 @@ public:
 
     // The row of moments from start to end, options().stepS apart.
     const std::vector<SkyMoment>& moments() const { return m_moments; }
-    // The Sun's and the Moon's true altitudes at those moments.
-    const std::vector<double>& sunAltitudes() const { return m_sun; }
-    const std::vector<double>& moonAltitudes() const { return m_moon; }
 
     // A moment of its own (for a time between those of the row).
     SkyMoment momentAt(const UtcTime& time) const;
@@ -122,8 +119,6 @@ private:
     NightOptions m_options;
     NightFacts m_facts;
     std::vector<SkyMoment> m_moments;
-    std::vector<double> m_sun;
-    std::vector<double> m_moon;
     std::vector<MoonVector> m_moonVectors;  // at the moments of the row
 };
 

@@ -68,15 +68,19 @@ TEST(Night, RunsFromLocalNoonToLocalNoon)
     expectNear(facts.start, "2024-01-10T13:11:32Z", 1);
     expectNear(facts.end, "2024-01-11T13:11:32Z", 1);
     EXPECT_EQ(night.moments().size(), 1441u);
-    EXPECT_EQ(night.sunAltitudes().size(), night.moments().size());
-    EXPECT_EQ(night.moonAltitudes().size(), night.moments().size());
+    // The row runs over the whole night, from its first moment to its last.
+    EXPECT_TRUE(night.moments().front().time() == facts.start);
+    EXPECT_TRUE(night.moments().back().time() == facts.end);
     // New Moon on 2024-01-11: a dark night.
     EXPECT_LT(facts.moon.illuminatedFraction, 0.02);
     EXPECT_GT(facts.moon.phaseAngleDeg, 160);
     // It sets before sunset and rises after sunrise: down all night.
     EXPECT_FALSE(facts.moon.upAtDusk);
     EXPECT_FALSE(facts.moon.set || facts.moon.rise);
-    EXPECT_LT(*std::max_element(night.moonAltitudes().begin() + 400, night.moonAltitudes().begin() + 1100), 0);
+    double highest = -90;
+    for (std::size_t i = 400; i < 1100; ++i)
+        highest = std::max(highest, night.moments()[i].moon().horizontal.altitudeDeg);
+    EXPECT_LT(highest, 0);
 }
 
 TEST(Night, TheMoonUpAtDuskSetsInTheNight)
