@@ -12,12 +12,12 @@ std::vector<SolvedColumn> solvedColumns(const SolveRequest& request)
 {
     std::vector<SolvedColumn> columns;
     if (request.snr) {
-        columns.push_back({"Exp to S/N", "snr_exposures", "snr_reached"});
-        columns.push_back({"Time to S/N (s)", "snr_time_s"});
+        columns.push_back({"Exp to S/N", "snr_exposures", "snr_reached", {}, true});
+        columns.push_back({"Time to S/N (s)", "snr_time_s", {}, "s"});
     }
     if (request.time) {
-        columns.push_back({"Exp in time", "time_exposures", "time_reached"});
-        columns.push_back({"Time (s)", "time_integration_s"});
+        columns.push_back({"Exp in time", "time_exposures", "time_reached", {}, true});
+        columns.push_back({"Time (s)", "time_integration_s", {}, "s"});
         columns.push_back({"S/N bright", "time_sn_bright"});
         columns.push_back({"S/N faint", "time_sn_faint"});
     }

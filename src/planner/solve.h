@@ -22,12 +22,15 @@ struct SolveRequest {
     std::optional<long double> time;  // the integration to reach, seconds
 };
 
-// The columns a request adds: header and key. The first column of each
-// search names the key that says whether it was reached.
+// The columns a request adds: header, key, the unit of its numbers and
+// whether they count exposures. The first column of each search names the
+// key that says whether it was reached.
 struct SolvedColumn {
     std::string_view header;
     std::string_view key;
     std::string_view reachedKey = {};
+    std::string_view unit = {};
+    bool count = false;
 };
 std::vector<SolvedColumn> solvedColumns(const SolveRequest& request);
 

@@ -24,29 +24,32 @@
 namespace yux3 {
 
 // A band's result as every format shows it: the field it comes from, the
-// table's column header and the csv and json key.
+// table's column header, the csv and json key, the unit of its numbers and
+// whether they count (a whole number of exposures).
 struct ResultColumn {
     std::string_view (BandResults::*field)() const;
     std::string_view header;
     std::string_view key;
+    std::string_view unit = {};
+    bool count = false;
 };
 
 // In the order the window lists a band's results, which --format fields
 // keeps; the table, csv and json show their columns in the same order.
 inline constexpr std::array<ResultColumn, 7> kResultColumns{{
-    {&BandResults::totalSeconds, "Total (s)", "total_s"},
-    {&BandResults::totalMinutes, "Total (min)", "total_min"},
-    {&BandResults::singleExposure, "Single (s)", "single_s"},
-    {&BandResults::count, "Count", "exposures"},
+    {&BandResults::totalSeconds, "Total (s)", "total_s", "s"},
+    {&BandResults::totalMinutes, "Total (min)", "total_min", "min"},
+    {&BandResults::singleExposure, "Single (s)", "single_s", "s"},
+    {&BandResults::count, "Count", "exposures", {}, true},
     {&BandResults::snBrighter, "S/N bright", "sn_bright"},
     {&BandResults::snFainter, "S/N faint", "sn_faint"},
-    {&BandResults::saturationTime, "Saturation (s)", "saturation_s"},
+    {&BandResults::saturationTime, "Saturation (s)", "saturation_s", "s"},
 }};
 
 // The time a band's exposures take at the telescope: its exposures times
 // the single exposure. The model's total (Total (s)) is the integration the
 // star needs, which the split into whole exposures rounds up or down.
-inline constexpr ResultColumn kExposedColumn{nullptr, "Exposed (s)", "exposed_s"};
+inline constexpr ResultColumn kExposedColumn{nullptr, "Exposed (s)", "exposed_s", "s"};
 
 struct BandPlan {
     Band band;
