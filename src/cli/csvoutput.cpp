@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "output.h"
+#include "plancolumns.h"
 #include "schedulecolumns.h"
 
 namespace yux3 {
@@ -14,59 +15,57 @@ std::string numberCell(const std::string& text)
     return text == kPlaceholder ? std::string() : csvCell(text);
 }
 
+template <typename Row>
+void printHeader(std::ostream& out, const std::vector<Column<Row>>& columns)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        out << (i > 0 ? "," : "") << columns[i].key;
+    out << '\n';
+}
+
+template <typename Row>
+void printRow(std::ostream& out, const std::vector<Column<Row>>& columns, const Row& row)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string text = columns[i].value(row);
+        out << (i > 0 ? "," : "") << (columns[i].type == ColumnType::Text ? csvCell(text) : numberCell(text));
+    }
+    out << '\n';
+}
+
 // One row per star field and band.
 class CsvOutput : public StreamOutput {
 public:
-    using StreamOutput::StreamOutput;
+    CsvOutput(std::ostream& out, OutputSettings settings)
+        : StreamOutput(out, std::move(settings)), m_columns(planColumns(m_settings.solved, m_settings.sky, false))
+    {
+    }
 
     void begin() override
     {
-        if (m_settings.schedule) {
-            const std::vector<std::string_view> keys = scheduleRowKeys();
-            for (std::size_t i = 0; i < keys.size(); ++i)
-                m_out << (i > 0 ? "," : "") << keys[i];
-            m_out << '\n';
-            return;
-        }
-        m_out << "starfield,band";
-        for (const ResultColumn& column : kResultColumns)
-            m_out << ',' << column.key;
-        m_out << ',' << kExposedColumn.key;
-        for (const SolvedColumn& column : m_settings.solved)
-            m_out << ',' << column.key;
-        for (const SkyValue& value : skyKeys(m_settings.sky))
-            m_out << ',' << value.key;
-        m_out << '\n';
+        if (m_settings.schedule)
+            printHeader(m_out, scheduleColumns());
+        else
+            printHeader(m_out, m_columns);
     }
 
     void planned(const PlanTable& table, const std::vector<PlanLine>&) override
     {
-        const std::string name = csvCell(table.starField.value_or(""));
-        for (const BandPlan* band : computedBands(table)) {
-            m_out << name << ',' << bandLabel(band->band);
-            for (const std::string& text : band->texts)
-                m_out << ',' << numberCell(text);
-            m_out << ',' << numberCell(band->exposed);
-            for (const std::string& text : band->solved)
-                m_out << ',' << numberCell(text);
-            for (const std::string& cell : skyCells(table, band->band, m_settings.sky))
-                m_out << ',' << cell;
-            m_out << '\n';
-        }
+        for (const BandPlan* band : computedBands(table))
+            printRow(m_out, m_columns, BandRow{table, *band});
     }
 
     // One row per block and band, in the order they are observed.
     bool schedule(const NightSchedule& schedule) override
     {
         for (const ScheduledBlock& block : schedule.blocks)
-            for (const BandPlan* band : blockBands(block)) {
-                const std::vector<SkyValue> row = scheduleRow(block, *band);
-                for (std::size_t i = 0; i < row.size(); ++i)
-                    m_out << (i > 0 ? "," : "") << (row[i].number ? numberCell(row[i].text) : csvCell(row[i].text));
-                m_out << '\n';
-            }
+            for (const BandPlan* band : blockBands(block))
+                printRow(m_out, scheduleColumns(), BlockBandRow{block, *band});
         return false;
     }
+
+private:
+    std::vector<Column<BandRow>> m_columns;
 };
 
 }  // namespace

@@ -5,69 +5,38 @@
 #include "compute.h"
 #include "ecsvtext.h"
 #include "numtext.h"
+#include "nightcolumns.h"
 #include "output.h"
+#include "plancolumns.h"
 #include "schedulecolumns.h"
 
 namespace yux3 {
 
 namespace {
 
-enum class Kind { Text, Real, Count, Flag };
-
-// A column of the table as astropy types it.
-struct EcsvColumn {
-    std::string key;
-    Kind kind;
-    std::string_view unit;  // "" for none
-};
-
-std::string_view datatype(Kind kind)
+std::string_view datatype(ColumnType type)
 {
-    switch (kind) {
-    case Kind::Text:
+    switch (type) {
+    case ColumnType::Text:
         return "string";
-    case Kind::Count:
+    case ColumnType::Count:
         return "int64";
-    case Kind::Flag:
+    case ColumnType::Flag:
         return "bool";
-    case Kind::Real:
+    case ColumnType::Real:
         break;
     }
     return "float64";
 }
 
-// The type and unit of a column: text where its values are no numbers
-// (names, ISO 8601 times), whole numbers for counts of exposures; units by
-// the key's ending: seconds, minutes, degrees, the dark hours in hours, the
-// sky in magnitudes per square arcsecond.
-EcsvColumn typedColumn(std::string_view key, bool number = true)
-{
-    EcsvColumn column{std::string(key), number ? Kind::Real : Kind::Text, ""};
-    if (!number)
-        return column;
-    if (key == "exposures" || key.ends_with("_exposures"))
-        column.kind = Kind::Count;
-    else if (key.ends_with("_min"))
-        column.unit = "min";
-    else if (key.ends_with("_s"))
-        column.unit = "s";
-    else if (key.ends_with("_deg"))
-        column.unit = "deg";
-    else if (key == "dark_hours_up")
-        column.unit = "h";
-    else if (key == "sky_mag")
-        column.unit = "mag / arcsec2";
-    return column;
-}
-
 // A number cell: the text when it is a number, else empty, which astropy
 // reads as a missing value (the placeholder, "not reached").
-std::string numberCell(const std::string& text, Kind kind)
+std::string numberCell(const std::string& text, ColumnType type)
 {
     long double value = 0;
     if (!tryTextToFloat(text, value))
         return {};
-    if (kind == Kind::Count && text.find_first_not_of("0123456789") != std::string::npos) {
+    if (type == ColumnType::Count && text.find_first_not_of("0123456789") != std::string::npos) {
         // A count the window shows in exponent form is still a whole number.
         char digits[64];
         std::snprintf(digits, sizeof digits, "%.0Lf", value);
@@ -83,11 +52,28 @@ std::string textCell(const std::string& text)
     return ecsvText(text, EcsvPlace::Cell);
 }
 
-std::string_view reachedCell(const std::string& text)
+// A cell of a column of type: a text, a number or nothing, a flag as
+// astropy writes one.
+std::string cell(ColumnType type, const std::string& text)
 {
-    if (text == kPlaceholder)
-        return "";
-    return text == kNotReached ? "False" : "True";
+    switch (type) {
+    case ColumnType::Text:
+        return textCell(text);
+    case ColumnType::Flag:
+        return text.empty() ? text : text == "true" ? "True" : "False";
+    case ColumnType::Real:
+    case ColumnType::Count:
+        break;
+    }
+    return numberCell(text, type);
+}
+
+template <typename Row>
+void printRow(std::ostream& out, const std::vector<Column<Row>>& columns, const Row& row)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        out << (i > 0 ? "," : "") << cell(columns[i].type, columns[i].value(row));
+    out << '\n';
 }
 
 // csv with the header of astropy's Enhanced CSV 1.0: each column's name,
@@ -96,26 +82,9 @@ std::string_view reachedCell(const std::string& text)
 // a column of its own.
 class EcsvOutput : public StreamOutput {
 public:
-    EcsvOutput(std::ostream& out, OutputSettings settings) : StreamOutput(out, std::move(settings))
+    EcsvOutput(std::ostream& out, OutputSettings settings)
+        : StreamOutput(out, std::move(settings)), m_columns(planColumns(m_settings.solved, m_settings.sky, true))
     {
-        if (m_settings.schedule) {
-            for (const SkyValue& value : scheduleRow(ScheduledBlock{}, BandPlan{Band::V, {}, {}, {}, {}}))
-                m_columns.push_back(typedColumn(value.key, value.number));
-            return;
-        }
-        m_columns.push_back({"starfield", Kind::Text, ""});
-        m_columns.push_back({"band", Kind::Text, ""});
-        for (const ResultColumn& column : kResultColumns)
-            m_columns.push_back(typedColumn(column.key));
-        m_columns.push_back(typedColumn(kExposedColumn.key));
-        for (const SolvedColumn& column : m_settings.solved)
-            m_columns.push_back(typedColumn(column.key));
-        for (const SolvedColumn& column : m_settings.solved)
-            if (!column.reachedKey.empty())
-                m_columns.push_back({std::string(column.reachedKey), Kind::Flag, ""});
-        m_skyFrom = m_columns.size();
-        for (const SkyValue& value : skyKeys(m_settings.sky))
-            m_columns.push_back(typedColumn(value.key, value.number));
     }
 
     // A schedule's header waits for the schedule: its meta holds the
@@ -134,24 +103,8 @@ public:
 
     void planned(const PlanTable& table, const std::vector<PlanLine>&) override
     {
-        const std::string name = textCell(table.starField.value_or(""));
-        for (const BandPlan* band : computedBands(table)) {
-            std::vector<std::string> cells{band->texts.begin(), band->texts.end()};
-            cells.push_back(band->exposed);
-            cells.insert(cells.end(), band->solved.begin(), band->solved.end());
-            m_out << name << ',' << bandLabel(band->band);
-            for (std::size_t i = 0; i < cells.size(); ++i)
-                m_out << ',' << numberCell(cells[i], m_columns[i + 2].kind);
-            // The first solved column of each search tells whether it was
-            // reached; a band without a plan has no answer either way.
-            for (std::size_t i = 0; i < m_settings.solved.size(); ++i)
-                if (!m_settings.solved[i].reachedKey.empty())
-                    m_out << ',' << reachedCell(band->solved.at(i));
-            const std::vector<std::string> sky = skyCells(table, band->band, m_settings.sky);
-            for (std::size_t i = 0; i < sky.size(); ++i)
-                m_out << ',' << (m_columns[m_skyFrom + i].kind == Kind::Text ? sky[i] : numberCell(sky[i], Kind::Real));
-            m_out << '\n';
-        }
+        for (const BandPlan* band : computedBands(table))
+            printRow(m_out, m_columns, BandRow{table, *band});
     }
 
     // One row per block and band, in the order they are observed; the
@@ -161,14 +114,8 @@ public:
     {
         header(scheduleMeta(schedule));
         for (const ScheduledBlock& block : schedule.blocks)
-            for (const BandPlan* band : blockBands(block)) {
-                const std::vector<SkyValue> row = scheduleRow(block, *band);
-                for (std::size_t i = 0; i < row.size(); ++i)
-                    m_out << (i > 0 ? "," : "")
-                          << (m_columns[i].kind == Kind::Text ? textCell(row[i].text)
-                                                              : numberCell(row[i].text, m_columns[i].kind));
-                m_out << '\n';
-            }
+            for (const BandPlan* band : blockBands(block))
+                printRow(m_out, scheduleColumns(), BlockBandRow{block, *band});
         return true;
     }
 
@@ -176,16 +123,25 @@ private:
     void header(const std::string& meta)
     {
         m_headed = true;
+        if (m_settings.schedule)
+            header(scheduleColumns(), meta);
+        else
+            header(m_columns, meta);
+    }
+
+    template <typename Row>
+    void header(const std::vector<Column<Row>>& columns, const std::string& meta)
+    {
         m_out << "# %ECSV 1.0\n# ---\n# delimiter: ','\n# datatype:\n";
-        for (const EcsvColumn& column : m_columns) {
+        for (const Column<Row>& column : columns) {
             m_out << "# - {name: " << column.key;
             if (!column.unit.empty())
                 m_out << ", unit: " << column.unit;
-            m_out << ", datatype: " << datatype(column.kind) << "}\n";
+            m_out << ", datatype: " << datatype(column.type) << "}\n";
         }
         m_out << meta << "# schema: astropy-2.0\n";
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            m_out << (i > 0 ? "," : "") << m_columns[i].key;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            m_out << (i > 0 ? "," : "") << columns[i].key;
         m_out << '\n';
     }
 
@@ -198,11 +154,11 @@ private:
             meta += "# - " + std::string(key) + ": " + value + "\n";
         };
         const NightFacts& facts = schedule.facts;
-        entry("night", quotedScalar(dateText(facts.date)));
-        entry("dark_start", quotedScalar(timeText(facts.darkStart)));
-        entry("dark_end", quotedScalar(timeText(facts.darkEnd)));
-        for (const SkyValue& value : scheduleTotalValues(schedule.totals))
-            entry(value.key, value.text);
+        for (const NightFact& fact : nightFacts())
+            if (!fact.ecsvKey.empty())
+                entry(fact.ecsvKey, quotedScalar(fact.column.value(facts)));
+        for (const Column<ScheduleTotals>& column : scheduleTotalColumns())
+            entry(column.key, column.value(schedule.totals));
         if (schedule.unscheduled.empty()) {
             entry("unscheduled_targets", "[]");
             return meta;
@@ -216,8 +172,7 @@ private:
 
     static std::string quotedScalar(const std::string& text) { return ecsvText(text, EcsvPlace::Meta); }
 
-    std::vector<EcsvColumn> m_columns;
-    std::size_t m_skyFrom = 0;
+    std::vector<Column<BandRow>> m_columns;
     bool m_headed = false;
 };
 

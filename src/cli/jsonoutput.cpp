@@ -6,7 +6,9 @@
 
 #include "compute.h"
 #include "numtext.h"
+#include "nightcolumns.h"
 #include "output.h"
+#include "plancolumns.h"
 #include "schedulecolumns.h"
 
 namespace yux3 {
@@ -158,9 +160,7 @@ public:
         for (const BandPlan* band : computedBands(table)) {
             Json& object = bands.emplace_back(Json::object());
             object["band"] = bandLabel(band->band);
-            for (std::size_t column = 0; column < kResultColumns.size(); ++column)
-                object[kResultColumns[column].key] = jsonValue(band->texts[column]);
-            object[kExposedColumn.key] = jsonValue(band->exposed);
+            addBandValues(object, *band);
             addSolved(object, band->solved);
         }
         Json object = Json::object();
@@ -176,16 +176,18 @@ public:
         object["total_min"] = jsonValue(table.totalMinutes);
         object["exposed_s"] = jsonValue(wholeNumberText(table.exposedSeconds));
         if (table.position) {
-            addSkyValues(object, positionValues(*table.position));
+            // The airmass planned with is there already, with where it came
+            // from: a row's own airmass cell wins over the position's.
+            for (const Column<TargetPosition>& column : positionColumns())
+                if (column.key != "airmass")
+                    object[std::string(column.key)] = value(column, *table.position);
             Json sky = Json::object();
-            for (const BandPlan* band : computedBands(table)) {
-                const std::string text = skyText(*table.position, band->band);
-                sky[std::string(bandLabel(band->band))] = text.empty() ? Json(nullptr) : jsonValue(text);
-            }
+            for (const BandPlan* band : computedBands(table))
+                sky[std::string(bandLabel(band->band))] = value(skyMagColumn(), BandRow{table, *band});
             object["sky"] = std::move(sky);
         }
         if (table.observability)
-            addSkyValues(object, observabilityValues(*table.observability));
+            addValues(object, observabilityColumns(), *table.observability);
         // A planned star field may still have failed in part (its plot).
         addLines(object, lines, {"message", "warning", "error"});
         m_out << (m_count++ > 0 ? ",\n" : "\n") << indented(jsonText(object), 4);
@@ -215,24 +217,14 @@ public:
         night["starfields"] = totals.planned;
         night["failed"] = totals.failed;
         if (m_night) {
-            auto time = [](const std::optional<UtcTime>& t) { return t ? Json(isoText(*t)) : Json(nullptr); };
-            night["date"] = dateText(m_night->date);
-            night["sunset"] = time(m_night->sunset);
-            night["dark_start"] = time(m_night->darkStart);
-            night["dark_end"] = time(m_night->darkEnd);
-            night["sunrise"] = time(m_night->sunrise);
-            night["dark_hours"] = jsonValue(hoursText(m_night->darkHours));
             Json moon = Json::object();
-            moon["illumination"] =
-                jsonValue(formatFixed(static_cast<long double>(m_night->moon.illuminatedFraction), 3));
-            moon["rise"] = time(m_night->moon.rise);
-            moon["set"] = time(m_night->moon.set);
-            moon["up_at_sunset"] = m_night->moon.upAtDusk;
+            for (const NightFact& fact : nightFacts())
+                (fact.moon ? moon : night)[std::string(fact.column.key)] = value(fact.column, *m_night);
             night["moon"] = std::move(moon);
         }
         if (m_settings.schedule) {
             if (m_totals)
-                addSkyValues(night, scheduleTotalValues(*m_totals));
+                addValues(night, scheduleTotalColumns(), *m_totals);
             else  // the run ended before its schedule
                 m_out << "  \"schedule\": [],\n  \"unscheduled\": [],\n";
             m_out << "  \"failures\": [";
@@ -257,51 +249,65 @@ public:
     void night(const NightFacts& facts) override { m_night = facts; }
 
 private:
-    Json blockObject(const ScheduledBlock& block) const
+    // The block's columns, the sky and the bands after the Moon's
+    // distance, as the keys of a plan at a moment run.
+    static Json blockObject(const ScheduledBlock& block)
     {
         Json object = Json::object();
         object["name"] = block.name;
         object["source"] = block.subject;
-        addSkyValues(object, blockValues(block), true);
-        Json sky = Json::object();
-        Json bands = Json::array();
-        for (const BandPlan* band : blockBands(block)) {
-            Json& entry = bands.emplace_back(Json::object());
-            entry["band"] = bandLabel(band->band);
-            for (const SkyValue& value : blockBandValues(block, *band))
-                if (value.key == "sky_mag")
-                    sky[std::string(bandLabel(band->band))] =
-                        value.text.empty() ? Json(nullptr) : jsonValue(value.text);
-                else
-                    entry[std::string(value.key)] = jsonValue(value.text);
-        }
-        // The sky after the Moon's distance, as the keys of a plan at a
-        // moment run.
-        Json ordered = Json::object();
-        for (auto& [key, value] : object.items()) {
-            if (key == "exposure_s") {
-                ordered["sky"] = sky;
-                ordered["bands"] = bands;
+        for (const Column<ScheduledBlock>& column : blockColumns()) {
+            if (column.key == "exposure_s") {
+                Json sky = Json::object();
+                Json bands = Json::array();
+                for (const BandPlan* band : blockBands(block)) {
+                    Json& entry = bands.emplace_back(Json::object());
+                    entry["band"] = bandLabel(band->band);
+                    addBandValues(entry, *band);
+                    sky[std::string(bandLabel(band->band))] = value(skyMagColumn(), BandRow{block.table, *band});
+                }
+                object["sky"] = std::move(sky);
+                object["bands"] = std::move(bands);
             }
-            ordered[key] = value;
+            object[std::string(column.key)] = value(column, block);
         }
-        ordered["settled"] = block.block.settled;
-        return ordered;
+        object["settled"] = block.block.settled;
+        return object;
     }
 
-    static void addSkyValues(Json& object, const std::vector<SkyValue>& values, bool withAirmass = false)
+    // A band's plan as the window shows it: its numbers, null for the
+    // placeholder.
+    static void addBandValues(Json& object, const BandPlan& band)
     {
-        for (const SkyValue& value : values) {
-            const std::string key(value.key);
-            // The airmass planned with is there already, with where it came
-            // from: a row's own airmass cell wins over the position's.
-            if (key == "airmass" && !withAirmass)
-                continue;
-            if (value.text.empty())
-                object[key] = nullptr;
-            else
-                object[key] = value.number ? jsonValue(value.text) : Json(value.text);
+        for (const Column<BandPlan>& column : bandColumns())
+            object[std::string(column.key)] = jsonValue(column.value(band));
+    }
+
+    // A column's value in row: null where it is missing, a string in a
+    // column of texts, true or false in one of flags, else a number.
+    template <typename Row>
+    static Json value(const Column<Row>& column, const Row& row)
+    {
+        const std::string text = column.value(row);
+        if (text.empty())
+            return nullptr;
+        switch (column.type) {
+        case ColumnType::Text:
+            return text;
+        case ColumnType::Flag:
+            return text == "true";
+        case ColumnType::Real:
+        case ColumnType::Count:
+            break;
         }
+        return jsonValue(text);
+    }
+
+    template <typename Row>
+    static void addValues(Json& object, const std::vector<Column<Row>>& columns, const Row& row)
+    {
+        for (const Column<Row>& column : columns)
+            object[std::string(column.key)] = value(column, row);
     }
 
     // A search that was not reached has no number: null, and its flag

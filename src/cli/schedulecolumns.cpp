@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "numtext.h"
+#include "plancolumns.h"
+#include "skycolumns.h"
 
 namespace yux3 {
 
@@ -22,26 +24,38 @@ std::string airmassOf(const TargetSky& sky)
     return sky.airmass ? airmassText(*sky.airmass) : std::string();
 }
 
+// A block's times, which the rows of the csv tables show first.
+constexpr std::size_t kBlockTimes = 2;
+
 }  // namespace
 
-std::vector<SkyValue> blockValues(const ScheduledBlock& scheduled)
+const std::vector<Column<ScheduledBlock>>& blockColumns()
 {
-    const Block& block = scheduled.block;
-    return {
-        {"start", isoText(block.start), false},
-        {"end", isoText(block.end), false},
-        {"planned_at", isoText(block.planTime), false},
-        {"visit", block.visitBand ? std::string(bandLabel(*block.visitBand)) : std::string("target"), false},
-        {"airmass_start", airmassOf(block.atStart)},
-        {"airmass", airmassOf(block.atPlan)},
-        {"airmass_end", airmassOf(block.atEnd)},
-        {"best_airmass", block.bestAirmass ? airmassText(*block.bestAirmass) : std::string()},
-        {"altitude_start_deg", degreesText(block.atStart.place.altitudeDeg)},
-        {"altitude_end_deg", degreesText(block.atEnd.place.altitudeDeg)},
-        {"moon_separation_deg", degreesText(block.atPlan.moonSeparationDeg)},
-        {"exposure_s", secondsText(block.length.exposureS)},
-        {"overhead_s", secondsText(block.length.overheadS)},
+    using B = ScheduledBlock;
+    constexpr ColumnType text = ColumnType::Text;
+    constexpr ColumnType real = ColumnType::Real;
+    static const std::vector<Column<B>> columns{
+        {"start", text, {}, [](const B& b) { return isoText(b.block.start); }},
+        {"end", text, {}, [](const B& b) { return isoText(b.block.end); }},
+        {"planned_at", text, {}, [](const B& b) { return isoText(b.block.planTime); }},
+        {"visit",
+         text,
+         {},
+         [](const B& b) { return b.block.visitBand ? std::string(bandLabel(*b.block.visitBand)) : "target"; }},
+        {"airmass_start", real, {}, [](const B& b) { return airmassOf(b.block.atStart); }, "-"},
+        {"airmass", real, {}, [](const B& b) { return airmassOf(b.block.atPlan); }, "-"},
+        {"airmass_end", real, {}, [](const B& b) { return airmassOf(b.block.atEnd); }, "-"},
+        {"best_airmass",
+         real,
+         {},
+         [](const B& b) { return b.block.bestAirmass ? airmassText(*b.block.bestAirmass) : std::string(); }},
+        {"altitude_start_deg", real, "deg", [](const B& b) { return degreesText(b.block.atStart.place.altitudeDeg); }},
+        {"altitude_end_deg", real, "deg", [](const B& b) { return degreesText(b.block.atEnd.place.altitudeDeg); }},
+        {"moon_separation_deg", real, "deg", [](const B& b) { return degreesText(b.block.atPlan.moonSeparationDeg); }},
+        {"exposure_s", real, "s", [](const B& b) { return secondsText(b.block.length.exposureS); }},
+        {"overhead_s", real, "s", [](const B& b) { return secondsText(b.block.length.overheadS); }},
     };
+    return columns;
 }
 
 std::vector<const BandPlan*> blockBands(const ScheduledBlock& block)
@@ -56,34 +70,30 @@ std::vector<const BandPlan*> blockBands(const ScheduledBlock& block)
     return bands;
 }
 
-std::vector<SkyValue> blockBandValues(const ScheduledBlock& block, const BandPlan& band)
+const std::vector<Column<BlockBandRow>>& scheduleColumns()
 {
-    std::vector<SkyValue> values;
-    for (std::size_t column = 0; column < kResultColumns.size(); ++column)
-        values.push_back({kResultColumns[column].key, band.texts[column]});
-    values.push_back({kExposedColumn.key, band.exposed});
-    values.push_back({"sky_mag", block.table.position ? skyText(*block.table.position, band.band) : std::string()});
-    return values;
-}
-
-std::vector<SkyValue> scheduleRow(const ScheduledBlock& block, const BandPlan& band)
-{
-    std::vector<SkyValue> row{{"name", block.name, false}};
-    std::vector<SkyValue> own = blockValues(block);
-    row.insert(row.end(), own.begin(), own.begin() + 2);
-    row.push_back({"band", std::string(bandLabel(band.band)), false});
-    const std::vector<SkyValue> bands = blockBandValues(block, band);
-    row.insert(row.end(), bands.begin(), bands.end());
-    row.insert(row.end(), own.begin() + 2, own.end());
-    return row;
-}
-
-std::vector<std::string_view> scheduleRowKeys()
-{
-    std::vector<std::string_view> keys;
-    for (const SkyValue& value : scheduleRow(ScheduledBlock{}, BandPlan{Band::V, {}, {}, {}, {}}))
-        keys.push_back(value.key);
-    return keys;
+    static const std::vector<Column<BlockBandRow>> columns = [] {
+        using R = BlockBandRow;
+        const auto ofBlock = [](const Column<ScheduledBlock>& column) {
+            return columnOf<R>(column, [value = column.value](const R& row) { return value(row.block); });
+        };
+        const std::vector<Column<ScheduledBlock>>& block = blockColumns();
+        std::vector<Column<R>> list{{"name", ColumnType::Text, {}, [](const R& row) { return row.block.name; }}};
+        for (std::size_t i = 0; i < kBlockTimes; ++i)
+            list.push_back(ofBlock(block[i]));
+        list.push_back(
+            {"band", ColumnType::Text, {}, [](const R& row) { return std::string(bandLabel(row.band.band)); }});
+        for (const Column<BandPlan>& column : bandColumns())
+            list.push_back(columnOf<R>(column, [value = column.value](const R& row) { return value(row.band); }));
+        const Column<BandRow>& sky = skyMagColumn();
+        list.push_back(columnOf<R>(sky, [value = sky.value](const R& row) {
+            return value(BandRow{row.block.table, row.band});
+        }));
+        for (std::size_t i = kBlockTimes; i < block.size(); ++i)
+            list.push_back(ofBlock(block[i]));
+        return list;
+    }();
+    return columns;
 }
 
 std::string scheduleValueText(double value)
@@ -103,20 +113,24 @@ std::string excessText(const ScheduleTotals& totals)
     return totals.excessMean ? formatFixed(static_cast<long double>(*totals.excessMean), 2) : std::string();
 }
 
-std::vector<SkyValue> scheduleTotalValues(const ScheduleTotals& totals)
+const std::vector<Column<ScheduleTotals>>& scheduleTotalColumns()
 {
-    return {
-        {"schedule_value", scheduleValueText(totals.value)},
-        {"schedule_bound", scheduleValueText(totals.bound)},
-        {"schedule_ratio", scheduleRatioText(totals)},
-        {"airmass_excess_mean", excessText(totals)},
-        {"dark_s", secondsText(totals.darkS)},
-        {"exposure_s", secondsText(totals.exposureS)},
-        {"overhead_s", secondsText(totals.overheadS)},
-        {"idle_s", secondsText(totals.idleS)},
-        {"scheduled", std::to_string(totals.scheduled)},
-        {"unscheduled", std::to_string(totals.unscheduled)},
+    using T = ScheduleTotals;
+    constexpr ColumnType real = ColumnType::Real;
+    constexpr ColumnType count = ColumnType::Count;
+    static const std::vector<Column<T>> columns{
+        {"schedule_value", real, {}, [](const T& t) { return scheduleValueText(t.value); }},
+        {"schedule_bound", real, {}, [](const T& t) { return scheduleValueText(t.bound); }},
+        {"schedule_ratio", real, {}, [](const T& t) { return scheduleRatioText(t); }},
+        {"airmass_excess_mean", real, {}, [](const T& t) { return excessText(t); }},
+        {"dark_s", real, "s", [](const T& t) { return secondsText(t.darkS); }},
+        {"exposure_s", real, "s", [](const T& t) { return secondsText(t.exposureS); }},
+        {"overhead_s", real, "s", [](const T& t) { return secondsText(t.overheadS); }},
+        {"idle_s", real, "s", [](const T& t) { return secondsText(t.idleS); }},
+        {"scheduled", count, {}, [](const T& t) { return std::to_string(t.scheduled); }},
+        {"unscheduled", count, {}, [](const T& t) { return std::to_string(t.unscheduled); }},
     };
+    return columns;
 }
 
 }  // namespace yux3

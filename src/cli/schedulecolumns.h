@@ -1,36 +1,36 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "columns.h"
 #include "nightschedule.h"
-#include "skycolumns.h"
 
-// The schedule's numbers as every format prints them: the block's values,
-// each band's, and the night's totals, with their csv and json keys.
+// The schedule's columns: the block's, each band's, and the night's totals,
+// with the numbers as every format prints them.
 namespace yux3 {
 
 // Seconds as a whole number when they are one ("600"), else to a tenth
 // ("652.5").
 std::string secondsText(double seconds);
 
-// A block's own values, in the order the formats list them: its times, the
-// target's airmass and altitude at its start, middle and end, the Moon's
-// distance, and the time spent exposing and around the exposures.
-std::vector<SkyValue> blockValues(const ScheduledBlock& block);
+// A block's own columns: its times, the target's airmass and altitude at
+// its start, middle and end, the Moon's distance, and the time spent
+// exposing and around the exposures.
+const std::vector<Column<ScheduledBlock>>& blockColumns();
 
 // The bands of a block in the order they are observed, with their plan.
 std::vector<const BandPlan*> blockBands(const ScheduledBlock& block);
 
-// A band of a block: its plan's columns (kResultColumns, then the exposed
-// time) and the sky it was planned with.
-std::vector<SkyValue> blockBandValues(const ScheduledBlock& block, const BandPlan& band);
+// One band of a scheduled block, a row of the csv and ECSV tables.
+struct BlockBandRow {
+    const ScheduledBlock& block;
+    const BandPlan& band;
+};
 
-// A row of the csv tables, one block and band: name, start, end, band,
-// the band's values, then the block's other values.
-std::vector<SkyValue> scheduleRow(const ScheduledBlock& block, const BandPlan& band);
-std::vector<std::string_view> scheduleRowKeys();
+// The columns of those rows: name, start, end, band, the band's plan
+// (bandColumns) and sky, then the block's other columns.
+const std::vector<Column<BlockBandRow>>& scheduleColumns();
 
 // A schedule's value or bound, a whole number of weighted seconds.
 std::string scheduleValueText(double value);
@@ -42,6 +42,6 @@ std::string excessText(const ScheduleTotals& totals);
 // The night's value, bound, their ratio and the blocks' mean airmass
 // excess; its totals: dark time, exposure, overheads and idle time in
 // seconds, and how many targets were and were not scheduled.
-std::vector<SkyValue> scheduleTotalValues(const ScheduleTotals& totals);
+const std::vector<Column<ScheduleTotals>>& scheduleTotalColumns();
 
 }  // namespace yux3

@@ -40,57 +40,69 @@ std::string skyText(const TargetPosition& position, Band band)
     return skyFieldText(band, *magnitude).value_or(std::string());
 }
 
-std::vector<SkyValue> positionValues(const TargetPosition& position)
+const std::vector<Column<TargetPosition>>& positionColumns()
 {
-    return {
-        {"time", isoText(position.time), false},
-        {"altitude_deg", degreesText(position.altitudeDeg)},
-        {"azimuth_deg", degreesText(position.azimuthDeg)},
-        {"airmass", airmassText(position.airmass)},
-        {"moon_separation_deg", degreesText(position.moonSeparationDeg)},
-        {"moon_altitude_deg", degreesText(position.moonAltitudeDeg)},
+    using P = TargetPosition;
+    static const std::vector<Column<P>> columns{
+        {"time", ColumnType::Text, {}, [](const P& p) { return isoText(p.time); }},
+        {"altitude_deg", ColumnType::Real, "deg", [](const P& p) { return degreesText(p.altitudeDeg); }},
+        {"azimuth_deg", ColumnType::Real, "deg", [](const P& p) { return degreesText(p.azimuthDeg); }},
+        {"airmass", ColumnType::Real, {}, [](const P& p) { return airmassText(p.airmass); }},
+        {"moon_separation_deg", ColumnType::Real, "deg", [](const P& p) { return degreesText(p.moonSeparationDeg); }},
+        {"moon_altitude_deg", ColumnType::Real, "deg", [](const P& p) { return degreesText(p.moonAltitudeDeg); }},
     };
+    return columns;
 }
 
-std::vector<SkyValue> observabilityValues(const Observability& seen)
+const std::vector<Column<Observability>>& observabilityColumns()
 {
-    return {
-        {"rise", timeText(seen.rise), false},
-        {"transit", timeText(seen.transit), false},
-        {"transit_altitude_deg", seen.transit ? degreesText(seen.transitAltitudeDeg) : std::string()},
-        {"transit_airmass", seen.transitAirmass ? airmassText(*seen.transitAirmass) : std::string()},
-        {"set", timeText(seen.set), false},
-        {"dark_hours_up", hoursText(seen.darkHoursUp)},
+    using O = Observability;
+    static const std::vector<Column<O>> columns{
+        {"rise", ColumnType::Text, {}, [](const O& o) { return timeText(o.rise); }},
+        {"transit", ColumnType::Text, {}, [](const O& o) { return timeText(o.transit); }},
+        {"transit_altitude_deg", ColumnType::Real, "deg",
+         [](const O& o) { return o.transit ? degreesText(o.transitAltitudeDeg) : std::string(); }},
+        {"transit_airmass",
+         ColumnType::Real,
+         {},
+         [](const O& o) { return o.transitAirmass ? airmassText(*o.transitAirmass) : std::string(); }},
+        {"set", ColumnType::Text, {}, [](const O& o) { return timeText(o.set); }},
+        {"dark_hours_up", ColumnType::Real, "h", [](const O& o) { return hoursText(o.darkHoursUp); }},
     };
+    return columns;
 }
 
-std::vector<SkyValue> skyKeys(SkyColumns columns)
+const Column<BandRow>& skyMagColumn()
 {
-    std::vector<SkyValue> keys;
-    if (columns == SkyColumns::None)
-        return keys;
-    keys = positionValues(TargetPosition{});
-    if (columns == SkyColumns::Night)
-        for (const SkyValue& value : observabilityValues(Observability{}))
-            keys.push_back(value);
-    keys.push_back({"sky_mag", {}});
-    for (SkyValue& key : keys)
-        key.text.clear();
-    return keys;
+    static const Column<BandRow> column{"sky_mag", ColumnType::Real, "mag / arcsec2",
+                                        [](const BandRow& row) {
+                                            return row.table.position ? skyText(*row.table.position, row.band.band)
+                                                                      : std::string();
+                                        },
+                                        kPlaceholder};
+    return column;
 }
 
-std::vector<std::string> skyCells(const PlanTable& table, Band band, SkyColumns columns)
+std::vector<Column<BandRow>> skyColumns(SkyColumns which)
 {
-    std::vector<std::string> cells;
-    if (columns == SkyColumns::None)
-        return cells;
-    for (const SkyValue& value : positionValues(table.position.value_or(TargetPosition{})))
-        cells.push_back(!table.position ? std::string() : value.key == "airmass" ? table.airmass : value.text);
-    if (columns == SkyColumns::Night)
-        for (const SkyValue& value : observabilityValues(table.observability.value_or(Observability{})))
-            cells.push_back(table.observability ? value.text : std::string());
-    cells.push_back(table.position ? skyText(*table.position, band) : std::string());
-    return cells;
+    std::vector<Column<BandRow>> columns;
+    if (which == SkyColumns::None)
+        return columns;
+    for (const Column<TargetPosition>& column : positionColumns()) {
+        const bool airmass = column.key == "airmass";
+        columns.push_back(columnOf<BandRow>(column, [airmass, value = column.value](const BandRow& row) {
+            if (!row.table.position)
+                return std::string();
+            return airmass ? row.table.airmass : value(*row.table.position);
+        }));
+    }
+    if (which == SkyColumns::Night)
+        for (const Column<Observability>& column : observabilityColumns())
+            columns.push_back(columnOf<BandRow>(column, [value = column.value](const BandRow& row) {
+                return row.table.observability ? value(*row.table.observability) : std::string();
+            }));
+    columns.push_back(skyMagColumn());
+    return columns;
 }
 
 }  // namespace yux3

@@ -2,15 +2,16 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "columns.h"
 #include "skyplan.h"
 #include "starfieldplan.h"
 #include "utctime.h"
 
-// The sky's numbers as every format prints them, so that text, csv and json
-// show the same digits.
+// The sky's columns: where a target stands when it is planned, its night,
+// and the sky a band is planned with, with the numbers as every format
+// prints them, so that text, csv and json show the same digits.
 namespace yux3 {
 
 // Which sky columns a run's output has.
@@ -28,20 +29,17 @@ std::string timeText(const std::optional<UtcTime>& time);
 // written.
 std::string skyText(const TargetPosition& position, Band band);
 
-// A named value of a target's position or night, in the order the formats
-// list them: text, csv and json keys come from here.
-struct SkyValue {
-    std::string_view key;
-    std::string text;  // "" for none
-    bool number = true;
-};
-std::vector<SkyValue> positionValues(const TargetPosition& position);
-std::vector<SkyValue> observabilityValues(const Observability& seen);
-// The sky columns of a table, the band's sky (sky_mag) last: their keys and
-// whether they hold numbers (the texts are empty).
-std::vector<SkyValue> skyKeys(SkyColumns columns);
-// A band's cells under those keys: empty for a field planned without a
-// place. The airmass is the one planned with (a row's own airmass wins).
-std::vector<std::string> skyCells(const PlanTable& table, Band band, SkyColumns columns);
+// Where the target stands: the moment, its altitude, azimuth and airmass,
+// the Moon's distance and altitude.
+const std::vector<Column<TargetPosition>>& positionColumns();
+// Its night (--night): rise, transit, set and the dark hours it is up.
+const std::vector<Column<Observability>>& observabilityColumns();
+// The band's sky, in magnitudes per square arcsecond.
+const Column<BandRow>& skyMagColumn();
+
+// The sky columns of a table, the band's sky last, empty for a field
+// planned without a place. The airmass is the one planned with (a row's
+// own airmass wins).
+std::vector<Column<BandRow>> skyColumns(SkyColumns columns);
 
 }  // namespace yux3

@@ -3,6 +3,7 @@
 
 #include "compute.h"
 #include "numtext.h"
+#include "nightcolumns.h"
 #include "output.h"
 #include "schedulecolumns.h"
 #include "terminal.h"
@@ -74,10 +75,8 @@ public:
         for (const BandPlan* band : computedBands(table)) {
             TextRow row{std::string(bandLabel(band->band))};
             row.insert(row.end(), band->texts.begin(), band->texts.end());
-            if (table.position) {
-                const std::string sky = skyText(*table.position, band->band);
-                row.push_back(sky.empty() ? std::string(kPlaceholder) : sky);
-            }
+            if (table.position)
+                row.push_back(shownValue(skyMagColumn(), BandRow{table, *band}));
             row.push_back(band->exposed);
             rows.push_back(shownRow(std::move(row)));
         }
@@ -138,8 +137,8 @@ public:
             const ScheduledBlock& block = schedule.blocks[i];
             std::string line = clockText(block.block.start) + "  " + clockText(block.block.end) + "  " +
                                fitted(names[i], nameWidth) + "  ";
-            for (const TargetSky* sky : {&block.block.atStart, &block.block.atPlan, &block.block.atEnd})
-                line += rightAligned(sky->airmass ? airmassText(*sky->airmass) : "-", 4) + "  ";
+            for (const Column<ScheduledBlock>* column : airmassColumns())
+                line += rightAligned(shownValue(*column, block), 4) + "  ";
             line += rightAligned(formatFixed(static_cast<long double>(block.block.atPlan.moonSeparationDeg), 0), 4);
             line += block.block.settled ? "  " : "* ";
             unsettled = unsettled || !block.block.settled;
@@ -201,20 +200,10 @@ public:
     // The night's facts head the output.
     void night(const NightFacts& facts) override
     {
-        auto time = [](const std::optional<UtcTime>& t) { return t ? isoText(*t) : std::string("none"); };
-        std::vector<TextRow> rows{
-            {"Night of", dateText(facts.date)},
-            {"Sunset", time(facts.sunset)},
-            {"End of evening twilight", time(facts.darkStart)},
-            {"Start of morning twilight", time(facts.darkEnd)},
-            {"Sunrise", time(facts.sunrise)},
-            {"Dark hours", hoursText(facts.darkHours)},
-            {"Moon illumination", formatFixed(static_cast<long double>(facts.moon.illuminatedFraction), 2)},
-            {"Moonrise", facts.moon.rise       ? isoText(*facts.moon.rise)
-                         : facts.moon.upAtDusk ? "none (up at sunset)"
-                                               : "none (down all night)"},
-            {"Moonset", facts.moon.set ? isoText(*facts.moon.set) : "none before sunrise"},
-        };
+        std::vector<TextRow> rows;
+        for (const NightFact& fact : nightFacts())
+            if (!fact.label.empty())
+                rows.push_back({std::string(fact.label), shownFact(fact, facts)});
         // Left-aligned values: times and numbers in one column.
         std::size_t width = 0;
         for (const TextRow& row : rows)
@@ -249,6 +238,20 @@ private:
             at += length;
         }
         return cut + "\u2026" + std::string(width - 1 - columns, ' ');
+    }
+
+    // The target's airmass at the block's start, middle and end.
+    static const std::vector<const Column<ScheduledBlock>*>& airmassColumns()
+    {
+        static const std::vector<const Column<ScheduledBlock>*> columns{&columnNamed(blockColumns(), "airmass_start"),
+                                                                        &columnNamed(blockColumns(), "airmass"),
+                                                                        &columnNamed(blockColumns(), "airmass_end")};
+        return columns;
+    }
+
+    static const Column<Observability>& transitAirmass()
+    {
+        return columnNamed(observabilityColumns(), "transit_airmass");
     }
 
     static std::string rightAligned(const std::string& text, std::size_t width)
@@ -288,7 +291,7 @@ private:
         m_out << "; " << hoursText(seen.darkHoursUp) << " h up in the dark time\n";
         if (seen.transit)
             m_out << "Transit " << isoText(*seen.transit) << ": altitude " << degreesText(seen.transitAltitudeDeg)
-                  << " deg, airmass " << (seen.transitAirmass ? airmassText(*seen.transitAirmass) : "none") << '\n';
+                  << " deg, airmass " << shownValue(transitAirmass(), seen) << '\n';
     }
 
     void printPosition(const TargetPosition& position)
