@@ -101,11 +101,17 @@ std::string scheduleValueText(double value)
     return formatFixed(std::round(static_cast<long double>(value)), 0);
 }
 
-std::string scheduleRatioText(const ScheduleTotals& totals)
+std::optional<double> scheduleRatio(const ScheduleTotals& totals)
 {
     if (!(totals.bound > 0))
-        return std::string();
-    return formatFixed(static_cast<long double>(std::min(1.0, totals.value / totals.bound)), 3);
+        return std::nullopt;
+    return std::min(1.0, totals.value / totals.bound);
+}
+
+std::string scheduleRatioText(const ScheduleTotals& totals)
+{
+    const std::optional<double> ratio = scheduleRatio(totals);
+    return ratio ? formatFixed(static_cast<long double>(*ratio), 3) : std::string();
 }
 
 std::string excessText(const ScheduleTotals& totals)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,9 @@ const std::vector<Column<BlockBandRow>>& scheduleColumns();
 
 // A schedule's value or bound, a whole number of weighted seconds.
 std::string scheduleValueText(double value);
-// The value over the bound, to a thousandth; "" without a bound.
+// The value over the bound, at most 1; none without a bound. Its text is
+// to a thousandth, "" without a bound.
+std::optional<double> scheduleRatio(const ScheduleTotals& totals);
 std::string scheduleRatioText(const ScheduleTotals& totals);
 // The mean airmass excess of the blocks, to a hundredth; "" without one.
 std::string excessText(const ScheduleTotals& totals);

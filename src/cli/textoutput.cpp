@@ -181,9 +181,8 @@ public:
               << " not scheduled\n"
               << "Schedule value " << scheduleValueText(totals.value) << " of at most "
               << scheduleValueText(totals.bound);
-        if (const std::string ratio = scheduleRatioText(totals); !ratio.empty())
-            m_out << " (" << formatFixed(static_cast<long double>(std::min(1.0, totals.value / totals.bound)) * 100, 1)
-                  << " %)";
+        if (const std::optional<double> ratio = scheduleRatio(totals))
+            m_out << " (" << formatFixed(static_cast<long double>(*ratio) * 100, 1) << " %)";
         m_out << '\n';
         if (totals.excessMean)
             m_out << "Mean airmass excess " << excessText(totals) << '\n';
