@@ -179,6 +179,16 @@ public:
         return schedule;
     }
 
+    std::vector<std::vector<Block>> options()
+    {
+        buildModel();
+        std::vector<std::vector<Block>> blocks(m_targets.size());
+        for (std::size_t u = 0; u < m_units.size(); ++u)
+            for (std::size_t o = 0; o < m_fits[u].size(); ++o)
+                blocks[m_units[u].target].push_back(block(u, m_model.targets[u].options[o].step, m_fits[u][o]));
+        return blocks;
+    }
+
 private:
     struct Target {
         std::vector<std::int32_t> planAt;  // by step: index into plans
@@ -696,7 +706,16 @@ private:
     {
         const double end = m_grid.seconds(step) + fit.length.totalS();
         const std::size_t endStep = m_grid.stepAtOrAfter(end);
-        return endStep < m_grid.size() && m_grid.observableUntil(t, step) > endStep;
+        return endStep < m_grid.size() && m_grid.observableUntil(t, step) > endStep && !isReserved(step, fit);
+    }
+
+    // Whether the block from the step overlaps time given to something else.
+    bool isReserved(std::size_t step, const Fit& fit) const
+    {
+        const UtcTime start = m_grid.time(step);
+        const UtcTime end = addSeconds(start, fit.length.totalS());
+        return std::ranges::any_of(m_grid.options().reserved,
+                                   [&](const ReservedTime& r) { return start < r.end && r.start < end; });
     }
 
     Block block(std::size_t u, std::size_t step, const Fit& fit) const
@@ -818,6 +837,11 @@ private:
 Schedule scheduleNight(const SkyGrid& grid, const PlanFunction& plan)
 {
     return Scheduler(grid, plan).run();
+}
+
+std::vector<std::vector<Block>> blockOptions(const SkyGrid& grid, const PlanFunction& plan)
+{
+    return Scheduler(grid, plan).options();
 }
 
 }  // namespace yux3

@@ -675,6 +675,42 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomValues,
                          testing::Combine(testing::Range(1u, 9u),
                                           testing::Values(ScheduleVisits::Target, ScheduleVisits::Band)));
 
+// Time given to something else before the targets: no block overlaps it,
+// and the bound, over the same night without it, still holds.
+class ReservedNights : public testing::TestWithParam<std::tuple<unsigned, ScheduleRule, ScheduleVisits>> {};
+
+TEST_P(ReservedNights, NoBlockInReservedTimeAndTheBoundHolds)
+{
+    Form settings;
+    test::loadWorkedExample(settings);
+    const auto [seed, rule, visits] = GetParam();
+    RandomNight n = randomNight(seed, skySettings(settings, seed % 2 == 0));
+    n.options.rule = rule;
+    n.options.visits = visits;
+    const Night night(n.site, n.date);
+    const std::vector<ScheduleTarget> targets = n.targets;
+    const SkyGrid open(night, targets, n.options);
+    if (open.size() < 2)
+        GTEST_SKIP() << "no dark time";
+    // Three stretches of 40 minutes, early, middle and late.
+    const double darkS = open.seconds(open.size() - 1);
+    for (const double at : {0.1, 0.45, 0.8})
+        n.options.reserved.push_back(
+            ReservedTime{addSeconds(open.time(0), at * darkS), addSeconds(open.time(0), at * darkS + 2400)});
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, n.options), randomNightPlan);
+    EXPECT_FALSE(schedule.blocks.empty());
+    for (const Block& block : schedule.blocks)
+        for (const ReservedTime& reserved : n.options.reserved)
+            EXPECT_FALSE(block.start < reserved.end && reserved.start < block.end)
+                << isoText(block.start) << " to " << isoText(block.end) << " overlaps " << isoText(reserved.start);
+    EXPECT_LE(schedule.totals.value, schedule.totals.bound * (1 + 1e-9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReservedNights,
+                         testing::Combine(testing::Range(1u, 3u),
+                                          testing::Values(ScheduleRule::Optimal, ScheduleRule::Greedy),
+                                          testing::Values(ScheduleVisits::Target, ScheduleVisits::Band)));
+
 // --- through the window's Compute run -----------------------------------------------
 
 class PlannedBlocks : public testing::TestWithParam<ScheduleRule> {};
