@@ -203,6 +203,13 @@ private:
         entry("dark_end", quotedScalar(timeText(facts.darkEnd)));
         for (const SkyValue& value : scheduleTotalValues(schedule.totals))
             entry(value.key, value.text);
+        if (!schedule.extinction.empty()) {
+            std::string errors;
+            for (const SkyValue& value : extinctionValues(schedule.extinction))
+                errors += (errors.empty() ? "" : ", ") + std::string(value.key) + ": " +
+                          (value.text.empty() ? "null" : value.text);
+            entry("extinction_error", "{" + errors + "}");
+        }
         if (schedule.unscheduled.empty()) {
             entry("unscheduled_targets", "[]");
             return meta;

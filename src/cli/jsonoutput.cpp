@@ -149,6 +149,7 @@ public:
         m_out << "  \"schedule\": " << indented(jsonText(blocks), 2).substr(2)
               << ",\n  \"unscheduled\": " << indented(jsonText(unscheduled), 2).substr(2) << ",\n";
         m_totals = schedule.totals;
+        m_extinction = schedule.extinction;
         return true;
     }
 
@@ -235,6 +236,11 @@ public:
                 addSkyValues(night, scheduleTotalValues(*m_totals));
             else  // the run ended before its schedule
                 m_out << "  \"schedule\": [],\n  \"unscheduled\": [],\n";
+            if (!m_extinction.empty()) {
+                Json extinction = Json::object();
+                addSkyValues(extinction, extinctionValues(m_extinction));
+                night["extinction_error"] = std::move(extinction);
+            }
             m_out << "  \"failures\": [";
         } else {
             m_out << (m_count > 0 ? "\n  ],\n" : "],\n") << "  \"failures\": [";
@@ -322,6 +328,7 @@ private:
     std::string m_cutShort;  // why the run stopped early, if it did
     std::optional<NightFacts> m_night;
     std::optional<ScheduleTotals> m_totals;
+    std::vector<BandExtinction> m_extinction;
 };
 
 }  // namespace

@@ -32,6 +32,7 @@ std::vector<SkyValue> blockValues(const ScheduledBlock& scheduled)
         {"end", isoText(block.end), false},
         {"planned_at", isoText(block.planTime), false},
         {"visit", block.visitBand ? std::string(bandLabel(*block.visitBand)) : std::string("target"), false},
+        {"kind", scheduled.standard ? "standard" : "target", false},
         {"airmass_start", airmassOf(block.atStart)},
         {"airmass", airmassOf(block.atPlan)},
         {"airmass_end", airmassOf(block.atEnd)},
@@ -117,6 +118,16 @@ std::vector<SkyValue> scheduleTotalValues(const ScheduleTotals& totals)
         {"scheduled", std::to_string(totals.scheduled)},
         {"unscheduled", std::to_string(totals.unscheduled)},
     };
+}
+
+std::vector<SkyValue> extinctionValues(const std::vector<BandExtinction>& errors)
+{
+    std::vector<SkyValue> values;
+    for (const BandExtinction& error : errors)
+        values.push_back(
+            {bandLabel(error.band),
+             error.error ? formatFixed(static_cast<long double>(*error.error), *error.error < 0.001 ? 4 : 3) : ""});
+    return values;
 }
 
 }  // namespace yux3

@@ -44,4 +44,9 @@ std::string excessText(const ScheduleTotals& totals);
 // seconds, and how many targets were and were not scheduled.
 std::vector<SkyValue> scheduleTotalValues(const ScheduleTotals& totals);
 
+// Each band's expected extinction error in magnitudes per airmass, keyed by
+// the band's label: to a thousandth (a ten-thousandth below 0.001), ""
+// where the standard visits measure no slope.
+std::vector<SkyValue> extinctionValues(const std::vector<BandExtinction>& errors);
+
 }  // namespace yux3
