@@ -1,7 +1,6 @@
 #include "standardvisits.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <map>
 
@@ -13,33 +12,14 @@ namespace yux3 {
 
 namespace {
 
-// The column of a band's results that holds the fainter star's S/N.
-std::size_t faintColumn()
-{
-    for (std::size_t c = 0; c < kResultColumns.size(); ++c)
-        if (kResultColumns[c].key == "sn_faint")
-            return c;
-    return 0;
-}
-
-std::optional<double> numberOf(const std::string& text)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 // Each planned band's magnitude error, from its fainter star's S/N.
 std::vector<BandSigma> sigmasOf(const PlanTable& table)
 {
     std::vector<BandSigma> sigmas;
     for (const BandPlan* band : computedBands(table))
-        if (band->exposures && band->exposures->count >= 1)
-            if (const auto snr = numberOf(band->texts[faintColumn()]))
-                if (const auto sigma = magnitudeError(*snr))
-                    sigmas.push_back(BandSigma{band->band, *sigma});
+        if (band->exposures && band->exposures->count >= 1 && band->snFaint)
+            if (const auto sigma = magnitudeError(*band->snFaint))
+                sigmas.push_back(BandSigma{band->band, *sigma});
     return sigmas;
 }
 
