@@ -20,6 +20,9 @@ namespace yux3 {
 // The most targets one schedule takes: each holds its altitudes through the
 // night (some 8 KB), and a thousand take half a second.
 inline constexpr std::size_t kMaxScheduledTargets = 10000;
+// The most standard fields a night takes: each is planned at every start of
+// the night, and a few dozen already cover the sky.
+inline constexpr std::size_t kMaxStandardFields = 200;
 
 // A row of a target list with its place in the sky.
 struct ScheduleRow {

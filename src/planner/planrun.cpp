@@ -326,6 +326,16 @@ private:
             return;
         }
         if (standards) {
+            if (m_standardRows.size() >= kMaxStandardFields) {
+                if (!m_standardsFull) {
+                    m_standardsFull = true;
+                    HeldLines held(m_questions, subject);
+                    listFailed(held, subject,
+                               "a night takes at most " + std::to_string(kMaxStandardFields) +
+                                   " standard fields: this row and the rest are left out");
+                }
+                return;
+            }
             // The chart draws a standard field only where it is visited.
             m_standardRows.push_back(ScheduleRow{subject, target.name, target.magnitudes, target.overrides,
                                                  *coordinates, std::get<ScheduleCells>(cells)});
@@ -453,6 +463,7 @@ private:
     std::vector<ScheduleRow> m_scheduleRows;
     std::vector<ScheduleRow> m_standardRows;
     bool m_scheduleFull = false;
+    bool m_standardsFull = false;
 };
 
 }  // namespace

@@ -202,6 +202,26 @@ TEST_F(Standards, EveryFormatTellsThemApart)
     EXPECT_NE(m_out.find(",target,target,"), std::string::npos);
 }
 
+// A list of standards too long for any night stops at the cap, said once;
+// the night goes on with the fields before it (here never up: cheap).
+TEST_F(Standards, AListTooLongStopsAtTheCap)
+{
+    std::string list = "name,bright_v,mag_v,ra,dec\n";
+    for (int i = 0; i < 203; ++i)
+        list += "F" + std::to_string(i) + ",10.0,12.0,12:00:00,-85:00:00\n";
+    const std::string path = write("many.csv", list);
+    EXPECT_EQ(
+        plan({"--site", kLaPalma, "--night", kDate, "--schedule", kSample, "--targets", kNight, "--standards", path}),
+        1);
+    EXPECT_NE(m_err.find(path + ":202: error: a night takes at most 200 standard fields: this row and the rest are "
+                                "left out\n"),
+              std::string::npos)
+        << m_err;
+    EXPECT_EQ(m_err.find("at most 200", m_err.find("at most 200") + 1), std::string::npos);
+    EXPECT_NE(m_err.find("warning: only 0 of 3 standard visits fit in the night"), std::string::npos) << m_err;
+    EXPECT_NE(m_out.find("Schedule value "), std::string::npos);
+}
+
 // Without standards the schedule is the one it was: no kind but target,
 // no extinction errors.
 TEST_F(Standards, WithoutThemNothingChanges)
