@@ -706,7 +706,8 @@ private:
     {
         const double end = m_grid.seconds(step) + fit.length.totalS();
         const std::size_t endStep = m_grid.stepAtOrAfter(end);
-        return endStep < m_grid.size() && m_grid.observableUntil(t, step) > endStep && !isReserved(step, fit);
+        return endStep < m_grid.size() && m_grid.observableUntil(t, step) > endStep &&
+               (!m_keepReserved || !isReserved(step, fit));
     }
 
     // Whether the block from the step overlaps time given to something else.
@@ -773,12 +774,17 @@ private:
         }
         if (!observable)
             return Unscheduled::NearMoon;
-        // Alone in the night, would its block fit anywhere?
+        // Alone in the night, would its block fit anywhere? Time reserved
+        // for something else is time taken, as by other blocks.
+        m_keepReserved = false;
         for (std::size_t u = 0; u < m_units.size(); ++u)
             if (m_units[u].target == t)
                 for (std::size_t s = 0; s + 1 < steps; ++s)
-                    if (fitAt(u, s))
+                    if (fitAt(u, s)) {
+                        m_keepReserved = true;
                         return Unscheduled::NoTimeLeft;
+                    }
+        m_keepReserved = true;
         if (m_targets[t].anyBand)
             return Unscheduled::TooLong;
         return m_targets[t].anyPlanned || m_targets[t].plans.empty() ? Unscheduled::NoBandPlanned
@@ -830,6 +836,7 @@ private:
     NightModel m_model;
     std::vector<Unit> m_units;
     std::vector<std::vector<Fit>> m_fits;  // per unit, as its options in the model
+    bool m_keepReserved = true;            // false: a block may overlap reserved time
 };
 
 }  // namespace

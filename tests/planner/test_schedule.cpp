@@ -239,6 +239,21 @@ TEST_F(HandNight, PriorityComesBeforeSetting)
     EXPECT_EQ(schedule.unscheduled[0].reason, Unscheduled::NoTimeLeft);
 }
 
+// Time reserved over the whole of a target's night takes it as other
+// blocks would: no time left, not a block too long.
+TEST_F(HandNight, ReservedTimeLeavesNoTime)
+{
+    const UtcTime dusk = SkyGrid(night, targets, options).time(0);
+    options.reserved.push_back(ReservedTime{dusk, addSeconds(dusk, 3 * 3600)});
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, options), fixedPlan(20, 60));
+    EXPECT_EQ(names(schedule, targetNames), (std::vector<std::string>{"second", "last"}));
+    ASSERT_EQ(schedule.unscheduled.size(), 1u);
+    EXPECT_EQ(schedule.unscheduled[0].target, 0u);
+    EXPECT_EQ(schedule.unscheduled[0].reason, Unscheduled::NoTimeLeft);
+    for (const Block& block : schedule.blocks)
+        EXPECT_FALSE(block.start < addSeconds(dusk, 3 * 3600)) << isoText(block.start);
+}
+
 TEST_F(HandNight, ABlockEndingOnAStepIsFollowedThere)
 {
     options.overheads = Overheads{0, 0, 0};
