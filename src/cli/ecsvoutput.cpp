@@ -159,6 +159,13 @@ private:
                 entry(fact.ecsvKey, quotedScalar(fact.column.value(facts)));
         for (const Column<ScheduleTotals>& column : scheduleTotalColumns())
             entry(column.key, column.value(schedule.totals));
+        if (!schedule.extinction.empty()) {
+            std::string errors;
+            for (const BandText& value : extinctionValues(schedule.extinction))
+                errors += (errors.empty() ? "" : ", ") + std::string(value.band) + ": " +
+                          (value.text.empty() ? "null" : value.text);
+            entry("extinction_error", "{" + errors + "}");
+        }
         if (schedule.unscheduled.empty()) {
             entry("unscheduled_targets", "[]");
             return meta;

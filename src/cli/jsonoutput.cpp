@@ -151,6 +151,7 @@ public:
         m_out << "  \"schedule\": " << indented(jsonText(blocks), 2).substr(2)
               << ",\n  \"unscheduled\": " << indented(jsonText(unscheduled), 2).substr(2) << ",\n";
         m_totals = schedule.totals;
+        m_extinction = schedule.extinction;
         return true;
     }
 
@@ -227,6 +228,12 @@ public:
                 addValues(night, scheduleTotalColumns(), *m_totals);
             else  // the run ended before its schedule
                 m_out << "  \"schedule\": [],\n  \"unscheduled\": [],\n";
+            if (!m_extinction.empty()) {
+                Json extinction = Json::object();
+                for (const BandText& value : extinctionValues(m_extinction))
+                    extinction[std::string(value.band)] = value.text.empty() ? Json(nullptr) : jsonValue(value.text);
+                night["extinction_error"] = std::move(extinction);
+            }
             m_out << "  \"failures\": [";
         } else {
             m_out << (m_count > 0 ? "\n  ],\n" : "],\n") << "  \"failures\": [";
@@ -328,6 +335,7 @@ private:
     std::string m_cutShort;  // why the run stopped early, if it did
     std::optional<NightFacts> m_night;
     std::optional<ScheduleTotals> m_totals;
+    std::vector<BandExtinction> m_extinction;
 };
 
 }  // namespace

@@ -45,6 +45,10 @@ enum class Opt {
     MoonSeparation,
     Rule,
     Visits,
+    Standards,
+    StandardVisits,
+    StandardSpan,
+    StandardMaxAirmass,
     Help,
 };
 constexpr std::size_t kOptionCount = static_cast<std::size_t>(Opt::Help) + 1;
@@ -178,6 +182,25 @@ constexpr std::array<OptionRow, kOptionCount> kOptions{{
      [](Parsed& p, std::string_view name, const std::string& value) { p.schedule.rule = ruleValue(name, value); }},
     {Opt::Visits, "--visits", 0, true, bit(Opt::Schedule), Stage::Schedule,
      [](Parsed& p, std::string_view name, const std::string& value) { p.schedule.visits = visitsValue(name, value); }},
+    // A list of standard fields is read as a target list is, as it comes.
+    {Opt::Standards, "--standards", 0, true, bit(Opt::Schedule), Stage::Scan,
+     [](Parsed& p, std::string_view, const std::string& value) {
+         p.operands.push_back(Source{value, true, true});
+     }},
+    // Below 2 visits no slope is measured; one an hour of a long night is
+    // already more than any observer gives the standards.
+    {Opt::StandardVisits, "--standard-visits", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.standards.visits = static_cast<int>(wholeNumberWithin(name, value, 2, 24));
+     }},
+    {Opt::StandardSpan, "--standard-span", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.standards.span = numberWithin(name, value, 0, maxScheduleAirmass() - 1, "an airmass span");
+     }},
+    {Opt::StandardMaxAirmass, "--standard-max-airmass", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.standards.maxAirmass = numberWithin(name, value, 1, maxScheduleAirmass(), "an airmass");
+     }},
     {Opt::Help, "--help", 'h', false, 0, Stage::Scan,
      [](Parsed& p, std::string_view, const std::string&) { p.options.help = true; }},
 }};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -127,6 +128,16 @@ double numberWithin(std::string_view option, const std::string& value, double lo
         throw UsageError{std::string(option) + " needs " + std::string(unit) + " from " + numberText(low) + " to " +
                          numberText(high) + ", not '" + value + "'"};
     return static_cast<double>(*number);
+}
+
+long wholeNumberWithin(std::string_view option, const std::string& value, long low, long high)
+{
+    long number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc{} || end != value.data() + value.size() || number < low || number > high)
+        throw UsageError{std::string(option) + " needs a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not '" + value + "'"};
+    return number;
 }
 
 std::vector<Band> bandOrderValue(std::string_view option, const std::string& value)

@@ -34,6 +34,9 @@ long double positiveNumber(std::string_view option, const std::string& value);
 // counts in the message ("seconds").
 double numberWithin(std::string_view option, const std::string& value, double low, double high, std::string_view unit);
 
+// A whole number from low to high, the whole word.
+long wholeNumberWithin(std::string_view option, const std::string& value, long low, long high);
+
 // "B,V,Rc,Ic": the computed bands, each at most once. R and I may stand
 // for Rc and Ic, and case does not matter.
 std::vector<Band> bandOrderValue(std::string_view option, const std::string& value);

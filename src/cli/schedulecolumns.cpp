@@ -42,6 +42,7 @@ const std::vector<Column<ScheduledBlock>>& blockColumns()
          text,
          {},
          [](const B& b) { return b.block.visitBand ? std::string(bandLabel(*b.block.visitBand)) : "target"; }},
+        {"kind", text, {}, [](const B& b) { return std::string(b.standard ? "standard" : "target"); }},
         {"airmass_start", real, {}, [](const B& b) { return airmassOf(b.block.atStart); }, "-"},
         {"airmass", real, {}, [](const B& b) { return airmassOf(b.block.atPlan); }, "-"},
         {"airmass_end", real, {}, [](const B& b) { return airmassOf(b.block.atEnd); }, "-"},
@@ -137,6 +138,16 @@ const std::vector<Column<ScheduleTotals>>& scheduleTotalColumns()
         {"unscheduled", count, {}, [](const T& t) { return std::to_string(t.unscheduled); }},
     };
     return columns;
+}
+
+std::vector<BandText> extinctionValues(const std::vector<BandExtinction>& errors)
+{
+    std::vector<BandText> values;
+    for (const BandExtinction& error : errors)
+        values.push_back(
+            {bandLabel(error.band),
+             error.error ? formatFixed(static_cast<long double>(*error.error), *error.error < 0.001 ? 4 : 3) : ""});
+    return values;
 }
 
 }  // namespace yux3

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "columns.h"
@@ -46,5 +47,14 @@ std::string excessText(const ScheduleTotals& totals);
 // excess; its totals: dark time, exposure, overheads and idle time in
 // seconds, and how many targets were and were not scheduled.
 const std::vector<Column<ScheduleTotals>>& scheduleTotalColumns();
+
+// Each band's expected extinction error in magnitudes per airmass, keyed by
+// the band's label: to a thousandth (a ten-thousandth below 0.001), ""
+// where the standard visits measure no slope.
+struct BandText {
+    std::string_view band;
+    std::string text;
+};
+std::vector<BandText> extinctionValues(const std::vector<BandExtinction>& errors);
 
 }  // namespace yux3

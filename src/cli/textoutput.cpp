@@ -119,8 +119,19 @@ public:
     bool schedule(const NightSchedule& schedule) override
     {
         std::vector<std::string> names;
-        for (const ScheduledBlock& block : schedule.blocks)
-            names.push_back(escapeControls(block.name));
+        // A standard field's visit says so after its name, which is cut
+        // first when the two do not fit.
+        bool standards = false;
+        for (const ScheduledBlock& block : schedule.blocks) {
+            std::string name = escapeControls(block.name);
+            if (block.standard) {
+                standards = true;
+                if (displayWidth(name) + kStandardMark.size() > kNameWidth)
+                    name = fitted(name, kNameWidth - kStandardMark.size());
+                name += kStandardMark;
+            }
+            names.push_back(std::move(name));
+        }
         for (const UnscheduledRow& row : schedule.unscheduled)
             names.push_back(escapeControls(row.name));
         std::size_t nameWidth = std::string_view("Target").size();
@@ -162,6 +173,8 @@ public:
         }
         if (unsettled)
             m_out << "* the plan changed the block's length at every try: the block takes the longest\n";
+        if (standards)
+            m_out << "(std) a standard field's visit, for the extinction: its time counts as overheads\n";
         if (!schedule.unscheduled.empty()) {
             m_out << "\nNot scheduled\n";
             for (std::size_t i = 0; i < schedule.unscheduled.size(); ++i)
@@ -186,6 +199,12 @@ public:
         m_out << '\n';
         if (totals.excessMean)
             m_out << "Mean airmass excess " << excessText(totals) << '\n';
+        if (!schedule.extinction.empty()) {
+            m_out << "Extinction error per band (mag/airmass):";
+            for (const BandText& value : extinctionValues(schedule.extinction))
+                m_out << ' ' << value.band << ' ' << (value.text.empty() ? "-" : value.text);
+            m_out << '\n';
+        }
         return true;
     }
 
@@ -215,6 +234,7 @@ public:
 private:
     static constexpr std::size_t kLineWidth = 80;
     static constexpr std::size_t kNameWidth = 18;
+    static constexpr std::string_view kStandardMark = " (std)";
 
     // text padded to width, or cut to it with '…' at the end: by the
     // columns the characters take, so that a line of wide (CJK) names still

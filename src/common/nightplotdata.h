@@ -17,6 +17,7 @@ struct AltitudeTrack {
     // the samples, so that the thick piece lies on the thin line it covers.
     std::optional<double> blockStart = std::nullopt;
     std::optional<double> blockEnd = std::nullopt;
+    bool standard = false;  // a standard field's visit: its block in a colour of its own
 };
 
 // Where the right-hand axis marks an airmass: the altitude that has it.

@@ -293,6 +293,14 @@ std::optional<ShownExposures> ComputeNumbers::exposuresOf(Band band) const
     return exposures[static_cast<std::size_t>(position - kComputedBands.begin())];
 }
 
+std::optional<double> ComputeNumbers::snFainterOf(Band band) const
+{
+    const auto position = std::ranges::find(kComputedBands, band);
+    if (position == kComputedBands.end())
+        return std::nullopt;
+    return snFainter[static_cast<std::size_t>(position - kComputedBands.begin())];
+}
+
 void runCompute(Form& form, Questions& questions, ComputeNumbers& shown)
 {
     const core::RunReadings readings = core::readInputs(form);
@@ -302,8 +310,11 @@ void runCompute(Form& form, Questions& questions, ComputeNumbers& shown)
     auto show = [&] {
         shown = ComputeNumbers{};
         if (numbers.started)
-            for (std::size_t i = 0; i < numbers.bands.size(); ++i)
+            for (std::size_t i = 0; i < numbers.bands.size(); ++i) {
                 shown.exposures[i] = core::shownExposures(numbers.bands[i]);
+                if (numbers.bands[i].reached >= core::Reached::FainterRatio)
+                    shown.snFainter[i] = numbers.bands[i].snFainter;
+            }
         core::writeResults(form, questions, numbers);
     };
     try {

@@ -31,8 +31,13 @@ struct ComputeNumbers {
     // the run split its total into them.
     std::array<std::optional<ShownExposures>, kComputedBands.size()> exposures;
 
+    // Per computed band: the fainter star's S/N, when the run got that far.
+    std::array<std::optional<double>, kComputedBands.size()> snFainter;
+
     // None for U and for a band without exposures.
     std::optional<ShownExposures> exposuresOf(Band band) const;
+    // None for U and for a band whose run stopped before the fainter star.
+    std::optional<double> snFainterOf(Band band) const;
 };
 
 // runCompute, giving the numbers too; numbers holds what the run worked out

@@ -41,6 +41,7 @@ NightPlotData nightChart(const Night& night, const std::vector<ChartTarget>& tar
     for (const ChartTarget& target : targets) {
         AltitudeTrack& track = data.targets.emplace_back();
         track.name = target.name;
+        track.standard = target.standard;
         if (target.block) {
             track.blockStart = seconds(target.block->start);
             track.blockEnd = seconds(target.block->end);

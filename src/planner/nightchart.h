@@ -25,6 +25,7 @@ struct ChartTarget {
     // None when the target is not scheduled; the initialiser lets {name, place}
     // leave it out.
     std::optional<ChartBlock> block = std::nullopt;
+    bool standard = false;  // a standard field's visit, drawn in a colour of its own
 };
 
 // The airmasses the chart's right-hand axis marks.

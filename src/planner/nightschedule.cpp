@@ -1,6 +1,9 @@
 #include "nightschedule.h"
 
+#include <algorithm>
+
 #include "skytexts.h"
+#include "standardvisits.h"
 
 namespace yux3 {
 
@@ -38,12 +41,38 @@ const std::vector<PlanLine>& RowPlanner::said(std::size_t row) const
     return found == m_said.end() ? kNothing : found->second;
 }
 
+namespace {
+
+// The standard visits among the blocks, in time order; their time counts as
+// overhead of the night, not as its value.
+void addStandards(NightSchedule& schedule, StandardVisits&& standards)
+{
+    for (ScheduledBlock& visit : standards.blocks) {
+        const double lengthS = visit.block.length.totalS();
+        schedule.totals.overheadS += lengthS;
+        schedule.totals.idleS = std::max(0.0, schedule.totals.idleS - lengthS);
+        schedule.blocks.push_back(std::move(visit));
+    }
+    std::ranges::stable_sort(schedule.blocks, [](const ScheduledBlock& a, const ScheduledBlock& b) {
+        return a.block.start < b.block.start;
+    });
+    schedule.extinction = std::move(standards.extinction);
+    schedule.lines.insert(schedule.lines.end(), standards.lines.begin(), standards.lines.end());
+}
+
+}  // namespace
+
 NightSchedule scheduleRows(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
-                           const ScheduleOptions& options, bool withMoon)
+                           const std::vector<ScheduleRow>& standards, const ScheduleOptions& options, bool withMoon)
 {
     NightSchedule result;
     result.facts = night.facts();
     result.options = options;
+    // The standards first: the targets share the time they leave.
+    StandardVisits standardVisits = placeStandards(night, settings, standards, options, withMoon);
+    ScheduleOptions science = options;
+    for (const ScheduledBlock& visit : standardVisits.blocks)
+        science.reserved.push_back(ReservedTime{visit.block.start, visit.block.end});
     const SkySettings sky = skySettings(settings, withMoon);
     std::vector<ScheduleTarget> targets;
     targets.reserve(rows.size());
@@ -52,7 +81,7 @@ NightSchedule scheduleRows(const Night& night, const Form& settings, const std::
             ScheduleTarget{row.place, static_cast<int>(row.cells.priority), row.cells.minAltitudeDeg, sky});
     RowPlanner planner(settings, rows);
     const PlanFunction plan = [&](std::size_t row, const SkyTexts& texts) { return planner(row, texts); };
-    const SkyGrid grid(night, targets, options);
+    const SkyGrid grid(night, targets, science);
     Schedule schedule = scheduleNight(grid, plan);
     result.totals = schedule.totals;
     for (Block& block : schedule.blocks) {
@@ -71,6 +100,7 @@ NightSchedule scheduleRows(const Night& night, const Form& settings, const std::
             for (const PlanLine& line : planner.said(target.target))
                 result.lines.emplace_back(row.subject, line);
     }
+    addStandards(result, std::move(standardVisits));
     return result;
 }
 

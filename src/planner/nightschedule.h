@@ -7,6 +7,7 @@
 #include "form.h"
 #include "night.h"
 #include "schedule.h"
+#include "standards.h"
 #include "starfieldplan.h"
 #include "targetlist.h"
 
@@ -19,6 +20,9 @@ namespace yux3 {
 // The most targets one schedule takes: each holds its altitudes through the
 // night (some 8 KB), and a thousand take half a second.
 inline constexpr std::size_t kMaxScheduledTargets = 10000;
+// The most standard fields a night takes: each is planned at every start of
+// the night, and a few dozen already cover the sky.
+inline constexpr std::size_t kMaxStandardFields = 200;
 
 // A row of a target list with its place in the sky.
 struct ScheduleRow {
@@ -37,6 +41,9 @@ struct ScheduledBlock {
     // The plan at the block's middle (Block::planTime), with where the
     // target stood then: the same texts --at gives at that moment.
     PlanTable table;
+    // A visit of a standard field (its target indexes the standards), not
+    // of a target: its time is overhead, it adds nothing to the value.
+    bool standard = false;
 };
 
 struct UnscheduledRow {
@@ -51,6 +58,8 @@ struct NightSchedule {
     std::vector<ScheduledBlock> blocks;       // in time order
     std::vector<UnscheduledRow> unscheduled;  // in list order
     ScheduleTotals totals;
+    // With standard fields: each band's expected extinction error.
+    std::vector<BandExtinction> extinction;
     // What the plans said: the blocks' (a sky too bright for its field),
     // then why the unscheduled rows without a band have none.
     std::vector<std::pair<std::string, PlanLine>> lines;
@@ -78,7 +87,9 @@ private:
     std::map<std::size_t, std::vector<PlanLine>> m_said;
 };
 
+// The standard fields' visits are placed first (standardvisits.h), the rows
+// scheduled in the time they leave.
 NightSchedule scheduleRows(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
-                           const ScheduleOptions& options, bool withMoon);
+                           const std::vector<ScheduleRow>& standards, const ScheduleOptions& options, bool withMoon);
 
 }  // namespace yux3

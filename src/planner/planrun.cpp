@@ -71,7 +71,7 @@ private:
                 plotName(m_request.settings));
         for (const Source& source : m_request.sources) {
             if (source.targets)
-                planTargets(source.path);
+                planTargets(source.path, source.standards);
             else if (source.path == "-")
                 planOne(
                     std::string(kStandardInput), std::string(kStandardInput),
@@ -91,13 +91,19 @@ private:
     // Every row gathered, planned through the night and handed over at once.
     void scheduleRows()
     {
-        const NightSchedule schedule = yux3::scheduleRows(*m_sky->night(), m_settings, m_scheduleRows,
+        const NightSchedule schedule = yux3::scheduleRows(*m_sky->night(), m_settings, m_scheduleRows, m_standardRows,
                                                           *m_request.schedule, m_request.sky->withMoon);
         for (const ScheduledBlock& block : schedule.blocks)
             m_totals.add(block.table.totalSeconds, block.table.exposedSeconds);
         if (m_request.nightPlot)
-            for (const ScheduledBlock& block : schedule.blocks)
-                m_chartTargets[block.block.target].block = ChartBlock{block.block.start, block.block.end};
+            for (const ScheduledBlock& block : schedule.blocks) {
+                const ChartBlock drawn{block.block.start, block.block.end};
+                if (block.standard)
+                    m_chartTargets.push_back(
+                        ChartTarget{block.name, m_standardRows[block.block.target].place, drawn, true});
+                else
+                    m_chartTargets[block.block.target].block = drawn;
+            }
         const bool shown = m_output.schedule(schedule);
         m_output.flush();
         for (const auto& [subject, line] : schedule.lines) {
@@ -153,7 +159,7 @@ private:
     // Each row is planned as a star field of its own; a row that cannot be
     // read is reported and the others are still planned. The list is read
     // as it is planned, one record at a time.
-    void planTargets(const std::string& path)
+    void planTargets(const std::string& path, bool standards)
     {
         const std::string name = shownName(path);
         std::optional<InputBytes> file;
@@ -172,7 +178,7 @@ private:
         bool anyCoordinates = false;
         while (nextRecord(reader, name, record)) {
             anyRow = true;
-            planRow(name + ":" + std::to_string(record.line), *targets, record, anyCoordinates);
+            planRow(name + ":" + std::to_string(record.line), *targets, record, anyCoordinates, standards);
         }
         // A list that plans nothing is as wrong as an empty star field.
         if (!anyRow && m_totals.failed == failedBefore)
@@ -255,7 +261,7 @@ private:
 
     // A row of a list: planned, or gathered for the schedule.
     void planRow(const std::string& subject, const TargetColumns& targets, const CsvRecord& record,
-                 bool& anyCoordinates)
+                 bool& anyCoordinates, bool standards)
     {
         auto row = targetRow(targets, record);
         if (const auto* error = std::get_if<std::string>(&row)) {
@@ -274,7 +280,7 @@ private:
         }
         anyCoordinates = anyCoordinates || coordinates.has_value();
         if (m_request.schedule)
-            gather(subject, target, coordinates, targets, record);
+            gather(subject, target, coordinates, targets, record, standards);
         else
             planPlaced(subject, target, coordinates);
     }
@@ -308,7 +314,7 @@ private:
     // A row for the schedule: it needs a place, and its schedule cells
     // must read.
     void gather(const std::string& subject, const TargetRow& target, const std::optional<Equatorial>& coordinates,
-                const TargetColumns& columns, const CsvRecord& record)
+                const TargetColumns& columns, const CsvRecord& record, bool standards)
     {
         if (!coordinates) {
             notPlanned(subject, target.name, target.name + " has no coordinates (ra, dec): it cannot be scheduled");
@@ -317,6 +323,22 @@ private:
         auto cells = scheduleCells(columns, record);
         if (const auto* error = std::get_if<std::string>(&cells)) {
             failAt(subject, *error);
+            return;
+        }
+        if (standards) {
+            if (m_standardRows.size() >= kMaxStandardFields) {
+                if (!m_standardsFull) {
+                    m_standardsFull = true;
+                    HeldLines held(m_questions, subject);
+                    listFailed(held, subject,
+                               "a night takes at most " + std::to_string(kMaxStandardFields) +
+                                   " standard fields: this row and the rest are left out");
+                }
+                return;
+            }
+            // The chart draws a standard field only where it is visited.
+            m_standardRows.push_back(ScheduleRow{subject, target.name, target.magnitudes, target.overrides,
+                                                 *coordinates, std::get<ScheduleCells>(cells)});
             return;
         }
         if (m_scheduleRows.size() >= kMaxScheduledTargets) {
@@ -439,7 +461,9 @@ private:
     std::optional<RunSky> m_sky;
     std::vector<ChartTarget> m_chartTargets;
     std::vector<ScheduleRow> m_scheduleRows;
+    std::vector<ScheduleRow> m_standardRows;
     bool m_scheduleFull = false;
+    bool m_standardsFull = false;
 };
 
 }  // namespace

@@ -24,6 +24,9 @@ namespace yux3 {
 struct Source {
     std::string path;  // "-" is standard input
     bool targets = false;
+    // A list of standard fields, visited for the night's extinction (with
+    // targets set: it is read as a target list is).
+    bool standards = false;
 };
 
 inline constexpr std::string_view kStandardInput = "(standard input)";

@@ -179,6 +179,16 @@ public:
         return schedule;
     }
 
+    std::vector<std::vector<Block>> options()
+    {
+        buildModel();
+        std::vector<std::vector<Block>> blocks(m_targets.size());
+        for (std::size_t u = 0; u < m_units.size(); ++u)
+            for (std::size_t o = 0; o < m_fits[u].size(); ++o)
+                blocks[m_units[u].target].push_back(block(u, m_model.targets[u].options[o].step, m_fits[u][o]));
+        return blocks;
+    }
+
 private:
     struct Target {
         std::vector<std::int32_t> planAt;  // by step: index into plans
@@ -696,7 +706,17 @@ private:
     {
         const double end = m_grid.seconds(step) + fit.length.totalS();
         const std::size_t endStep = m_grid.stepAtOrAfter(end);
-        return endStep < m_grid.size() && m_grid.observableUntil(t, step) > endStep;
+        return endStep < m_grid.size() && m_grid.observableUntil(t, step) > endStep &&
+               (!m_keepReserved || !isReserved(step, fit));
+    }
+
+    // Whether the block from the step overlaps time given to something else.
+    bool isReserved(std::size_t step, const Fit& fit) const
+    {
+        const UtcTime start = m_grid.time(step);
+        const UtcTime end = addSeconds(start, fit.length.totalS());
+        return std::ranges::any_of(m_grid.options().reserved,
+                                   [&](const ReservedTime& r) { return start < r.end && r.start < end; });
     }
 
     Block block(std::size_t u, std::size_t step, const Fit& fit) const
@@ -754,12 +774,17 @@ private:
         }
         if (!observable)
             return Unscheduled::NearMoon;
-        // Alone in the night, would its block fit anywhere?
+        // Alone in the night, would its block fit anywhere? Time reserved
+        // for something else is time taken, as by other blocks.
+        m_keepReserved = false;
         for (std::size_t u = 0; u < m_units.size(); ++u)
             if (m_units[u].target == t)
                 for (std::size_t s = 0; s + 1 < steps; ++s)
-                    if (fitAt(u, s))
+                    if (fitAt(u, s)) {
+                        m_keepReserved = true;
                         return Unscheduled::NoTimeLeft;
+                    }
+        m_keepReserved = true;
         if (m_targets[t].anyBand)
             return Unscheduled::TooLong;
         return m_targets[t].anyPlanned || m_targets[t].plans.empty() ? Unscheduled::NoBandPlanned
@@ -811,6 +836,7 @@ private:
     NightModel m_model;
     std::vector<Unit> m_units;
     std::vector<std::vector<Fit>> m_fits;  // per unit, as its options in the model
+    bool m_keepReserved = true;            // false: a block may overlap reserved time
 };
 
 }  // namespace
@@ -818,6 +844,11 @@ private:
 Schedule scheduleNight(const SkyGrid& grid, const PlanFunction& plan)
 {
     return Scheduler(grid, plan).run();
+}
+
+std::vector<std::vector<Block>> blockOptions(const SkyGrid& grid, const PlanFunction& plan)
+{
+    return Scheduler(grid, plan).options();
 }
 
 }  // namespace yux3

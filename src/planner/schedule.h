@@ -61,6 +61,24 @@ enum class ScheduleRule { Optimal, Greedy };
 // keep the band order.
 enum class ScheduleVisits { Target, Band };
 
+// A stretch of the night no block may overlap (one may start the moment it
+// ends): the time given to the standard fields before the targets are
+// scheduled.
+struct ReservedTime {
+    UtcTime start;
+    UtcTime end;
+};
+
+// The standard fields' visits of a photometric night (standards.h places
+// them before the targets): how many, the airmass span each band's visits
+// should cover for the extinction fit, and the airmass they stay below (the
+// fit needs them low).
+struct StandardOptions {
+    int visits = 3;
+    double span = 0.8;
+    double maxAirmass = 2.5;
+};
+
 struct ScheduleOptions {
     double minAltitudeDeg = 30;
     // When given, the target must also stand at or below this airmass: it is
@@ -85,6 +103,8 @@ struct ScheduleOptions {
     // few minutes is worth the same. Its bound is that of blocks starting
     // at those moments (and at the greedy rule's, for its blocks).
     double startStrideS = 300;
+    std::vector<ReservedTime> reserved;
+    StandardOptions standards;
 };
 
 // A target's plan at the moment of these texts: per band, the exposures,
@@ -201,5 +221,9 @@ struct Schedule {
 };
 
 Schedule scheduleNight(const SkyGrid& grid, const PlanFunction& plan);
+
+// Per target, every block that fits from the optimal rule's starts, in time
+// order: what a choice made outside the scheduler picks from.
+std::vector<std::vector<Block>> blockOptions(const SkyGrid& grid, const PlanFunction& plan);
 
 }  // namespace yux3

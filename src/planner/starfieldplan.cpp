@@ -43,7 +43,8 @@ PlanTable collectTable(const Form& form, const ComputeNumbers& numbers)
     table.bands.reserve(kAllBands.size());
     for (Band band : kAllBands) {
         const BandResults& results = bandResults(band);
-        BandPlan& bandPlan = table.bands.emplace_back(BandPlan{band, {}, {}, {}, numbers.exposuresOf(band)});
+        BandPlan& bandPlan =
+            table.bands.emplace_back(BandPlan{band, {}, {}, {}, numbers.exposuresOf(band), numbers.snFainterOf(band)});
         for (std::size_t column = 0; column < kResultColumns.size(); ++column)
             bandPlan.texts[column] = form.text((results.*kResultColumns[column].field)());
         bandPlan.exposed = kPlaceholder;

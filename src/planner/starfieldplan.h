@@ -57,6 +57,7 @@ struct BandPlan {
     std::string exposed;                                   // kExposedColumn, the placeholder without a plan
     std::vector<std::string> solved;                       // one per column of solvedColumns
     std::optional<ShownExposures> exposures;               // the numbers of its count and single texts
+    std::optional<double> snFaint = std::nullopt;          // the number of its fainter star's S/N
 };
 
 // Where the airmass of a plan comes from.

@@ -172,6 +172,10 @@ void paintNight(QPainter& p, const NightPlotData& data)
     // it stops where the block does.
     auto blockPen = [](const QColor& colour) { return QPen(colour, 6, Qt::SolidLine, Qt::FlatCap); };
     bool blocksDrawn = false;
+    // The standard fields' visits in one colour of their own, none of the
+    // targets': they calibrate the night, they are not its science.
+    const QColor standardColour(0, 0, 0);
+    bool standardsDrawn = false;
     for (std::size_t i = 0; i < data.targets.size(); ++i) {
         const AltitudeTrack& track = data.targets[i];
         p.setPen(trackPen(i));
@@ -179,9 +183,10 @@ void paintNight(QPainter& p, const NightPlotData& data)
         if (track.blockStart && track.blockEnd) {
             const QPolygonF block = piece(f, data.times, track.altitudesDeg, *track.blockStart, *track.blockEnd);
             if (!block.isEmpty()) {
-                p.setPen(blockPen(trackColour(i)));
+                p.setPen(blockPen(track.standard ? standardColour : trackColour(i)));
                 p.drawPolyline(block);
-                blocksDrawn = true;
+                blocksDrawn = blocksDrawn || !track.standard;
+                standardsDrawn = standardsDrawn || track.standard;
             }
         }
     }
@@ -202,7 +207,7 @@ void paintNight(QPainter& p, const NightPlotData& data)
                    text);
         y += kLegendStep;
     };
-    const std::size_t fixedRows = blocksDrawn ? 3 : 2;
+    const std::size_t fixedRows = 2 + (blocksDrawn ? 1 : 0) + (standardsDrawn ? 1 : 0);
     const std::size_t targetRows = kLegendRows - fixedRows;
     const std::size_t named = data.targets.size() <= targetRows ? data.targets.size() : targetRows - 1;
     for (std::size_t i = 0; i < named; ++i)
@@ -213,6 +218,8 @@ void paintNight(QPainter& p, const NightPlotData& data)
     entry(minimumPen, QStringLiteral("min. altitude"));
     if (blocksDrawn)
         entry(blockPen(QColor(120, 120, 120)), QStringLiteral("scheduled block"));
+    if (standardsDrawn)
+        entry(blockPen(standardColour), QStringLiteral("standard visit"));
 }
 
 }  // namespace

@@ -142,6 +142,19 @@ TEST_P(NightChartBlocks, LandOnTheirTargetInTheChartsSeconds)
     }
 }
 
+// A standard field's visit stays marked as one on its track.
+TEST(NightChart, AStandardVisitIsMarked)
+{
+    std::vector<ChartTarget> targets = sampleTargets();
+    targets[1].block = ChartBlock{parseMoment("2025-01-15T21:00Z"), parseMoment("2025-01-15T22:30Z")};
+    targets[1].standard = true;
+    const NightPlotData data = nightChart(Night(kLaPalma, parseNightDate("2025-01-15")), targets, 30);
+    ASSERT_EQ(data.targets.size(), 2u);
+    EXPECT_FALSE(data.targets[0].standard);
+    EXPECT_TRUE(data.targets[1].standard);
+    EXPECT_TRUE(data.targets[1].blockStart);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, NightChartBlocks,
                          ::testing::Values(BlockCase{"None", std::nullopt, std::nullopt},
                                            BlockCase{"Evening", std::pair{"2025-01-15T21:00Z", "2025-01-15T22:30Z"},

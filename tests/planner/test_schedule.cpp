@@ -239,6 +239,21 @@ TEST_F(HandNight, PriorityComesBeforeSetting)
     EXPECT_EQ(schedule.unscheduled[0].reason, Unscheduled::NoTimeLeft);
 }
 
+// Time reserved over the whole of a target's night takes it as other
+// blocks would: no time left, not a block too long.
+TEST_F(HandNight, ReservedTimeLeavesNoTime)
+{
+    const UtcTime dusk = SkyGrid(night, targets, options).time(0);
+    options.reserved.push_back(ReservedTime{dusk, addSeconds(dusk, 3 * 3600)});
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, options), fixedPlan(20, 60));
+    EXPECT_EQ(names(schedule, targetNames), (std::vector<std::string>{"second", "last"}));
+    ASSERT_EQ(schedule.unscheduled.size(), 1u);
+    EXPECT_EQ(schedule.unscheduled[0].target, 0u);
+    EXPECT_EQ(schedule.unscheduled[0].reason, Unscheduled::NoTimeLeft);
+    for (const Block& block : schedule.blocks)
+        EXPECT_FALSE(block.start < addSeconds(dusk, 3 * 3600)) << isoText(block.start);
+}
+
 TEST_F(HandNight, ABlockEndingOnAStepIsFollowedThere)
 {
     options.overheads = Overheads{0, 0, 0};
@@ -673,6 +688,42 @@ TEST_P(RandomValues, NeverAboveTheBoundNorBelowTheGreedyRule)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomValues,
                          testing::Combine(testing::Range(1u, 9u),
+                                          testing::Values(ScheduleVisits::Target, ScheduleVisits::Band)));
+
+// Time given to something else before the targets: no block overlaps it,
+// and the bound, over the same night without it, still holds.
+class ReservedNights : public testing::TestWithParam<std::tuple<unsigned, ScheduleRule, ScheduleVisits>> {};
+
+TEST_P(ReservedNights, NoBlockInReservedTimeAndTheBoundHolds)
+{
+    Form settings;
+    test::loadWorkedExample(settings);
+    const auto [seed, rule, visits] = GetParam();
+    RandomNight n = randomNight(seed, skySettings(settings, seed % 2 == 0));
+    n.options.rule = rule;
+    n.options.visits = visits;
+    const Night night(n.site, n.date);
+    const std::vector<ScheduleTarget> targets = n.targets;
+    const SkyGrid open(night, targets, n.options);
+    if (open.size() < 2)
+        GTEST_SKIP() << "no dark time";
+    // Three stretches of 40 minutes, early, middle and late.
+    const double darkS = open.seconds(open.size() - 1);
+    for (const double at : {0.1, 0.45, 0.8})
+        n.options.reserved.push_back(
+            ReservedTime{addSeconds(open.time(0), at * darkS), addSeconds(open.time(0), at * darkS + 2400)});
+    const Schedule schedule = scheduleNight(SkyGrid(night, targets, n.options), randomNightPlan);
+    EXPECT_FALSE(schedule.blocks.empty());
+    for (const Block& block : schedule.blocks)
+        for (const ReservedTime& reserved : n.options.reserved)
+            EXPECT_FALSE(block.start < reserved.end && reserved.start < block.end)
+                << isoText(block.start) << " to " << isoText(block.end) << " overlaps " << isoText(reserved.start);
+    EXPECT_LE(schedule.totals.value, schedule.totals.bound * (1 + 1e-9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReservedNights,
+                         testing::Combine(testing::Range(1u, 3u),
+                                          testing::Values(ScheduleRule::Optimal, ScheduleRule::Greedy),
                                           testing::Values(ScheduleVisits::Target, ScheduleVisits::Band)));
 
 // --- through the window's Compute run -----------------------------------------------

@@ -2,6 +2,7 @@
 // scheduled blocks thick along their lines, a legend that stays within the
 // picture, an SVG that parses whatever the targets are called, a PNG without
 // a display.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -264,6 +265,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, Blocks,
                                            BlockCase{"AfterTheChart", 32, 33, std::nullopt},
                                            BlockCase{"Empty", 22, 22, std::nullopt},
                                            BlockCase{"Backwards", 23, 22, std::nullopt}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+struct StandardCase {
+    const char* name;
+    bool targetBlock;  // the first target scheduled too
+};
+
+void PrintTo(const StandardCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StandardVisits : public NightPlot, public ::testing::WithParamInterface<StandardCase> {};
+
+// A standard field's visit is drawn thick in black, never in its track's
+// colour, with a legend row of its own beside the targets' blocks.
+TEST_P(StandardVisits, AreDrawnInAColourOfTheirOwn)
+{
+    const StandardCase& c = GetParam();
+    NightPlotData data = twoTargets();
+    data.targets[1].blockStart = 22 * 3600;
+    data.targets[1].blockEnd = 23 * 3600;
+    data.targets[1].standard = true;
+    if (c.targetBlock) {
+        data.targets[0].blockStart = 20 * 3600;
+        data.targets[0].blockEnd = 21 * 3600;
+    }
+    const std::optional<std::string> svg = renderNightPlot(data, "x.svg");
+    ASSERT_TRUE(svg);
+    const SvgOutline got = outline(*svg);
+    ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+    const std::vector<test::SvgPolyline> lines = nightLines(got, data.times.size());
+    ASSERT_EQ(lines.size(), 3u);
+    const double right = lines.front().points.back().x();
+    std::vector<QString> thick;
+    for (const test::SvgPolyline& polyline : got.polylines)
+        if (polyline.width > lines.front().width && !polyline.points.isEmpty() && polyline.points.front().x() < right)
+            thick.push_back(polyline.stroke);
+    ASSERT_EQ(thick.size(), c.targetBlock ? 2u : 1u);
+    EXPECT_EQ(thick.back(), QStringLiteral("#000000"));
+    for (const test::SvgPolyline& line : lines)
+        EXPECT_NE(line.stroke, QStringLiteral("#000000"));
+    if (c.targetBlock) {
+        EXPECT_TRUE(std::ranges::any_of(lines, [&](const test::SvgPolyline& line) {
+            return line.stroke == thick.front();
+        })) << thick.front().toStdString();
+    }
+    EXPECT_TRUE(got.texts.contains(QStringLiteral("standard visit")));
+    EXPECT_EQ(got.texts.contains(QStringLiteral("scheduled block")), c.targetBlock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StandardVisits,
+                         ::testing::Values(StandardCase{"Alone", false}, StandardCase{"BesideATargetsBlock", true}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct LegendCase {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "form.h"
+#include "night.h"
+#include "nightschedule.h"
+#include "schedule.h"
+#include "standards.h"
+
+// The standard fields' visits of a night, placed before the targets: each
+// visit plans its field as a target's block is planned (every band with
+// magnitudes, the usual overheads), below the standards' own airmass limit
+// for the whole visit, one visit in each equal part of the dark time, the
+// choice that spans the airmasses best (standards.h).
+namespace yux3 {
+
+struct StandardVisits {
+    std::vector<ScheduledBlock> blocks;  // in time order, each marked standard
+    std::vector<BandExtinction> extinction;
+    // What the placement said: too few visits, a span short of the one asked.
+    std::vector<std::pair<std::string, PlanLine>> lines;
+};
+
+StandardVisits placeStandards(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
+                              const ScheduleOptions& options, bool withMoon);
+
+}  // namespace yux3
