@@ -137,18 +137,33 @@ public:
         schedule.times.chooseS = seconds(from);
 
         std::vector<bool> done(m_targets.size(), false);
+        std::vector<bool> unitDone(m_units.size(), false);
         for (const Visit& visit : visits) {
             done[m_units[visit.target].target] = true;
+            unitDone[visit.target] = true;
             schedule.blocks.push_back(block(visit.target, m_model.targets[visit.target].options[visit.option].step,
                                             m_fits[visit.target][visit.option]));
         }
-        for (std::size_t t = 0; t < m_targets.size(); ++t)
+        const Unscheduled outOfTime = optimal ? Unscheduled::OutValued : Unscheduled::NoTimeLeft;
+        for (std::size_t t = 0; t < m_targets.size(); ++t) {
             if (!done[t]) {
                 Unscheduled why = reason(t);
-                if (optimal && why == Unscheduled::NoTimeLeft)
-                    why = Unscheduled::OutValued;
-                schedule.unscheduled.push_back(UnscheduledTarget{t, why});
+                if (why == Unscheduled::NoTimeLeft)
+                    why = outOfTime;
+                schedule.unscheduled.push_back(UnscheduledTarget{t, why, {}});
+                continue;
             }
+            // A target observed in part: its planned bands left out, those
+            // that would have fitted and those too long for any time it is up.
+            UnscheduledTarget noTime{t, outOfTime, {}};
+            UnscheduledTarget tooLong{t, Unscheduled::TooLong, {}};
+            for (std::size_t u = 0; u < m_units.size(); ++u)
+                if (m_units[u].target == t && m_units[u].band && !unitDone[u] && planned(t, *m_units[u].band))
+                    (m_model.targets[u].options.empty() ? tooLong : noTime).bands.push_back(*m_units[u].band);
+            for (UnscheduledTarget* partly : {&noTime, &tooLong})
+                if (!partly->bands.empty())
+                    schedule.unscheduled.push_back(std::move(*partly));
+        }
 
         const std::size_t steps = m_grid.size();
         ScheduleTotals& totals = schedule.totals;
@@ -161,7 +176,9 @@ public:
         }
         totals.idleS = std::max(0.0, totals.darkS - busy);
         totals.scheduled = schedule.blocks.size();
-        totals.unscheduled = schedule.unscheduled.size();
+        totals.unscheduled =
+            static_cast<std::size_t>(std::count_if(schedule.unscheduled.begin(), schedule.unscheduled.end(),
+                                                   [](const UnscheduledTarget& u) { return u.bands.empty(); }));
         const ScheduleScore score = scoreOf(m_model, visits);
         totals.value = score.value;
         if (!visits.empty())
@@ -274,6 +291,10 @@ private:
             m_model.startsS.push_back(m_grid.seconds(s));
         m_model.endS = steps == 0 ? 0 : m_grid.seconds(steps - 1);
         m_model.targets.resize(m_units.size());
+        // A target's band visits keep the band order.
+        for (const Unit& unit : m_units)
+            m_model.chains.push_back(unit.band ? std::optional<ChainLink>(ChainLink{unit.target, unit.rank})
+                                               : std::nullopt);
         // Starts every startStrideS within each stretch the target is
         // observable, and at each stretch's first step.
         const std::size_t stride = std::max<std::size_t>(
@@ -389,6 +410,15 @@ private:
         }
         index = it->second;
         return index;
+    }
+
+    // Whether any plan of the target has the band.
+    bool planned(std::size_t t, Band band) const
+    {
+        return std::any_of(
+            m_targets[t].plans.begin(), m_targets[t].plans.end(), [&](const std::vector<BandExposures>& plan) {
+                return std::any_of(plan.begin(), plan.end(), [&](const BandExposures& b) { return b.band == band; });
+            });
     }
 
     // The unit's bands in the plan: all of them, or its band alone.

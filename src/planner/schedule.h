@@ -164,9 +164,13 @@ enum class Unscheduled {
 
 std::string_view unscheduledText(Unscheduled reason);
 
+// A target left out, or, with band visits, the bands left out of a target
+// observed in part (one entry per reason, the bands in the order they are
+// observed).
 struct UnscheduledTarget {
     std::size_t target = 0;
     Unscheduled reason = Unscheduled::NoTimeLeft;
+    std::vector<Band> bands;  // none: the whole target
 };
 
 struct ScheduleTotals {
@@ -175,7 +179,7 @@ struct ScheduleTotals {
     double overheadS = 0;
     double idleS = 0;  // dark time in no block
     std::size_t scheduled = 0;
-    std::size_t unscheduled = 0;
+    std::size_t unscheduled = 0;  // targets with no block at all
     // What the schedule is worth (see optimise.h) and what no schedule of
     // the night's blocks can exceed.
     double value = 0;
@@ -195,7 +199,7 @@ struct ScheduleTimes {
 
 struct Schedule {
     std::vector<Block> blocks;                   // in time order
-    std::vector<UnscheduledTarget> unscheduled;  // in list order
+    std::vector<UnscheduledTarget> unscheduled;  // in list order, a target's whole or partial entries together
     ScheduleTotals totals;
     ScheduleTimes times;
 };
