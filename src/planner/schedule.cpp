@@ -297,8 +297,10 @@ private:
                                                : std::nullopt);
         // Starts every startStrideS within each stretch the target is
         // observable, and at each stretch's first step.
-        const std::size_t stride = std::max<std::size_t>(
-            1, static_cast<std::size_t>(std::lround(m_grid.options().startStrideS / m_grid.options().stepS)));
+        const ScheduleOptions& options = m_grid.options();
+        const double strideS = options.visits == ScheduleVisits::Band ? options.bandStartStrideS : options.startStrideS;
+        const std::size_t stride =
+            std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(strideS / options.stepS)));
         for (std::size_t u = 0; u < m_units.size(); ++u) {
             const std::size_t t = m_units[u].target;
             ModelTarget& target = m_model.targets[u];

@@ -85,6 +85,10 @@ struct ScheduleOptions {
     // few minutes is worth the same. Its bound is that of blocks starting
     // at those moments (and at the greedy rule's, for its blocks).
     double startStrideS = 300;
+    // The same for band visits: a band visit lasts a fraction of a
+    // target's, and starts five minutes apart would leave a larger share of
+    // each idle between them (on the sample nights, some 5 % of the value).
+    double bandStartStrideS = 60;
 };
 
 // A target's plan at the moment of these texts: per band, the exposures,
