@@ -173,6 +173,7 @@ private:
         meta += "# - unscheduled_targets:\n";
         for (const UnscheduledRow& row : schedule.unscheduled)
             meta += "#   - {name: " + quotedScalar(row.name) + ", source: " + quotedScalar(row.subject) +
+                    (row.bands.empty() ? "" : ", bands: [" + unscheduledBandsText(row) + "]") +
                     ", reason: " + quotedScalar(std::string(unscheduledText(row.reason))) + "}\n";
         return meta;
     }

@@ -146,6 +146,11 @@ public:
             Json& object = unscheduled.emplace_back(Json::object());
             object["name"] = row.name;
             object["source"] = row.subject;
+            if (!row.bands.empty()) {
+                Json& bands = object["bands"] = Json::array();
+                for (const Band band : row.bands)
+                    bands.push_back(bandLabel(band));
+            }
             object["reason"] = unscheduledText(row.reason);
         }
         m_out << "  \"schedule\": " << indented(jsonText(blocks), 2).substr(2)

@@ -177,9 +177,12 @@ public:
             m_out << "(std) a standard field's visit, for the extinction: its time counts as overheads\n";
         if (!schedule.unscheduled.empty()) {
             m_out << "\nNot scheduled\n";
-            for (std::size_t i = 0; i < schedule.unscheduled.size(); ++i)
+            for (std::size_t i = 0; i < schedule.unscheduled.size(); ++i) {
+                const UnscheduledRow& row = schedule.unscheduled[i];
+                const std::string bands = unscheduledBandsText(row);
                 m_out << "  " << fitted(names[schedule.blocks.size() + i], nameWidth) << "  "
-                      << unscheduledText(schedule.unscheduled[i].reason) << '\n';
+                      << (bands.empty() ? "" : bands + ": ") << unscheduledText(row.reason) << '\n';
+            }
         }
         const ScheduleTotals& totals = schedule.totals;
         // Band visits count blocks, of which a target may have several.

@@ -7,6 +7,14 @@
 
 namespace yux3 {
 
+std::string unscheduledBandsText(const UnscheduledRow& row)
+{
+    std::string text;
+    for (const Band band : row.bands)
+        text += (text.empty() ? "" : ", ") + std::string(bandLabel(band));
+    return text;
+}
+
 std::vector<BandExposures> plannedBands(const PlanTable& table)
 {
     std::vector<BandExposures> bands;
@@ -95,7 +103,7 @@ NightSchedule scheduleRows(const Night& night, const Form& settings, const std::
     }
     for (const UnscheduledTarget& target : schedule.unscheduled) {
         const ScheduleRow& row = rows[target.target];
-        result.unscheduled.push_back(UnscheduledRow{row.subject, row.name, target.reason});
+        result.unscheduled.push_back(UnscheduledRow{row.subject, row.name, target.reason, target.bands});
         if (target.reason == Unscheduled::NoBandPlanned)
             for (const PlanLine& line : planner.said(target.target))
                 result.lines.emplace_back(row.subject, line);

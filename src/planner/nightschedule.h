@@ -50,6 +50,7 @@ struct UnscheduledRow {
     std::string subject;
     std::string name;
     Unscheduled reason = Unscheduled::NoTimeLeft;
+    std::vector<Band> bands;  // the bands left out of a target observed in part; none: the whole target
 };
 
 struct NightSchedule {
@@ -64,6 +65,10 @@ struct NightSchedule {
     // then why the unscheduled rows without a band have none.
     std::vector<std::pair<std::string, PlanLine>> lines;
 };
+
+// What an unscheduled row names: nothing for a whole target, else its
+// bands left out, "Rc, Ic".
+std::string unscheduledBandsText(const UnscheduledRow& row);
 
 // The bands a plan's table gives exposures for, in the window's order.
 std::vector<BandExposures> plannedBands(const PlanTable& table);

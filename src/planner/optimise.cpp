@@ -18,6 +18,11 @@ bool isUsable(const NightModel& night, std::size_t target, const VisitOption& op
            std::isfinite(option.excess);
 }
 
+std::optional<ChainLink> chainOf(const NightModel& night, std::size_t target)
+{
+    return target < night.chains.size() ? night.chains[target] : std::nullopt;
+}
+
 double visitStartS(const NightModel& night, const Visit& visit)
 {
     return night.startsS[night.targets[visit.target].options[visit.option].step];
@@ -80,6 +85,14 @@ bool isFeasible(const NightModel& night, const std::vector<Visit>& visits)
     for (std::size_t i = 1; i < spans.size(); ++i)
         if (spans[i].first < spans[i - 1].second)
             return false;
+    for (const Visit& a : visits)
+        for (const Visit& b : visits) {
+            const auto first = chainOf(night, a.target);
+            const auto second = chainOf(night, b.target);
+            if (first && second && first->chain == second->chain && first->link < second->link &&
+                visitStartS(night, b) < visitEndS(night, a))
+                return false;
+        }
     return true;
 }
 
@@ -96,6 +109,7 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 struct Target {
     double value = 0;
+    std::optional<ChainLink> chain;
     double shortestS = std::numeric_limits<double>::infinity();
     double windowStart = 0;  // the first start and the last end of its options
     double windowEnd = 0;
@@ -136,6 +150,7 @@ public:
             const ModelTarget& in = night.targets[t];
             Target& target = m_targets[t];
             target.value = in.value;
+            target.chain = chainOf(night, t);
             for (std::size_t o = 0; o < in.options.size(); ++o) {
                 const VisitOption& option = in.options[o];
                 if (!isUsable(night, t, option))
@@ -314,11 +329,24 @@ private:
         std::optional<Insertion> best;
         // The positions whose free time meets the target's window: the
         // earliest ends and the latest starts both grow along the sequence.
-        const auto from = static_cast<std::size_t>(
+        auto from = static_cast<std::size_t>(
             std::partition_point(m_latestStart.begin(), m_latestStart.end(),
                                  [&](double start) { return start < target.windowStart + target.shortestS; }) -
             m_latestStart.begin());
-        for (std::size_t k = from; k <= n; ++k) {
+        // Within its chain, after the earlier links and before the later:
+        // the moves keep the sequence's order, and so the chain's.
+        std::size_t to = n;
+        if (target.chain)
+            for (std::size_t k = 0; k < n; ++k) {
+                const Target& other = m_targets[m_placed[k].target];
+                if (!other.chain || other.chain->chain != target.chain->chain)
+                    continue;
+                if (other.chain->link < target.chain->link)
+                    from = std::max(from, k + 1);
+                else
+                    to = std::min(to, k);
+            }
+        for (std::size_t k = from; k <= to; ++k) {
             const double lo = std::max(target.windowStart, k == 0 ? 0.0 : m_earliestEnd[k - 1]);
             const double hi = std::min(target.windowEnd, k == n ? m_endS : m_latestStart[k]);
             ++m_work;

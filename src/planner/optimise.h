@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // A night's schedule as a choice of visits, without the sky around it: each
@@ -27,11 +28,24 @@ struct ModelTarget {
     std::vector<VisitOption> options;  // at increasing moments
 };
 
+// Targets of one chain are visited in the order of their links: the visit
+// of a later link starts only after those of earlier ones end (the bands of
+// one field, observed in the band order).
+struct ChainLink {
+    std::size_t chain = 0;
+    std::size_t link = 0;
+};
+
 struct NightModel {
     std::vector<double> startsS;  // the moments a visit may start at, seconds from the night's start, increasing
     double endS = 0;              // the end of the night: no visit ends after it
     std::vector<ModelTarget> targets;
+    // By target, its place in a chain; none (or no entry): free.
+    std::vector<std::optional<ChainLink>> chains;
 };
+
+// The target's place in a chain, if any.
+std::optional<ChainLink> chainOf(const NightModel& night, std::size_t target);
 
 // A target observed through one of its options.
 struct Visit {
@@ -60,7 +74,8 @@ ScheduleScore scoreOf(const NightModel& night, const std::vector<Visit>& visits)
 bool isBetter(const ScheduleScore& a, const ScheduleScore& b);
 
 // Whether every visit is one of its target's options, no target is visited
-// twice, and no two visits overlap (one may start the moment another ends).
+// twice, no two visits overlap (one may start the moment another ends), and
+// the visits of a chain come in the order of its links.
 bool isFeasible(const NightModel& night, const std::vector<Visit>& visits);
 
 struct OptimiseOptions {

@@ -113,7 +113,9 @@ private:
         if (!shown)
             for (const UnscheduledRow& row : schedule.unscheduled) {
                 m_questions.setSubject(row.subject);
-                m_questions.warning(row.name + " is not scheduled: " + std::string(unscheduledText(row.reason)));
+                const std::string bands = unscheduledBandsText(row);
+                m_questions.warning(row.name + " is not scheduled" + (bands.empty() ? "" : " in " + bands) + ": " +
+                                    std::string(unscheduledText(row.reason)));
             }
     }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "airmass.h"
+#include "bandorder.h"
 #include "optimise.h"
 #include "schedulebound.h"
 
@@ -114,28 +115,21 @@ public:
         // better of the two schedules, so that it is never worth less.
         const bool bands = m_grid.options().visits == ScheduleVisits::Band;
         std::vector<Visit> visits = greedyVisits();
+        std::vector<BandUnit> units;
+        for (const Unit& unit : m_units)
+            units.push_back(BandUnit{unit.target, unit.rank});
+        const BandOrder::EnsureOption ensure = [this](std::size_t u, std::size_t step) {
+            return ensureOption(u, step);
+        };
+        BandOrder order(m_grid, m_model, units, ensure);
         if (bands)
-            visits = filled(std::move(visits));
+            visits = order.filled(std::move(visits));
         if (optimal) {
             OptimisedSchedule best = optimiseNight(m_model);
             if (bands) {
                 // The optimiser knows nothing of the band order: of the ways
-                // to put its band visits in order, the best stands. Filling
-                // adds options, which moves the indices of others: the
-                // schedules wait as steps.
-                const std::vector<VisitStep> greedy = stepsOf(visits);
-                const std::vector<VisitStep> found = stepsOf(best.visits);
-                std::vector<Visit> kept = filled(inBandOrder(visitsAt(found)));
-                for (const bool atSlot : {true, false}) {
-                    const std::vector<VisitStep> keptSteps = stepsOf(kept);
-                    std::vector<Visit> packed = filled(reordered(visitsAt(found), atSlot));
-                    kept = visitsAt(keptSteps);
-                    if (isBetter(scoreOf(m_model, packed), scoreOf(m_model, kept)))
-                        kept = std::move(packed);
-                }
-                const std::vector<VisitStep> keptSteps = stepsOf(kept);
-                visits = visitsAt(greedy);
-                best.visits = visitsAt(keptSteps);
+                // to put its band visits in order, the best stands.
+                best.visits = order.ordered(best.visits, visits);
             }
             if (isBetter(scoreOf(m_model, best.visits), scoreOf(m_model, visits)))
                 visits = std::move(best.visits);
@@ -143,18 +137,33 @@ public:
         schedule.times.chooseS = seconds(from);
 
         std::vector<bool> done(m_targets.size(), false);
+        std::vector<bool> unitDone(m_units.size(), false);
         for (const Visit& visit : visits) {
             done[m_units[visit.target].target] = true;
+            unitDone[visit.target] = true;
             schedule.blocks.push_back(block(visit.target, m_model.targets[visit.target].options[visit.option].step,
                                             m_fits[visit.target][visit.option]));
         }
-        for (std::size_t t = 0; t < m_targets.size(); ++t)
+        const Unscheduled outOfTime = optimal ? Unscheduled::OutValued : Unscheduled::NoTimeLeft;
+        for (std::size_t t = 0; t < m_targets.size(); ++t) {
             if (!done[t]) {
                 Unscheduled why = reason(t);
-                if (optimal && why == Unscheduled::NoTimeLeft)
-                    why = Unscheduled::OutValued;
-                schedule.unscheduled.push_back(UnscheduledTarget{t, why});
+                if (why == Unscheduled::NoTimeLeft)
+                    why = outOfTime;
+                schedule.unscheduled.push_back(UnscheduledTarget{t, why, {}});
+                continue;
             }
+            // A target observed in part: its planned bands left out, those
+            // that would have fitted and those too long for any time it is up.
+            UnscheduledTarget noTime{t, outOfTime, {}};
+            UnscheduledTarget tooLong{t, Unscheduled::TooLong, {}};
+            for (std::size_t u = 0; u < m_units.size(); ++u)
+                if (m_units[u].target == t && m_units[u].band && !unitDone[u] && planned(t, *m_units[u].band))
+                    (m_model.targets[u].options.empty() ? tooLong : noTime).bands.push_back(*m_units[u].band);
+            for (UnscheduledTarget* partly : {&noTime, &tooLong})
+                if (!partly->bands.empty())
+                    schedule.unscheduled.push_back(std::move(*partly));
+        }
 
         const std::size_t steps = m_grid.size();
         ScheduleTotals& totals = schedule.totals;
@@ -167,7 +176,9 @@ public:
         }
         totals.idleS = std::max(0.0, totals.darkS - busy);
         totals.scheduled = schedule.blocks.size();
-        totals.unscheduled = schedule.unscheduled.size();
+        totals.unscheduled =
+            static_cast<std::size_t>(std::count_if(schedule.unscheduled.begin(), schedule.unscheduled.end(),
+                                                   [](const UnscheduledTarget& u) { return u.bands.empty(); }));
         const ScheduleScore score = scoreOf(m_model, visits);
         totals.value = score.value;
         if (!visits.empty())
@@ -209,214 +220,6 @@ private:
         std::size_t rank = 0;      // of the band in the order bands are observed
         std::optional<double> usualLength;
     };
-
-    // The visits with the band visits left out added where they fit in the
-    // free time, keeping the band order, the most valuable first, each at
-    // its option lowest in airmass.
-    std::vector<Visit> filled(std::vector<Visit> visits)
-    {
-        std::sort(visits.begin(), visits.end(),
-                  [&](const Visit& a, const Visit& b) { return visitStartS(m_model, a) < visitStartS(m_model, b); });
-        // Each visit moved to the first step after the one before, where it
-        // still ends before the next: band visits are short, and the gaps of
-        // the model's coarse starts add up to room for more.
-        for (std::size_t i = 0; i < visits.size(); ++i) {
-            const std::size_t u = visits[i].target;
-            const std::size_t was = m_model.targets[u].options[visits[i].option].step;
-            const std::size_t step = i == 0 ? 0 : stepAfter(visits[i - 1]);
-            if (step >= was)
-                continue;
-            const auto option = ensureOption(u, step);
-            visits[i].option = optionAt(u, was);
-            if (option && isUsable(m_model, u, m_model.targets[u].options[*option]) &&
-                (i + 1 == visits.size() ||
-                 stepAfter(Visit{u, *option}) <=
-                     m_model.targets[visits[i + 1].target].options[visits[i + 1].option].step))
-                visits[i].option = *option;
-        }
-        std::vector<bool> in(m_units.size(), false);
-        for (const Visit& visit : visits)
-            in[visit.target] = true;
-        std::vector<std::size_t> out;
-        for (std::size_t u = 0; u < m_units.size(); ++u)
-            if (!in[u] && !m_model.targets[u].options.empty())
-                out.push_back(u);
-        std::stable_sort(out.begin(), out.end(), [&](std::size_t a, std::size_t b) {
-            return m_model.targets[a].value > m_model.targets[b].value;
-        });
-        for (const std::size_t u : out) {
-            // The time between the target's earlier bands and its later ones.
-            double low = 0;
-            double high = m_model.endS;
-            for (const Visit& visit : visits)
-                if (m_units[visit.target].target == m_units[u].target) {
-                    if (m_units[visit.target].rank < m_units[u].rank)
-                        low = std::max(low, visitEndS(m_model, visit));
-                    else
-                        high = std::min(high, visitStartS(m_model, visit));
-                }
-            // Options also from the first step of each gap in the window.
-            for (std::size_t i = 0; i <= visits.size(); ++i) {
-                const std::size_t step = i == 0 ? 0 : stepAfter(visits[i - 1]);
-                if (step + 1 < m_grid.size() && m_grid.seconds(step) >= low && m_grid.seconds(step) < high &&
-                    (i == visits.size() || m_grid.seconds(step) < visitStartS(m_model, visits[i])))
-                    ensureOption(u, step);
-            }
-            std::optional<std::size_t> chosen;
-            const std::vector<VisitOption>& options = m_model.targets[u].options;
-            for (std::size_t o = 0; o < options.size(); ++o) {
-                const Visit candidate{u, o};
-                const double start = visitStartS(m_model, candidate);
-                const double end = visitEndS(m_model, candidate);
-                if (!isUsable(m_model, u, options[o]) || start < low || end > high ||
-                    (chosen && options[*chosen].excess <= options[o].excess))
-                    continue;
-                // Between the visit before it and the one after, by the
-                // steps that follow each (the blocks' times, not the
-                // model's seconds, must not overlap).
-                const auto next = std::partition_point(visits.begin(), visits.end(),
-                                                       [&](const Visit& v) { return visitStartS(m_model, v) < start; });
-                if ((next == visits.begin() || stepAfter(*(next - 1)) <= options[o].step) &&
-                    (next == visits.end() ||
-                     stepAfter(candidate) <= m_model.targets[next->target].options[next->option].step))
-                    chosen = o;
-            }
-            if (!chosen)
-                continue;
-            const Visit visit{u, *chosen};
-            visits.insert(std::partition_point(
-                              visits.begin(), visits.end(),
-                              [&](const Visit& v) { return visitStartS(m_model, v) < visitStartS(m_model, visit); }),
-                          visit);
-        }
-        return visits;
-    }
-
-    // A visit by the step it starts at, which outlasts options added.
-    struct VisitStep {
-        std::size_t unit;
-        std::size_t step;
-    };
-
-    std::vector<VisitStep> stepsOf(const std::vector<Visit>& visits) const
-    {
-        std::vector<VisitStep> steps;
-        for (const Visit& visit : visits)
-            steps.push_back(VisitStep{visit.target, m_model.targets[visit.target].options[visit.option].step});
-        return steps;
-    }
-
-    std::vector<Visit> visitsAt(const std::vector<VisitStep>& steps) const
-    {
-        std::vector<Visit> visits;
-        for (const VisitStep& s : steps)
-            visits.push_back(Visit{s.unit, optionAt(s.unit, s.step)});
-        return visits;
-    }
-
-    // The first step at or after the visit's end, later by one where the
-    // times would put the step before it.
-    std::size_t stepAfter(const Visit& visit) const
-    {
-        const VisitOption& option = m_model.targets[visit.target].options[visit.option];
-        const UtcTime end = addSeconds(m_grid.time(option.step), option.lengthS);
-        std::size_t step = m_grid.stepAtOrAfter(m_grid.seconds(option.step) + option.lengthS);
-        if (step < m_grid.size() && m_grid.time(step) < end)
-            ++step;
-        return step;
-    }
-
-    std::size_t optionAt(std::size_t u, std::size_t step) const
-    {
-        const std::vector<VisitOption>& options = m_model.targets[u].options;
-        return static_cast<std::size_t>(
-            std::lower_bound(options.begin(), options.end(), step,
-                             [](const VisitOption& option, std::size_t s) { return option.step < s; }) -
-            options.begin());
-    }
-
-    // The visits in time order with, per target, its band visits given to
-    // its places in the order bands are observed, each then placed at its
-    // first option from the end of the visit before (and, atSlot, from the
-    // start of the place); a visit with no option left goes.
-    std::vector<Visit> reordered(std::vector<Visit> visits, bool atSlot) const
-    {
-        std::sort(visits.begin(), visits.end(),
-                  [&](const Visit& a, const Visit& b) { return visitStartS(m_model, a) < visitStartS(m_model, b); });
-        std::unordered_map<std::size_t, std::vector<std::size_t>> byTarget;  // indices of visits, in time order
-        for (std::size_t i = 0; i < visits.size(); ++i)
-            byTarget[m_units[visits[i].target].target].push_back(i);
-        std::vector<std::size_t> unitAt(visits.size());
-        for (const auto& [target, indices] : byTarget) {
-            std::vector<std::size_t> units;
-            for (std::size_t i : indices)
-                units.push_back(visits[i].target);
-            std::sort(units.begin(), units.end(),
-                      [&](std::size_t a, std::size_t b) { return m_units[a].rank < m_units[b].rank; });
-            for (std::size_t k = 0; k < indices.size(); ++k)
-                unitAt[indices[k]] = units[k];
-        }
-        std::vector<Visit> placed;
-        std::size_t cursor = 0;  // the first step free
-        for (std::size_t i = 0; i < visits.size(); ++i) {
-            const std::size_t slot = m_model.targets[visits[i].target].options[visits[i].option].step;
-            const std::size_t from = atSlot ? std::max(cursor, slot) : cursor;
-            const std::size_t u = unitAt[i];
-            const std::vector<VisitOption>& options = m_model.targets[u].options;
-            for (std::size_t o = 0; o < options.size(); ++o)
-                if (isUsable(m_model, u, options[o]) && options[o].step >= from) {
-                    placed.push_back(Visit{u, o});
-                    cursor = stepAfter(placed.back());
-                    break;
-                }
-        }
-        return placed;
-    }
-
-    // The visits with, per target, its band visits in the order bands are
-    // observed: where the optimiser placed a later band before an earlier
-    // one, the visits of highest value that keep the order stay and the
-    // others go.
-    std::vector<Visit> inBandOrder(std::vector<Visit> visits) const
-    {
-        std::sort(visits.begin(), visits.end(),
-                  [&](const Visit& a, const Visit& b) { return visitStartS(m_model, a) < visitStartS(m_model, b); });
-        std::vector<bool> keep(visits.size(), true);
-        std::unordered_map<std::size_t, std::vector<std::size_t>> byTarget;  // indices of visits, in time order
-        for (std::size_t i = 0; i < visits.size(); ++i)
-            byTarget[m_units[visits[i].target].target].push_back(i);
-        for (const auto& [target, indices] : byTarget) {
-            // The subsequence of rising rank of highest value (a handful of
-            // bands: the quadratic search is nothing).
-            const std::size_t n = indices.size();
-            std::vector<double> best(n, 0);
-            std::vector<std::size_t> before(n, n);
-            for (std::size_t i = 0; i < n; ++i) {
-                const Visit& vi = visits[indices[i]];
-                best[i] = m_model.targets[vi.target].value;
-                for (std::size_t j = 0; j < i; ++j)
-                    if (m_units[visits[indices[j]].target].rank < m_units[vi.target].rank &&
-                        best[j] + m_model.targets[vi.target].value > best[i]) {
-                        best[i] = best[j] + m_model.targets[vi.target].value;
-                        before[i] = j;
-                    }
-            }
-            std::size_t last = 0;
-            for (std::size_t i = 1; i < n; ++i)
-                if (best[i] > best[last])
-                    last = i;
-            std::vector<bool> kept(n, false);
-            for (std::size_t i = last; i < n; i = before[i])
-                kept[i] = true;
-            for (std::size_t i = 0; i < n; ++i)
-                keep[indices[i]] = kept[i];
-        }
-        std::vector<Visit> ordered;
-        for (std::size_t i = 0; i < visits.size(); ++i)
-            if (keep[i])
-                ordered.push_back(visits[i]);
-        return ordered;
-    }
 
     // The greedy rule's blocks, as options of the model: a block that fits
     // from a step is the option of that step.
@@ -498,10 +301,16 @@ private:
             m_model.startsS.push_back(m_grid.seconds(s));
         m_model.endS = steps == 0 ? 0 : m_grid.seconds(steps - 1);
         m_model.targets.resize(m_units.size());
+        // A target's band visits keep the band order.
+        for (const Unit& unit : m_units)
+            m_model.chains.push_back(unit.band ? std::optional<ChainLink>(ChainLink{unit.target, unit.rank})
+                                               : std::nullopt);
         // Starts every startStrideS within each stretch the target is
         // observable, and at each stretch's first step.
-        const std::size_t stride = std::max<std::size_t>(
-            1, static_cast<std::size_t>(std::lround(m_grid.options().startStrideS / m_grid.options().stepS)));
+        const ScheduleOptions& options = m_grid.options();
+        const double strideS = options.visits == ScheduleVisits::Band ? options.bandStartStrideS : options.startStrideS;
+        const std::size_t stride =
+            std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(strideS / options.stepS)));
         for (std::size_t u = 0; u < m_units.size(); ++u) {
             const std::size_t t = m_units[u].target;
             ModelTarget& target = m_model.targets[u];
@@ -613,6 +422,15 @@ private:
         }
         index = it->second;
         return index;
+    }
+
+    // Whether any plan of the target has the band.
+    bool planned(std::size_t t, Band band) const
+    {
+        return std::any_of(
+            m_targets[t].plans.begin(), m_targets[t].plans.end(), [&](const std::vector<BandExposures>& plan) {
+                return std::any_of(plan.begin(), plan.end(), [&](const BandExposures& b) { return b.band == band; });
+            });
     }
 
     // The unit's bands in the plan: all of them, or its band alone.

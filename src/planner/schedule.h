@@ -103,6 +103,10 @@ struct ScheduleOptions {
     // few minutes is worth the same. Its bound is that of blocks starting
     // at those moments (and at the greedy rule's, for its blocks).
     double startStrideS = 300;
+    // The same for band visits: a band visit lasts a fraction of a
+    // target's, and starts five minutes apart would leave a larger share of
+    // each idle between them (on the sample nights, some 5 % of the value).
+    double bandStartStrideS = 60;
     std::vector<ReservedTime> reserved;
     StandardOptions standards;
 };
@@ -184,9 +188,13 @@ enum class Unscheduled {
 
 std::string_view unscheduledText(Unscheduled reason);
 
+// A target left out, or, with band visits, the bands left out of a target
+// observed in part (one entry per reason, the bands in the order they are
+// observed).
 struct UnscheduledTarget {
     std::size_t target = 0;
     Unscheduled reason = Unscheduled::NoTimeLeft;
+    std::vector<Band> bands;  // none: the whole target
 };
 
 struct ScheduleTotals {
@@ -195,7 +203,7 @@ struct ScheduleTotals {
     double overheadS = 0;
     double idleS = 0;  // dark time in no block
     std::size_t scheduled = 0;
-    std::size_t unscheduled = 0;
+    std::size_t unscheduled = 0;  // targets with no block at all
     // What the schedule is worth (see optimise.h) and what no schedule of
     // the night's blocks can exceed.
     double value = 0;
@@ -215,7 +223,7 @@ struct ScheduleTimes {
 
 struct Schedule {
     std::vector<Block> blocks;                   // in time order
-    std::vector<UnscheduledTarget> unscheduled;  // in list order
+    std::vector<UnscheduledTarget> unscheduled;  // in list order, a target's whole or partial entries together
     ScheduleTotals totals;
     ScheduleTimes times;
 };

@@ -305,6 +305,55 @@ TEST(NightOptimiser, OptionsThatCannotBeUsedAreNeverScheduled)
     EXPECT_DOUBLE_EQ(scheduleBound(night, schedule.visits).bound, 50);
 }
 
+// Random nights whose targets come in chains of three, the links against
+// the list's order, as the bands of a field come in the band order.
+class ChainedRandomNights : public testing::TestWithParam<unsigned> {};
+
+TEST_P(ChainedRandomNights, EachChainInItsOrderAndTheValueUnderTheBound)
+{
+    NightModel night = randomNight(GetParam(), 36, 180);
+    for (std::size_t t = 0; t < night.targets.size(); ++t)
+        night.chains.push_back(ChainLink{t / 3, 2 - t % 3});
+    const OptimisedSchedule schedule = optimiseNight(night);
+
+    ASSERT_TRUE(isFeasible(night, schedule.visits));
+    for (const Visit& earlier : schedule.visits)
+        for (const Visit& later : schedule.visits)
+            if (earlier.target / 3 == later.target / 3 && earlier.target % 3 > later.target % 3) {
+                EXPECT_LE(visitEndS(night, earlier), visitStartS(night, later))
+                    << "targets " << earlier.target << " and " << later.target;
+            }
+    EXPECT_GE(schedule.visits.size(), 6u);
+    EXPECT_FALSE(isBetter(schedule.stats.construction, schedule.score));
+    EXPECT_LE(schedule.score.value, scheduleBound(night, schedule.visits).bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChainedRandomNights, testing::Range(200u, 210u));
+
+TEST(NightOptimiser, AChainTakesItsLinksInOrderOrLeavesOneOut)
+{
+    // Ten minutes; the first link may only go late, the second only early.
+    NightModel night;
+    for (std::size_t s = 0; s < 10; ++s)
+        night.startsS.push_back(60.0 * static_cast<double>(s));
+    night.endS = 600;
+    night.targets.resize(2);
+    night.targets[0].value = 100;
+    night.targets[0].options = {{6, 120, 0}};
+    night.targets[1].value = 50;
+    night.targets[1].options = {{0, 120, 0}};
+    night.chains = {ChainLink{7, 0}, ChainLink{7, 1}};
+    EXPECT_FALSE(isFeasible(night, {{0, 0}, {1, 0}}));
+    const OptimisedSchedule schedule = optimiseNight(night);
+    ASSERT_EQ(schedule.visits.size(), 1u);
+    EXPECT_EQ(schedule.visits[0].target, 0u);
+
+    // Free, both fit.
+    night.chains.clear();
+    EXPECT_TRUE(isFeasible(night, {{1, 0}, {0, 0}}));
+    EXPECT_EQ(optimiseNight(night).visits.size(), 2u);
+}
+
 TEST(NightOptimiser, ANightWithoutTimeHasNothingToSchedule)
 {
     NightModel night;

@@ -268,6 +268,49 @@ TEST_F(HandNight, ABlockEndingOnAStepIsFollowedThere)
     EXPECT_NEAR(secondsBetween(b[1].end, b[2].start), 0, 1e-3);
 }
 
+// With band visits, a target observed in part is listed with the bands left
+// out and why: too long for the time it is up, or the time taken.
+struct PartCase {
+    const char* name;
+    long bCount;  // of 60 s exposures
+    long vCount;
+    ScheduleRule rule;
+    Band observed;
+    Band leftOut;
+    Unscheduled reason;
+};
+
+class PartlyScheduled : public HandNight, public testing::WithParamInterface<PartCase> {};
+
+TEST_P(PartlyScheduled, ListsTheBandsLeftOut)
+{
+    const PartCase& c = GetParam();
+    // Up from dusk for 2 h 39 min.
+    const std::vector<ScheduleTarget> alone{targets[0]};
+    options.rule = c.rule;
+    options.visits = ScheduleVisits::Band;
+    const Schedule schedule = scheduleNight(SkyGrid(night, alone, options), [&](std::size_t, const SkyTexts&) {
+        return std::vector<BandExposures>{{Band::B, c.bCount, 60}, {Band::V, c.vCount, 60}};
+    });
+    ASSERT_EQ(schedule.blocks.size(), 1u);
+    EXPECT_EQ(schedule.blocks[0].visitBand, c.observed);
+    ASSERT_EQ(schedule.unscheduled.size(), 1u);
+    EXPECT_EQ(schedule.unscheduled[0].target, 0u);
+    EXPECT_EQ(schedule.unscheduled[0].bands, std::vector<Band>{c.leftOut});
+    EXPECT_EQ(schedule.unscheduled[0].reason, c.reason);
+    EXPECT_EQ(schedule.totals.unscheduled, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EquatorNight, PartlyScheduled,
+    testing::Values(
+        // B needs 3 h 53 min.
+        PartCase{"TooLong", 200, 10, ScheduleRule::Optimal, Band::V, Band::B, Unscheduled::TooLong},
+        // B (1 h 59 min) and V (1 h 12 min) do not both fit: B is worth more.
+        PartCase{"OutValued", 100, 60, ScheduleRule::Optimal, Band::B, Band::V, Unscheduled::OutValued},
+        PartCase{"NoTimeLeft", 100, 60, ScheduleRule::Greedy, Band::B, Band::V, Unscheduled::NoTimeLeft}),
+    [](const testing::TestParamInfo<PartCase>& row) { return std::string(row.param.name); });
+
 // A plan that is long above airmass 1.5 and short below: for a rising
 // target whose short block's middle is still above 1.5 and whose long
 // block's middle is already below it, no length holds at its own middle.
@@ -604,6 +647,18 @@ TEST_P(RandomNights, NoBlockBreaksAConstraint)
     // "Never above the limit" holds at every 30 s of the dark time.
     std::vector<std::size_t> neverUp;
     for (const UnscheduledTarget& u : schedule.unscheduled) {
+        if (!u.bands.empty()) {
+            // A target observed in part: the bands left out are planned
+            // ones, none of them observed.
+            EXPECT_EQ(visits, ScheduleVisits::Band);
+            EXPECT_TRUE(lastRank[u.target]) << "target " << u.target;
+            for (const Band band : u.bands)
+                for (const Block& b : schedule.blocks)
+                    EXPECT_FALSE(b.target == u.target && b.visitBand == band) << "target " << u.target;
+            EXPECT_TRUE(u.reason == Unscheduled::TooLong || u.reason == Unscheduled::NoTimeLeft ||
+                        u.reason == Unscheduled::OutValued);
+            continue;
+        }
         ++seen[u.target];
         if (u.reason == Unscheduled::NeverUp || u.reason == Unscheduled::AboveAirmass)
             neverUp.push_back(u.target);
@@ -636,7 +691,9 @@ TEST_P(RandomNights, NoBlockBreaksAConstraint)
     for (std::size_t t = 0; t < seen.size(); ++t)
         EXPECT_EQ(seen[t], 1) << "target " << t;
     EXPECT_EQ(schedule.totals.scheduled, schedule.blocks.size());
-    EXPECT_EQ(schedule.totals.unscheduled, schedule.unscheduled.size());
+    EXPECT_EQ(schedule.totals.unscheduled,
+              static_cast<std::size_t>(std::count_if(schedule.unscheduled.begin(), schedule.unscheduled.end(),
+                                                     [](const UnscheduledTarget& u) { return u.bands.empty(); })));
 
     // The same input, the same schedule.
     const Schedule again = scheduleNight(SkyGrid(night, n.targets, n.options), randomNightPlan);

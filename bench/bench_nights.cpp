@@ -1,0 +1,181 @@
+// The optimiser on a set of nights: three sites (28° N, 24° S, 52° N), each
+// at new Moon, first quarter, full Moon and last quarter, with the sample
+// list and 50, 200 and 1,000 random fields, each scheduled with one visit per
+// target and with one visit per band. Every night is planned as yux3-plan
+// plans it (the worked example's settings, the Moon's light included) and
+// scheduled by both rules. A row per night and visit mode: the value against
+// the bound, the greedy rule's value against the same bound, the mean
+// airmass excess, the idle time and the time; then the least and the median
+// of value/bound per visit mode, and the nights where the optimiser fell
+// below the greedy rule.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "csvreader.h"
+#include "inputbytes.h"
+#include "night.h"
+#include "nightschedule.h"
+#include "targetlist.h"
+#include "workedexample.h"
+
+namespace {
+
+using namespace yux3;
+using Clock = std::chrono::steady_clock;
+
+struct NamedSite {
+    const char* name;
+    Site site;
+};
+
+const NamedSite kSites[] = {
+    {"La Palma", {28.7606, -17.8816, 2396}},
+    {"Paranal", {-24.6272, -70.4042, 2635}},
+    {"52N", {52.0, 5.0, 10}},
+};
+
+// New Moon, first quarter, full Moon, last quarter.
+const char* const kDates[] = {"2025-01-29", "2025-02-05", "2025-02-12", "2025-02-20"};
+
+// Fields of the sample list's kind, spread over the sky: a brighter star of
+// about 10.5 and a fainter one of about 13 in B, V, Rc and Ic, a priority of
+// 0 to 2.
+std::vector<ScheduleRow> randomRows(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto text = [](double magnitude) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%04.1f", magnitude);
+        return std::string(digits);
+    };
+    std::vector<ScheduleRow> rows;
+    for (std::size_t i = 0; i < count; ++i) {
+        ScheduleRow row;
+        row.name = "field " + std::to_string(i + 1);
+        row.place = Equatorial{unit(random) * 2 * 3.141592653589793, std::asin(2 * unit(random) - 1)};
+        const double bright = 10.5 + (2 * unit(random) - 1);
+        const double faint = 13 + (2 * unit(random) - 1);
+        for (std::size_t band = 1; band < 5; ++band) {
+            row.magnitudes[band] = text(bright - 0.4 * static_cast<double>(band - 1));
+            row.magnitudes[5 + band] = text(faint - 0.4 * static_cast<double>(band - 1));
+        }
+        row.cells.priority = std::uniform_int_distribution<long>(0, 2)(random);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<ScheduleRow> sampleRows()
+{
+    InputBytes input(YUX3_SAMPLE_LIST);
+    CsvReader reader(input);
+    CsvRecord record;
+    std::vector<ScheduleRow> rows;
+    std::optional<TargetColumns> columns;
+    while (reader.next(record)) {
+        if (record.cells.empty() || record.cells.front().starts_with('#'))
+            continue;
+        if (!columns) {
+            columns = std::get<TargetColumns>(targetColumns(record.cells));
+            continue;
+        }
+        const auto target = std::get<TargetRow>(targetRow(*columns, record));
+        const auto place = std::get<std::optional<Equatorial>>(targetCoordinates(*columns, record));
+        rows.push_back(ScheduleRow{"", target.name, target.magnitudes, target.overrides, place.value(),
+                                   std::get<ScheduleCells>(scheduleCells(*columns, record))});
+    }
+    return rows;
+}
+
+struct Run {
+    ScheduleTotals totals;
+    double seconds = 0;
+};
+
+Run scheduled(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows, ScheduleVisits visits,
+              ScheduleRule rule)
+{
+    ScheduleOptions options;
+    options.visits = visits;
+    options.rule = rule;
+    const auto start = Clock::now();
+    const NightSchedule schedule = scheduleRows(night, settings, rows, options, true);
+    return Run{schedule.totals, std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+std::string hoursMinutes(double seconds)
+{
+    const long minutes = std::lround(seconds / 60);
+    char text[48];
+    std::snprintf(text, sizeof text, "%ldh%02ldm", minutes / 60, minutes % 60);
+    return text;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main()
+{
+    Form settings;
+    test::loadWorkedExample(settings);
+    const std::vector<ScheduleRow> sample = sampleRows();
+    const std::size_t sizes[] = {0, 50, 200, 1000};  // 0: the sample list
+
+    std::printf("%-9s %-10s %5s %-6s %8s %8s %7s %7s %7s %7s %7s\n", "site", "night", "list", "visits", "value",
+                "bound", "ratio%", "greedy%", "excess", "idle", "time_s");
+    std::vector<double> ratios[2];
+    std::vector<std::string> belowGreedy;
+    std::size_t nights = 0;
+    unsigned seed = 1;
+    for (const NamedSite& site : kSites)
+        for (const char* date : kDates) {
+            const Night night(site.site, parseNightDate(date));
+            for (const std::size_t size : sizes) {
+                const std::vector<ScheduleRow> rows = size == 0 ? sample : randomRows(size, 20250000 + seed++);
+                ++nights;
+                for (const ScheduleVisits visits : {ScheduleVisits::Target, ScheduleVisits::Band}) {
+                    const Run optimal = scheduled(night, settings, rows, visits, ScheduleRule::Optimal);
+                    const Run greedy = scheduled(night, settings, rows, visits, ScheduleRule::Greedy);
+                    const ScheduleTotals& t = optimal.totals;
+                    const double ratio = t.bound > 0 ? t.value / t.bound : 1;
+                    const double greedyRatio = t.bound > 0 ? greedy.totals.value / t.bound : 1;
+                    const bool band = visits == ScheduleVisits::Band;
+                    ratios[band ? 1 : 0].push_back(ratio);
+                    const std::string list = size == 0 ? "sample" : std::to_string(size);
+                    if (greedy.totals.value > t.value * (1 + 1e-9))
+                        belowGreedy.push_back(std::string(site.name) + " " + date + " " + list +
+                                              (band ? " band" : " target"));
+                    std::printf("%-9s %-10s %5s %-6s %8.0f %8.0f %7.2f %7.2f %7.3f %7s %7.2f\n", site.name, date,
+                                list.c_str(), band ? "band" : "target", t.value, t.bound, 100 * ratio,
+                                100 * greedyRatio, t.excessMean.value_or(0), hoursMinutes(t.idleS).c_str(),
+                                optimal.seconds);
+                    std::fflush(stdout);
+                }
+            }
+        }
+    std::printf("\n%zu nights\n", nights);
+    for (const bool band : {false, true}) {
+        const std::vector<double>& r = ratios[band ? 1 : 0];
+        std::printf("visits %-6s value/bound: min %.2f %%, median %.2f %%\n", band ? "band" : "target",
+                    100 * *std::min_element(r.begin(), r.end()), 100 * median(r));
+    }
+    std::printf("below the greedy rule: %zu\n", belowGreedy.size());
+    for (const std::string& which : belowGreedy)
+        std::printf("  %s\n", which.c_str());
+    return 0;
+}
