@@ -350,23 +350,31 @@ std::string formatFixed(long double value, int decimals)
     return out;
 }
 
+// Both round with rint, in the default rounding mode (to nearest, halves to
+// even), which nothing in the program changes: floor, trunc and a cast to
+// an integer each switch the x87 control word, which costs more than the
+// rest of the rounding and a plan rounds dozens of times.
 std::int32_t roundToInt(long double value)
 {
     if (!std::isfinite(value) || value < -2147483649.0L || value > 2147483648.0L)
         throw Failure(kInvalidOperation);
-    const long double below = std::floor(value);
-    const long double fraction = value - below;  // exact for this range
-    long double result = below;
-    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(below, 2.0L) != 0.0L))
-        result = below + 1.0L;
+    // Halves go to the even neighbour.
+    const long double result = std::rint(value);
     if (result < -2147483648.0L || result > 2147483647.0L)
         throw Failure(kInvalidOperation);
-    return static_cast<std::int32_t>(result);
+    // A whole number of this range is exact as a double, whose conversion
+    // needs no switch.
+    return static_cast<std::int32_t>(static_cast<double>(result));
 }
 
 long double wholePart(long double value)
 {
-    return std::trunc(value);
+    long double nearest = std::rint(value);
+    // Rounded away from zero: the whole part is the next one in.
+    if (std::fabs(nearest) > std::fabs(value))
+        nearest -= std::copysign(1.0L, value);
+    // The whole part keeps the value's sign, also when it is zero.
+    return std::copysign(nearest, value);
 }
 
 }  // namespace yux3

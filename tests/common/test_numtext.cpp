@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace {
@@ -317,6 +319,53 @@ TEST(NumTextWholePart, TruncatesTowardZero)
     EXPECT_EQ(yux3::wholePart(-2.7L), -2.0L);
     EXPECT_EQ(yux3::wholePart(0.9L), 0.0L);
     EXPECT_EQ(yux3::wholePart(1e30L), 1e30L);
+}
+
+class NumTextWholePartExact : public ::testing::TestWithParam<long double> {};
+
+// Where rounding to nearest goes the other way, at halves, at the ends of
+// the 64-bit mantissa and for zeros of either sign: trunc's result and its
+// sign, bit for bit.
+TEST_P(NumTextWholePartExact, IsTrunc)
+{
+    const long double value = GetParam();
+    const long double whole = yux3::wholePart(value);
+    if (std::isnan(value)) {
+        EXPECT_TRUE(std::isnan(whole));
+        return;
+    }
+    EXPECT_EQ(whole, std::trunc(value));
+    EXPECT_EQ(std::signbit(whole), std::signbit(std::trunc(value)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumTextWholePartExact,
+    ::testing::Values(0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L, 3.5L, -3.5L, 0.7L, -0.7L, 0.0L, -0.0L, 1e-4000L, -1e-4000L,
+                      4611686018427387904.5L, -4611686018427387904.5L, 9223372036854775807.0L, 18446744073709551615.0L,
+                      std::numeric_limits<long double>::max(), std::numeric_limits<long double>::infinity(),
+                      -std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::quiet_NaN()));
+
+// Over values of every size, both agree with the rules they state: the
+// whole part is trunc's, the rounding goes to the nearest whole number and
+// from a half to the even one.
+TEST(NumTextWholeNumbers, AgreeWithTheirRulesOverRandomValues)
+{
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> exponent(-3, 9.3);
+    std::uniform_int_distribution<int> sign(0, 1);
+    for (int i = 0; i < 100000; ++i) {
+        long double value = std::pow(10.0L, static_cast<long double>(exponent(random)));
+        if (i % 4 == 0)
+            value = std::floor(value * 2) / 2;  // a half, or a whole number
+        if (sign(random))
+            value = -value;
+        ASSERT_EQ(yux3::wholePart(value), std::trunc(value)) << static_cast<double>(value);
+        const long double below = std::floor(value);
+        const long double fraction = value - below;
+        const long double nearest =
+            fraction > 0.5L || (fraction == 0.5L && std::fmod(below, 2.0L) != 0.0L) ? below + 1 : below;
+        ASSERT_EQ(yux3::roundToInt(value), static_cast<std::int32_t>(nearest)) << static_cast<double>(value);
+    }
 }
 
 // ---------------------------------------------------------------- locale
