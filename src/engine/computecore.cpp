@@ -323,6 +323,16 @@ std::optional<ShownExposures> shownExposures(const BandNumbers& band)
                           band.singleIsMaximum ? band.singleExposure : asShown(band.singleExposure)};
 }
 
+ComputeNumbers shownNumbers(const RunNumbers& numbers)
+{
+    ComputeNumbers shown;
+    if (numbers.started)
+        for (std::size_t i = 0; i < numbers.bands.size(); ++i)
+            shown.exposures[i] = shownExposures(numbers.bands[i]);
+    shown.completed = numbers.finished;
+    return shown;
+}
+
 TotalNumbers totalNumbers(long double seconds)
 {
     TotalNumbers totals;

@@ -137,6 +137,12 @@ TotalNumbers totalNumbers(long double seconds);
 // total; none before.
 std::optional<ShownExposures> shownExposures(const BandNumbers& band);
 
+// What a run's numbers show, for whoever goes on with them.
+ComputeNumbers shownNumbers(const RunNumbers& numbers);
+
+// A field text read as a number, as readInputs reads it.
+Reading<long double> readNumber(std::string_view text);
+
 // 90 % of a saturation time, whole seconds.
 long double usableSingleExposure(long double saturationSeconds);
 
