@@ -98,10 +98,15 @@ long double power(long double base, long double exponent)
     if (base == 0.0L && exponent > 0.0L)
         return 0.0L;
     constexpr long double maxInt = std::numeric_limits<std::int32_t>::max();
-    if (std::isfinite(exponent) && std::trunc(exponent) == exponent && std::fabs(exponent) <= maxInt)
+    // A whole exponent is its own nearest whole number (rint, unlike trunc,
+    // needs no switch of the x87 control word).
+    if (std::isfinite(exponent) && std::rint(exponent) == exponent && std::fabs(exponent) <= maxInt)
         return intPower(base, static_cast<std::int32_t>(exponent));
-    // ln fails for a negative base (invalid) and a zero base (division by zero).
-    const long double product = mul(exponent, ln(base));
+    // ln fails for a negative base (invalid) and a zero base (division by
+    // zero). Powers of ten are what the models raise; their logarithm is
+    // worked out once.
+    static const long double lnTen = ln(10.0L);
+    const long double product = mul(exponent, base == 10.0L ? lnTen : ln(base));
     return checkedResult(std::exp(product), std::isfinite(product));
 }
 
