@@ -6,6 +6,7 @@
 // only the last writes one.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -150,7 +151,9 @@ long double usableSingleExposure(long double saturationSeconds);
 // form, which keeps 15 significant digits.
 inline bool showsAsDigits(long double value)
 {
-    return value == wholePart(value) && value > -1e15L && value < 1e15L;
+    // A whole value is its own nearest whole number (rint needs no switch of
+    // the x87 control word, unlike trunc).
+    return value > -1e15L && value < 1e15L && value == std::rint(value);
 }
 
 }  // namespace yux3::core
