@@ -17,9 +17,9 @@ std::vector<BandExposures> plannedBands(const ComputeNumbers& numbers)
 std::vector<BandExposures> RowPlanner::operator()(std::size_t target, const SkyTexts& texts)
 {
     const ScheduleRow& row = m_rows[target];
-    std::optional<MomentPlanner>& planner = m_planners[target];
+    std::unique_ptr<MomentPlanner>& planner = m_planners[target];
     if (!planner)
-        planner.emplace(m_settings, row.magnitudes, row.overrides);
+        planner = std::make_unique<MomentPlanner>(m_settings, row.magnitudes, row.overrides);
     if (const auto numbers = planner->planned(texts))
         return plannedBands(*numbers);
     StarFieldPlan planned = planStarField(m_settings, row.magnitudes, row.overrides, PlanRequest{}, texts);

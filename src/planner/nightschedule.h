@@ -1,7 +1,7 @@
 #pragma once
 
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,7 +82,8 @@ private:
     const Form& m_settings;
     const std::vector<ScheduleRow>& m_rows;
     std::map<std::size_t, std::vector<PlanLine>> m_said;
-    std::vector<std::optional<MomentPlanner>> m_planners;  // by row, made at its first plan
+    // By row, made at its first plan: many rows are never planned.
+    std::vector<std::unique_ptr<MomentPlanner>> m_planners;
 };
 
 NightSchedule scheduleRows(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
