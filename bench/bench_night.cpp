@@ -121,7 +121,8 @@ void BM_ScheduleProgram(benchmark::State& state)
 {
     runOnList(state, {"--schedule"}, "yux3-plan --schedule failed");
 }
-BENCHMARK(BM_ScheduleProgram)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// A long list: its time and peak size at scale.
+BENCHMARK(BM_ScheduleProgram)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Every target placed in the night and planned at its best moment: the
 // night's one row of moments is shared by all of them.

@@ -106,7 +106,7 @@ Run scheduled(const Night& night, const Form& settings, const std::vector<Schedu
     options.visits = visits;
     options.rule = rule;
     const auto start = Clock::now();
-    const NightSchedule schedule = scheduleRows(night, settings, rows, options, true);
+    const NightSchedule schedule = scheduleRows(night, settings, rows, {}, options, true);
     return Run{schedule.totals, std::chrono::duration<double>(Clock::now() - start).count()};
 }
 

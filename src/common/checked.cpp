@@ -7,56 +7,35 @@
 
 namespace yux3::checked {
 
+namespace detail {
+
+void failInvalid()
+{
+    throw Failure(kInvalidOperation);
+}
+
+void failOverflow()
+{
+    throw Failure(kOverflow);
+}
+
+void failDivisionByZero()
+{
+    throw Failure(kDivisionByZero);
+}
+
+}  // namespace detail
+
 namespace {
+
+using detail::checkedResult;
 
 [[noreturn]] void fail(const char* text)
 {
     throw Failure(text);
 }
 
-// The faults are judged on the operands and the result, never on FPU flags:
-// an infinite result from finite operands overflowed, a NaN result came from
-// an invalid operation (inf - inf, 0 * inf, a NaN operand).
-long double checkedResult(long double result, bool operandsFinite)
-{
-    if (std::isnan(result))
-        fail(kInvalidOperation);
-    if (std::isinf(result) && operandsFinite)
-        fail(kOverflow);
-    return result;
-}
-
-bool finite(long double a, long double b)
-{
-    return std::isfinite(a) && std::isfinite(b);
-}
-
 }  // namespace
-
-long double add(long double a, long double b)
-{
-    return checkedResult(a + b, finite(a, b));
-}
-
-long double sub(long double a, long double b)
-{
-    return checkedResult(a - b, finite(a, b));
-}
-
-long double mul(long double a, long double b)
-{
-    return checkedResult(a * b, finite(a, b));
-}
-
-long double div(long double a, long double b)
-{
-    if (b == 0.0L) {
-        if (a == 0.0L || std::isnan(a))
-            fail(kInvalidOperation);
-        fail(kDivisionByZero);
-    }
-    return checkedResult(a / b, finite(a, b));
-}
 
 long double sqrt(long double x)
 {
@@ -119,19 +98,16 @@ long double power(long double base, long double exponent)
     if (base == 0.0L && exponent > 0.0L)
         return 0.0L;
     constexpr long double maxInt = std::numeric_limits<std::int32_t>::max();
-    if (std::isfinite(exponent) && std::trunc(exponent) == exponent && std::fabs(exponent) <= maxInt)
+    // A whole exponent is its own nearest whole number (rint, unlike trunc,
+    // needs no switch of the x87 control word).
+    if (std::isfinite(exponent) && std::rint(exponent) == exponent && std::fabs(exponent) <= maxInt)
         return intPower(base, static_cast<std::int32_t>(exponent));
-    // ln fails for a negative base (invalid) and a zero base (division by zero).
-    const long double product = mul(exponent, ln(base));
+    // ln fails for a negative base (invalid) and a zero base (division by
+    // zero). Powers of ten are what the models raise; their logarithm is
+    // worked out once.
+    static const long double lnTen = ln(10.0L);
+    const long double product = mul(exponent, base == 10.0L ? lnTen : ln(base));
     return checkedResult(std::exp(product), std::isfinite(product));
-}
-
-double store(long double value)
-{
-    const double stored = static_cast<double>(value);
-    if (std::isinf(stored) && std::isfinite(value))
-        fail(kOverflow);
-    return stored;
 }
 
 }  // namespace yux3::checked

@@ -3,6 +3,7 @@
 #include "failure.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -27,6 +28,12 @@ int hexValue(char c)
     return -1;
 }
 
+// The powers of ten a long double holds exactly: 10^27 = 5^27 * 2^27, and
+// 5^27 < 2^64.
+constexpr long double kExactPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                             1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                             1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
 // A finite, non-zero value as decimal digits: 0.d0 d1 d2 ... times
 // 10^(exponent + 1), i.e. `exponent` is the power of ten of digits[0].
 struct Decimal {
@@ -35,11 +42,79 @@ struct Decimal {
     int exponent = 0;
 };
 
+__extension__ using Wide = unsigned __int128;
+
+constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL};
+
+// expand18 for a value from 1 to below 10^17, the plans' airmasses, skies
+// and times, in whole numbers instead of printf, which costs more than
+// the rest of a text. The value is a 64-bit mantissa over 2^shift exactly,
+// so its first 18 digits are mantissa * 10^(17 - exponent) / 2^shift,
+// rounded to nearest with ties to even as printf rounds in the default
+// mode; 128 bits hold every product. False outside that range.
+bool expand18Whole(long double value, Decimal& d)
+{
+    const long double magnitude = std::fabs(value);
+    if (!(magnitude >= 1.0L && magnitude < 1e17L))
+        return false;
+    int binaryExponent = 0;
+    const long double fraction = std::frexp(magnitude, &binaryExponent);  // magnitude = fraction * 2^binaryExponent
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    const int shift = 64 - binaryExponent;  // 7 to 63
+    // magnitude >= 2^(binaryExponent - 1): log10(2) < 0.30103 puts the
+    // guess at or one below the power of ten of the first digit.
+    int exponent = static_cast<int>((binaryExponent - 1) * 30103L / 100000L);
+    Wide product = static_cast<Wide>(mantissa) * kPowersOfTen[17 - exponent];
+    if (product >= (static_cast<Wide>(kPowersOfTen[18]) << shift)) {
+        ++exponent;
+        product = static_cast<Wide>(mantissa) * kPowersOfTen[17 - exponent];
+    } else if (product < (static_cast<Wide>(kPowersOfTen[17]) << shift)) {
+        // Not for values of this range; a guess too high would say so here.
+        --exponent;
+        product = static_cast<Wide>(mantissa) * kPowersOfTen[17 - exponent];
+    }
+    std::uint64_t digits = static_cast<std::uint64_t>(product >> shift);
+    const Wide rest = product & ((static_cast<Wide>(1) << shift) - 1);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1U) != 0))
+        ++digits;
+    if (digits == kPowersOfTen[18]) {
+        digits = kPowersOfTen[17];
+        ++exponent;
+    }
+    d.negative = value < 0;
+    d.exponent = exponent;
+    d.digits.assign(18, '0');
+    for (std::size_t i = 18; i-- > 0; digits /= 10)
+        d.digits[i] = static_cast<char>('0' + digits % 10);
+    return true;
+}
+
 // The value's decimal expansion to 18 significant digits. printf rounds the
 // exact binary value correctly; only its digits and exponent are taken, so
 // whatever radix character the locale would print does not matter.
 Decimal expand18(long double value)
 {
+    if (Decimal d; expand18Whole(value, d))
+        return d;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.17Le", value);
     Decimal d;
@@ -215,6 +290,22 @@ bool tryTextToFloat(std::string_view text, long double& value)
         return true;
     }
 
+    // Up to 19 digits are a whole number the 64-bit mantissa holds exactly,
+    // and so is every power of ten up to 10^27: one multiplication or
+    // division rounds the quotient once, correctly, to what strtold gives.
+    // The field texts a plan reads are all of that kind.
+    const long long decimalExponent = exponent - fractionDigits;
+    if (mantissa.size() <= 19 && decimalExponent >= -27 && decimalExponent <= 27) {
+        std::uint64_t whole = 0;
+        for (char digit : mantissa)
+            whole = whole * 10 + static_cast<std::uint64_t>(digit - '0');
+        const long double scale = kExactPowersOfTen[decimalExponent < 0 ? -decimalExponent : decimalExponent];
+        const long double magnitude =
+            decimalExponent < 0 ? static_cast<long double>(whole) / scale : static_cast<long double>(whole) * scale;
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+
     std::string cleaned;
     if (negative)
         cleaned += '-';
@@ -350,23 +441,31 @@ std::string formatFixed(long double value, int decimals)
     return out;
 }
 
+// Both round with rint, in the default rounding mode (to nearest, halves to
+// even), which nothing in the program changes: floor, trunc and a cast to
+// an integer each switch the x87 control word, which costs more than the
+// rest of the rounding and a plan rounds dozens of times.
 std::int32_t roundToInt(long double value)
 {
     if (!std::isfinite(value) || value < -2147483649.0L || value > 2147483648.0L)
         throw Failure(kInvalidOperation);
-    const long double below = std::floor(value);
-    const long double fraction = value - below;  // exact for this range
-    long double result = below;
-    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(below, 2.0L) != 0.0L))
-        result = below + 1.0L;
+    // Halves go to the even neighbour.
+    const long double result = std::rint(value);
     if (result < -2147483648.0L || result > 2147483647.0L)
         throw Failure(kInvalidOperation);
-    return static_cast<std::int32_t>(result);
+    // A whole number of this range is exact as a double, whose conversion
+    // needs no switch.
+    return static_cast<std::int32_t>(static_cast<double>(result));
 }
 
 long double wholePart(long double value)
 {
-    return std::trunc(value);
+    long double nearest = std::rint(value);
+    // Rounded away from zero: the whole part is the next one in.
+    if (std::fabs(nearest) > std::fabs(value))
+        nearest -= std::copysign(1.0L, value);
+    // The whole part keeps the value's sign, also when it is zero.
+    return std::copysign(nearest, value);
 }
 
 }  // namespace yux3

@@ -124,17 +124,9 @@ const Fields& fields()
     return resolved;
 }
 
-core::Reading<long double> readFloat(std::string_view text)
-{
-    long double value = 0.0L;
-    if (tryTextToFloat(text, value))
-        return core::Reading<long double>(value);
-    return core::Reading<long double>::failed(text);
-}
-
 core::Reading<long double> readFloat(const Form& form, int field)
 {
-    return readFloat(form.text(field));
+    return core::readNumber(form.text(field));
 }
 
 core::Reading<std::int32_t> readInt(const Form& form, int field)
@@ -157,7 +149,7 @@ core::BandReadings readBand(const Form& form, const BandFields& b)
     r.brighter = readFloat(form, b.brighter);
     r.fainter = readFloat(form, b.fainter);
     r.extinction = readFloat(form, b.extinction);
-    r.maxExposure = readFloat(maximum);
+    r.maxExposure = core::readNumber(maximum);
     r.transmission = readFloat(form, b.transmission);
     r.efficiency = readFloat(form, b.efficiency);
     r.skyMagnitude = readFloat(form, b.skyMagnitude);
@@ -204,6 +196,14 @@ void writeBand(Form& form, Questions& questions, const BandFields& b, const core
 }
 
 }  // namespace
+
+core::Reading<long double> core::readNumber(std::string_view text)
+{
+    long double value = 0.0L;
+    if (tryTextToFloat(text, value))
+        return Reading<long double>(value);
+    return Reading<long double>::failed(text);
+}
 
 core::RunReadings core::readInputs(const Form& form)
 {
@@ -301,6 +301,12 @@ std::optional<double> ComputeNumbers::snFainterOf(Band band) const
     return snFainter[static_cast<std::size_t>(position - kComputedBands.begin())];
 }
 
+bool ComputeNumbers::planned(Band band) const
+{
+    // A completed run shows a total for a band exactly when it split it.
+    return completed && exposuresOf(band).has_value();
+}
+
 void runCompute(Form& form, Questions& questions, ComputeNumbers& shown)
 {
     const core::RunReadings readings = core::readInputs(form);
@@ -308,13 +314,7 @@ void runCompute(Form& form, Questions& questions, ComputeNumbers& shown)
     // A failure leaves every result worked out before it on show, and in
     // the numbers.
     auto show = [&] {
-        shown = ComputeNumbers{};
-        if (numbers.started)
-            for (std::size_t i = 0; i < numbers.bands.size(); ++i) {
-                shown.exposures[i] = core::shownExposures(numbers.bands[i]);
-                if (numbers.bands[i].reached >= core::Reached::FainterRatio)
-                    shown.snFainter[i] = numbers.bands[i].snFainter;
-            }
+        shown = core::shownNumbers(numbers);
         core::writeResults(form, questions, numbers);
     };
     try {

@@ -22,6 +22,8 @@ void runCompute(Form& form, Questions& questions);
 struct ShownExposures {
     long double count = 0;
     long double singleSeconds = 0;
+
+    bool operator==(const ShownExposures&) const = default;
 };
 
 // What a Compute run worked out, beside the texts it writes, for whoever
@@ -30,6 +32,8 @@ struct ComputeNumbers {
     // Per computed band, in the order of kComputedBands: its exposures, when
     // the run split its total into them.
     std::array<std::optional<ShownExposures>, kComputedBands.size()> exposures;
+    // The run went through every band; a failure stops it before.
+    bool completed = false;
 
     // Per computed band: the fainter star's S/N, when the run got that far.
     std::array<std::optional<double>, kComputedBands.size()> snFainter;
@@ -38,6 +42,11 @@ struct ComputeNumbers {
     std::optional<ShownExposures> exposuresOf(Band band) const;
     // None for U and for a band whose run stopped before the fainter star.
     std::optional<double> snFainterOf(Band band) const;
+    // Whether a completed run planned the band: its total shows a number
+    // (bandPlanned of the form it wrote).
+    bool planned(Band band) const;
+
+    bool operator==(const ComputeNumbers&) const = default;
 };
 
 // runCompute, giving the numbers too; numbers holds what the run worked out

@@ -91,8 +91,9 @@ Shared deriveShared(const RunReadings& in)
 // worked out over the integration the user sees.
 long double asShown(long double value)
 {
+    // Its digits read back as the value itself, a zero without its sign.
     if (showsAsDigits(value))
-        return static_cast<long double>(static_cast<long long>(value));
+        return value == 0.0L ? 0.0L : value;
     return textToFloat(formatGeneral(value));
 }
 
@@ -114,11 +115,27 @@ std::optional<Magnitudes> passesGate(const BandReadings& b)
     return m;
 }
 
+// The logarithms of the bands' zero-point fluxes, worked out once: every
+// flux of every run starts from one of them.
+long double logZeroPointFlux(long double zeroPointFlux)
+{
+    static const std::array<long double, 4> logs = [] {
+        std::array<long double, 4> worked{};
+        for (std::size_t i = 0; i < worked.size(); ++i)
+            worked[i] = log10(kBandConstants[i].zeroPointFlux);
+        return worked;
+    }();
+    for (std::size_t i = 0; i < logs.size(); ++i)
+        if (kBandConstants[i].zeroPointFlux == zeroPointFlux)
+            return logs[i];
+    return log10(zeroPointFlux);
+}
+
 // Flux collected per second from a source of the given magnitude above the
 // atmosphere, before any rounding.
 long double collectedFlux(long double zeroPointFlux, long double magnitude, long double extinction)
 {
-    return power(10.0L, sub(log10(zeroPointFlux), mul(kMagnitudeScale, add(magnitude, extinction))));
+    return power(10.0L, sub(logZeroPointFlux(zeroPointFlux), mul(kMagnitudeScale, add(magnitude, extinction))));
 }
 
 // One band's inputs and constants, and what its steps hand on to each other.
@@ -321,6 +338,19 @@ std::optional<ShownExposures> shownExposures(const BandNumbers& band)
     // The user's maximum is shown as typed, which is the number it was read as.
     return ShownExposures{asShown(band.count),
                           band.singleIsMaximum ? band.singleExposure : asShown(band.singleExposure)};
+}
+
+ComputeNumbers shownNumbers(const RunNumbers& numbers)
+{
+    ComputeNumbers shown;
+    if (numbers.started)
+        for (std::size_t i = 0; i < numbers.bands.size(); ++i) {
+            shown.exposures[i] = shownExposures(numbers.bands[i]);
+            if (numbers.bands[i].reached >= Reached::FainterRatio)
+                shown.snFainter[i] = numbers.bands[i].snFainter;
+        }
+    shown.completed = numbers.finished;
+    return shown;
 }
 
 TotalNumbers totalNumbers(long double seconds)

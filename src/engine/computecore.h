@@ -6,6 +6,7 @@
 // only the last writes one.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -137,6 +138,12 @@ TotalNumbers totalNumbers(long double seconds);
 // total; none before.
 std::optional<ShownExposures> shownExposures(const BandNumbers& band);
 
+// What a run's numbers show, for whoever goes on with them.
+ComputeNumbers shownNumbers(const RunNumbers& numbers);
+
+// A field text read as a number, as readInputs reads it.
+Reading<long double> readNumber(std::string_view text);
+
 // 90 % of a saturation time, whole seconds.
 long double usableSingleExposure(long double saturationSeconds);
 
@@ -144,7 +151,9 @@ long double usableSingleExposure(long double saturationSeconds);
 // form, which keeps 15 significant digits.
 inline bool showsAsDigits(long double value)
 {
-    return value == wholePart(value) && value > -1e15L && value < 1e15L;
+    // A whole value is its own nearest whole number (rint needs no switch of
+    // the x87 control word, unlike trunc).
+    return value > -1e15L && value < 1e15L && value == std::rint(value);
 }
 
 }  // namespace yux3::core

@@ -15,22 +15,27 @@ std::string unscheduledBandsText(const UnscheduledRow& row)
     return text;
 }
 
-std::vector<BandExposures> plannedBands(const PlanTable& table)
+std::vector<BandExposures> plannedBands(const ComputeNumbers& numbers)
 {
     std::vector<BandExposures> bands;
-    for (const BandPlan* band : computedBands(table))
-        if (const auto& shown = band->exposures; shown && shown->count >= 1 && shown->singleSeconds > 0)
+    for (Band band : kComputedBands)
+        if (const auto shown = numbers.exposuresOf(band); shown && shown->count >= 1 && shown->singleSeconds > 0)
             bands.push_back(
-                BandExposures{band->band, static_cast<long>(shown->count), static_cast<double>(shown->singleSeconds)});
+                BandExposures{band, static_cast<long>(shown->count), static_cast<double>(shown->singleSeconds)});
     return bands;
 }
 
 std::vector<BandExposures> RowPlanner::operator()(std::size_t target, const SkyTexts& texts)
 {
     const ScheduleRow& row = m_rows[target];
+    std::unique_ptr<MomentPlanner>& planner = m_planners[target];
+    if (!planner)
+        planner = std::make_unique<MomentPlanner>(m_settings, row.magnitudes, row.overrides);
+    if (const auto numbers = planner->planned(texts))
+        return plannedBands(*numbers);
     StarFieldPlan planned = planStarField(m_settings, row.magnitudes, row.overrides, PlanRequest{}, texts);
     if (planned.outcome == PlanOutcome::Planned)
-        return plannedBands(planned.table);
+        return plannedBands(planned.numbers);
     if (!m_said.contains(target)) {
         std::vector<PlanLine>& said = m_said[target];
         for (PlanLine& line : planned.lines)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,17 +71,22 @@ struct NightSchedule {
 // bands left out, "Rc, Ic".
 std::string unscheduledBandsText(const UnscheduledRow& row);
 
-// The bands a plan's table gives exposures for, in the window's order.
-std::vector<BandExposures> plannedBands(const PlanTable& table);
+// The bands a plan's numbers give exposures for, in the window's order.
+std::vector<BandExposures> plannedBands(const ComputeNumbers& numbers);
 
 // The schedule's plan of a row (a PlanFunction): the moment's airmass and sky
 // texts typed into the settings as planStarField types a target's place,
 // then the row's star field planned on them, so that the plan is the one
-// --at makes at a moment with those texts. It keeps what the first plan of
-// a row without any band said, for the row's warnings.
+// --at makes at a moment with those texts. The numbers come from the row's
+// MomentPlanner; a moment that plans nothing is planned again by
+// planStarField, which says why. It keeps what the first plan of a row
+// without any band said, for the row's warnings.
 class RowPlanner {
 public:
-    RowPlanner(const Form& settings, const std::vector<ScheduleRow>& rows) : m_settings(settings), m_rows(rows) {}
+    RowPlanner(const Form& settings, const std::vector<ScheduleRow>& rows)
+        : m_settings(settings), m_rows(rows), m_planners(rows.size())
+    {
+    }
 
     std::vector<BandExposures> operator()(std::size_t row, const SkyTexts& texts);
     // What the first plan without a band said of the row, as warnings.
@@ -90,6 +96,8 @@ private:
     const Form& m_settings;
     const std::vector<ScheduleRow>& m_rows;
     std::map<std::size_t, std::vector<PlanLine>> m_said;
+    // By row, made at its first plan: many rows are never planned.
+    std::vector<std::unique_ptr<MomentPlanner>> m_planners;
 };
 
 // The standard fields' visits are placed first (standardvisits.h), the rows

@@ -78,10 +78,6 @@ public:
     Scheduler(const SkyGrid& grid, const PlanFunction& plan)
         : m_grid(grid), m_plan(plan), m_targets(grid.targets().size())
     {
-        for (Target& target : m_targets) {
-            target.planAt.assign(grid.size(), kUnknown);
-            target.airmassAt.assign(grid.size(), std::numeric_limits<double>::quiet_NaN());
-        }
         // A band visit per band a plan may have, in the order they are
         // observed; bands never planned for a target find no block.
         std::vector<BandExposures> every;
@@ -202,8 +198,13 @@ public:
 
 private:
     struct Target {
-        std::vector<std::int32_t> planAt;  // by step: index into plans
-        std::vector<double> airmassAt;     // by step, where planned: the target's airmass
+        // By step from firstStep, over the steps where a block of it may
+        // be planned (made at its first plan: most targets are up for a
+        // part of the night, many never): index into plans, and where
+        // planned, the target's airmass.
+        std::size_t firstStep = 0;
+        std::vector<std::int32_t> planAt;
+        std::vector<double> airmassAt;
         std::vector<std::vector<BandExposures>> plans;
         std::unordered_map<std::string, std::int32_t> byKey;
         bool anyBand = false;
@@ -370,7 +371,45 @@ private:
     double airmassAt(std::size_t t, std::size_t step)
     {
         planAt(t, step);
-        return m_targets[t].airmassAt[step];
+        return m_targets[t].airmassAt[step - m_targets[t].firstStep];
+    }
+
+    // The airmass of a step the target was planned at; NaN for another.
+    double knownAirmass(std::size_t t, std::size_t step) const
+    {
+        const Target& target = m_targets[t];
+        return step >= target.firstStep && step - target.firstStep < target.airmassAt.size()
+                   ? target.airmassAt[step - target.firstStep]
+                   : std::numeric_limits<double>::quiet_NaN();
+    }
+
+    // Where the target's plan and airmass at a step are kept, room made
+    // for them: at first from the first step it is observable at to the
+    // last a block of it reaches, which holds every step it is planned at.
+    std::size_t slotOf(std::size_t t, std::size_t step)
+    {
+        Target& target = m_targets[t];
+        std::size_t first = step;
+        std::size_t last = step;
+        if (target.planAt.empty()) {
+            for (std::size_t s = 0; s < m_grid.size(); ++s)
+                if (const std::size_t until = m_grid.observableUntil(t, s); until > s) {
+                    first = std::min(first, s);
+                    last = std::max(last, std::min(until, m_grid.size() - 1));
+                }
+        } else {
+            first = std::min(first, target.firstStep);
+            last = std::max(last, target.firstStep + target.planAt.size() - 1);
+        }
+        if (target.planAt.empty() || first < target.firstStep) {
+            const std::size_t before = target.planAt.empty() ? 0 : target.firstStep - first;
+            target.planAt.insert(target.planAt.begin(), before, kUnknown);
+            target.airmassAt.insert(target.airmassAt.begin(), before, std::numeric_limits<double>::quiet_NaN());
+            target.firstStep = first;
+        }
+        target.planAt.resize(last - target.firstStep + 1, kUnknown);
+        target.airmassAt.resize(last - target.firstStep + 1, std::numeric_limits<double>::quiet_NaN());
+        return step - target.firstStep;
     }
 
     // The target's lowest airmass while observable: at its highest step.
@@ -403,12 +442,13 @@ private:
     // The plan of the target at a step, made once per set of texts.
     std::int32_t planAt(std::size_t t, std::size_t step)
     {
+        const std::size_t slot = slotOf(t, step);
         Target& target = m_targets[t];
-        std::int32_t& index = target.planAt[step];
+        std::int32_t& index = target.planAt[slot];
         if (index != kUnknown)
             return index;
         const TargetSky sky = m_grid.skyAt(t, step);
-        target.airmassAt[step] = sky.airmass.value_or(std::numeric_limits<double>::infinity());
+        target.airmassAt[slot] = sky.airmass.value_or(std::numeric_limits<double>::infinity());
         const SkyTexts texts = skyTexts(sky, m_grid.targets()[t].sky);
         const auto [it, added] = target.byKey.try_emplace(texts.key(), static_cast<std::int32_t>(target.plans.size()));
         if (added) {
@@ -556,7 +596,7 @@ private:
         b.visitBand = m_units[u].band;
         b.length = fit.length;
         b.settled = fit.settled;
-        if (const double best = target.highest ? target.airmassAt[*target.highest] : 0; std::isfinite(best) && best > 0)
+        if (const double best = target.highest ? knownAirmass(t, *target.highest) : 0; std::isfinite(best) && best > 0)
             b.bestAirmass = best;
         return b;
     }

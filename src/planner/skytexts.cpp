@@ -26,8 +26,17 @@ std::optional<std::string> skyFieldText(Band band, double magnitude)
         text = std::string(1, '0') + text;
     if (text.size() != 5)
         return std::nullopt;
-    const MaskPattern pattern(fieldInfo(bandInputs(band).skyMagnitude).pattern);
-    return pattern.fit(text);
+    // The fields' patterns, by band index, read once: a night's plans fit
+    // tens of thousands of sky texts.
+    static const std::array<MaskPattern, 5> patterns = [] {
+        std::array<std::string_view, 5> definitions{};
+        for (Band each : kAllBands)
+            definitions[static_cast<std::size_t>(bandIndex(each))] = fieldInfo(bandInputs(each).skyMagnitude).pattern;
+        return std::array<MaskPattern, 5>{MaskPattern(definitions[0]), MaskPattern(definitions[1]),
+                                          MaskPattern(definitions[2]), MaskPattern(definitions[3]),
+                                          MaskPattern(definitions[4])};
+    }();
+    return patterns[static_cast<std::size_t>(bandIndex(band))].fit(text);
 }
 
 SkySettings skySettings(const Form& form, bool withMoon)

@@ -57,7 +57,7 @@ StandardVisits placeStandards(const Night& night, const Form& settings, const st
         if (planned.outcome != PlanOutcome::Planned)
             return std::vector<BandExposures>{};
         sigmas[{row, texts.key()}] = sigmasOf(planned.table);
-        return plannedBands(planned.table);
+        return plannedBands(planned.numbers);
     };
     const SkyGrid grid(night, targets, own);
     const std::vector<std::vector<Block>> candidates = blockOptions(grid, plan);

@@ -163,7 +163,7 @@ StarFieldPlan planOn(const Form& settings, const Magnitudes& magnitudes, const O
     }
     plan.magnitudesEmpty =
         std::ranges::all_of(starFieldOrder(), [&](std::string_view field) { return magnitudeEmpty(form.text(field)); });
-    ComputeNumbers numbers;
+    ComputeNumbers& numbers = plan.numbers;
     if (!runHandler(questions, [&] { runCompute(form, questions, numbers); })) {
         plan.table = collectTable(form, numbers);
         return plan;
@@ -221,6 +221,48 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
             return FormSky{};
         },
         nullptr);
+}
+
+MomentPlanner::MomentPlanner(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides)
+    : m_ownAirmass(overrides.airmass.has_value())
+{
+    // The field's texts go in as planOn types them, the moment's aside:
+    // those change only the airmass and the skies, which no rule here
+    // reads, so a field refused here is refused at every moment.
+    try {
+        Form form = settings;
+        form.focalRatioRule();
+        if (overrides.airmass) {
+            form.set(kAirmass, *overrides.airmass);
+            form.focalRatioRule();
+        }
+        for (std::size_t i = 0; i < magnitudes.size(); ++i)
+            form.set(starFieldOrder()[i], magnitudes[i]);
+        m_runs.emplace(form);
+    } catch (...) {
+        // planStarField tells what went wrong, at every moment.
+        m_runs.reset();
+    }
+}
+
+std::optional<ComputeNumbers> MomentPlanner::planned(const SkyTexts& texts) const
+{
+    if (!m_runs)
+        return std::nullopt;
+    TypedSky typed;
+    if (!texts.airmass.empty() && !m_ownAirmass)
+        typed.airmass = texts.airmass;
+    for (std::size_t i = 0; i < kComputedBands.size(); ++i)
+        if (const auto& text = texts.sky[static_cast<std::size_t>(bandIndex(kComputedBands[i]))])
+            typed.sky[i] = *text;
+    try {
+        ComputeNumbers numbers = m_runs->numbers(typed);
+        if (std::ranges::any_of(kComputedBands, [&](Band band) { return numbers.planned(band); }))
+            return numbers;
+    } catch (...) {
+        // A failing run, whatever its fault, is planStarField's to report.
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> noPlanCause(bool magnitudesEmpty, const std::optional<std::string>& leadingBytes)

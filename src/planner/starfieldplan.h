@@ -14,6 +14,8 @@
 #include "planlines.h"
 #include "skyplan.h"
 #include "snrplotdata.h"
+#include "skyruns.h"
+#include "skytexts.h"
 #include "solve.h"
 
 // One star field planned as the window plans it, as a call without side
@@ -100,6 +102,7 @@ enum class PlanOutcome {
 struct StarFieldPlan {
     PlanOutcome outcome = PlanOutcome::Failed;
     PlanTable table;
+    ComputeNumbers numbers;              // of the run whose texts table holds
     std::vector<PlanLine> lines;         // the messages and errors of the run, in order
     std::vector<std::string> unplanned;  // why bands have no plan, in band order
     bool magnitudesEmpty = false;        // every magnitude is empty
@@ -128,6 +131,23 @@ StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, 
 // without the position.
 StarFieldPlan planStarField(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
                             const PlanRequest& request, const SkyTexts& texts);
+
+// One star field planned at many moments of a night, for the schedule: the
+// settings with the field's magnitudes and overrides are read once, each
+// moment's texts change only the airmass and the bands' sky, and only the
+// numbers are worked out. Where planStarField with the same texts plans
+// (PlanOutcome::Planned), planned gives exactly the numbers of its run;
+// anything else gives nothing, and planStarField says why.
+class MomentPlanner {
+public:
+    MomentPlanner(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides);
+
+    std::optional<ComputeNumbers> planned(const SkyTexts& texts) const;
+
+private:
+    std::optional<SkyRuns> m_runs;  // none: the field's texts are refused
+    bool m_ownAirmass = false;      // the row's airmass wins over the moment's
+};
 
 // Why a star field gave no plan, when its first bytes show it (its lines end
 // in a bare LF, it has fewer lines than magnitudes) or every magnitude is

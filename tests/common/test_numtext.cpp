@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace {
@@ -268,6 +272,101 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{-0.0L, 2, "0.00"}, FixedCase{-0.05L, 1, "-0.1"}, FixedCase{1e-30L, 2, "0.00"},
                       FixedCase{1e20L, 1, "100000000000000000000.0"}));
 
+// ---------------------------------------------------------------- reading numbers
+
+// Texts of every length of digits, with and without a point and an
+// exponent: each reads as strtold reads it, correctly rounded, also where
+// the whole number or the power of ten no longer fits the mantissa.
+TEST(NumTextRead, IsStrtoldsReadingOverRandomTexts)
+{
+    std::mt19937_64 random(20261218);
+    std::uniform_int_distribution<int> digitCount(1, 24);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    std::uniform_int_distribution<int> shape(0, 3);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text;
+        if (shape(random) == 0)
+            text += '-';
+        const int digits = digitCount(random);
+        const int point = shape(random) == 0 ? -1 : std::uniform_int_distribution<int>(0, digits)(random);
+        for (int k = 0; k < digits; ++k) {
+            if (k == point)
+                text += '.';
+            text += static_cast<char>('0' + digit(random));
+        }
+        if (shape(random) == 0)
+            text += "e" + std::to_string(exponent(random));
+        long double read = 0;
+        ASSERT_TRUE(yux3::tryTextToFloat(text, read)) << text;
+        EXPECT_EQ(read, std::strtold(text.c_str(), nullptr)) << text;
+    }
+}
+
+// ---------------------------------------------------------------- 18 digits
+
+// value with 20 decimals from printf's 18 significant digits of it, which
+// the fixed form shows in full when asked for that many decimals.
+std::string printfFixed20(long double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17Le", value);
+    std::string digits;
+    const char* p = buffer;
+    const bool negative = *p == '-';
+    for (; *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    const int exponent = std::atoi(p + 1);
+    std::string out = negative ? "-" : "";
+    for (int k = exponent > 0 ? exponent : 0; k >= -20; --k) {
+        const int index = exponent - k;
+        out += index >= 0 && index < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(index)] : '0';
+        if (k == 0)
+            out += '.';
+    }
+    return out;
+}
+
+class NumTextDigits : public ::testing::TestWithParam<long double> {};
+
+// The digits every fixed and general text starts from are printf's: at
+// exact halves between two 18-digit numbers (to the even one), just below
+// and at powers of ten, where rounding carries into a new digit, and at the
+// ends of the range worked out in whole numbers.
+TEST_P(NumTextDigits, ArePrintfs)
+{
+    EXPECT_EQ(yux3::formatFixed(GetParam(), 20), printfFixed20(GetParam()));
+    EXPECT_EQ(yux3::formatFixed(-GetParam(), 20), printfFixed20(-GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumTextDigits,
+                         ::testing::Values(1.0L, 1.5L, 2.0L, 10.0L, 1.0L + 0x1p-18L, 1.0L + 0x1p-19L, 3.0L + 0x1p-18L,
+                                           100.0L + 0x1p-12L, 1e16L + 0.5L, 1e16L + 1.5L, 99999999999999999.5L,
+                                           99999999999999999.0L, 1e17L, 1e17L - 0.25L, 999999.9999999999999L,
+                                           0.999999999999999999L, 0.5L, std::nextafter(10.0L, 0.0L),
+                                           std::nextafter(1e5L, 0.0L), std::nextafter(1.0L, 2.0L), 1.87, 20.55, 9.8,
+                                           0.1, 1e300L, std::numeric_limits<long double>::max()));
+
+// Over random values of every size, and doubles as the plans' texts take
+// them: printf's digits, bit for bit.
+TEST(NumTextDigits, ArePrintfsOverRandomValues)
+{
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> exponent(-2, 18);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 100000; ++i) {
+        long double value = std::pow(10.0L, static_cast<long double>(exponent(random)));
+        // Every bit of the mantissa at random, or a double's.
+        const int shift = std::ilogb(value) - 63;
+        if (i % 2 == 0)
+            value = std::ldexp(static_cast<long double>(bits(random) | (1ULL << 63)), shift);
+        else
+            value = static_cast<double>(value);
+        ASSERT_EQ(yux3::formatFixed(value, 20), printfFixed20(value)) << static_cast<double>(value);
+    }
+}
+
 // ---------------------------------------------------------------- whole numbers
 
 struct RoundCase {
@@ -317,6 +416,53 @@ TEST(NumTextWholePart, TruncatesTowardZero)
     EXPECT_EQ(yux3::wholePart(-2.7L), -2.0L);
     EXPECT_EQ(yux3::wholePart(0.9L), 0.0L);
     EXPECT_EQ(yux3::wholePart(1e30L), 1e30L);
+}
+
+class NumTextWholePartExact : public ::testing::TestWithParam<long double> {};
+
+// Where rounding to nearest goes the other way, at halves, at the ends of
+// the 64-bit mantissa and for zeros of either sign: trunc's result and its
+// sign, bit for bit.
+TEST_P(NumTextWholePartExact, IsTrunc)
+{
+    const long double value = GetParam();
+    const long double whole = yux3::wholePart(value);
+    if (std::isnan(value)) {
+        EXPECT_TRUE(std::isnan(whole));
+        return;
+    }
+    EXPECT_EQ(whole, std::trunc(value));
+    EXPECT_EQ(std::signbit(whole), std::signbit(std::trunc(value)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumTextWholePartExact,
+    ::testing::Values(0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L, 3.5L, -3.5L, 0.7L, -0.7L, 0.0L, -0.0L, 1e-4000L, -1e-4000L,
+                      4611686018427387904.5L, -4611686018427387904.5L, 9223372036854775807.0L, 18446744073709551615.0L,
+                      std::numeric_limits<long double>::max(), std::numeric_limits<long double>::infinity(),
+                      -std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::quiet_NaN()));
+
+// Over values of every size, both agree with the rules they state: the
+// whole part is trunc's, the rounding goes to the nearest whole number and
+// from a half to the even one.
+TEST(NumTextWholeNumbers, AgreeWithTheirRulesOverRandomValues)
+{
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> exponent(-3, 9.3);
+    std::uniform_int_distribution<int> sign(0, 1);
+    for (int i = 0; i < 100000; ++i) {
+        long double value = std::pow(10.0L, static_cast<long double>(exponent(random)));
+        if (i % 4 == 0)
+            value = std::floor(value * 2) / 2;  // a half, or a whole number
+        if (sign(random))
+            value = -value;
+        ASSERT_EQ(yux3::wholePart(value), std::trunc(value)) << static_cast<double>(value);
+        const long double below = std::floor(value);
+        const long double fraction = value - below;
+        const long double nearest =
+            fraction > 0.5L || (fraction == 0.5L && std::fmod(below, 2.0L) != 0.0L) ? below + 1 : below;
+        ASSERT_EQ(yux3::roundToInt(value), static_cast<std::int32_t>(nearest)) << static_cast<double>(value);
+    }
 }
 
 // ---------------------------------------------------------------- locale

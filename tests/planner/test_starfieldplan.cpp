@@ -1,10 +1,17 @@
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "catalogue.h"
 #include "form.h"
 #include "settings.h"
+#include "skytexts.h"
 #include "starfieldplan.h"
 #include "workedexample.h"
 
@@ -112,6 +119,118 @@ INSTANTIATE_TEST_SUITE_P(
                     {"error: 'x' is not a valid floating point value."},
                     false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// --- one star field at many moments ----------------------------------------
+
+// A moment's texts as the schedule makes them: the airmass and the computed
+// bands' sky, each or none.
+SkyTexts momentTexts(const std::string& airmass, const std::array<const char*, 4>& skies)
+{
+    SkyTexts texts;
+    texts.airmass = airmass;
+    for (std::size_t i = 0; i < kComputedBands.size(); ++i)
+        if (skies[i])
+            texts.sky[static_cast<std::size_t>(bandIndex(kComputedBands[i]))] = skies[i];
+    return texts;
+}
+
+// The moment planner gives the numbers of planStarField's plan at the same
+// texts where that plan plans, and nothing where it does not.
+void expectPlanStarFields(const Form& settings, const Magnitudes& magnitudes, const Overrides& overrides,
+                          const MomentPlanner& planner, const SkyTexts& texts)
+{
+    const StarFieldPlan plan = planStarField(settings, magnitudes, overrides, PlanRequest{}, texts);
+    const std::optional<ComputeNumbers> numbers = planner.planned(texts);
+    ASSERT_EQ(numbers.has_value(), plan.outcome == PlanOutcome::Planned) << texts.key();
+    if (numbers) {
+        EXPECT_EQ(*numbers, plan.numbers) << texts.key();
+    }
+}
+
+struct MomentCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> settings;  // typed into the loaded settings
+    Magnitudes magnitudes;
+    Overrides overrides;
+    PlanOutcome outcome;  // of the plan at the case's moment
+};
+
+class MomentPlans : public ::testing::TestWithParam<MomentCase> {};
+
+TEST_P(MomentPlans, AreThoseOfPlanStarField)
+{
+    const MomentCase& c = GetParam();
+    Form settings = loadedSettings();
+    for (const auto& [name, value] : c.settings)
+        settings.set(name, value);
+    const MomentPlanner planner(settings, c.magnitudes, c.overrides);
+    const SkyTexts texts = momentTexts("1.73", {"20.81", "20.02", "19.47", "18.60"});
+    EXPECT_EQ(planStarField(settings, c.magnitudes, c.overrides, PlanRequest{}, texts).outcome, c.outcome);
+    expectPlanStarFields(settings, c.magnitudes, c.overrides, planner, texts);
+    // The same planner at another moment, and at the settings' own sky.
+    expectPlanStarFields(settings, c.magnitudes, c.overrides, planner,
+                         momentTexts("3.05", {"17.20", nullptr, "16.10", "15.05"}));
+    expectPlanStarFields(settings, c.magnitudes, c.overrides, planner, SkyTexts{});
+}
+
+const Magnitudes kField{"", "12.0", "11.0", "10.5", "10.0", "", "15.0", "14.0", "13.5", "13.0"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MomentPlans,
+    ::testing::Values(MomentCase{"Planned", {}, kField, {}, PlanOutcome::Planned},
+                      // the row's airmass wins over the moment's
+                      MomentCase{"OwnAirmass", {}, kField, Overrides{"2.5"}, PlanOutcome::Planned},
+                      MomentCase{"Saturating",
+                                 {},
+                                 {"", "01.0", "11.0", "10.5", "10.0", "", "15.0", "14.0", "13.5", "13.0"},
+                                 {},
+                                 PlanOutcome::Planned},
+                      MomentCase{"EveryMagnitudeEmpty", {}, {}, {}, PlanOutcome::NoBandPlanned},
+                      MomentCase{"LettersInAMagnitude",
+                                 {},
+                                 {"", "1x.0", "11.0", "10.5", "10.0", "", "15.0", "14.0", "13.5", "13.0"},
+                                 {},
+                                 PlanOutcome::Failed},
+                      MomentCase{"AirmassNotANumber", {}, kField, Overrides{"x"}, PlanOutcome::Failed},
+                      // the focal ratio cannot be worked out: the field is never loaded
+                      MomentCase{"ApertureNotANumber", {{"ComboBox1", "x"}}, kField, {}, PlanOutcome::NotLoaded}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Random fields at random moments, one planner per field, as the schedule
+// uses them.
+TEST(MomentPlans, AreThoseOfPlanStarFieldAtRandomMoments)
+{
+    const Form settings = loadedSettings();
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<double> bright(6.0, 13.0);
+    std::uniform_real_distribution<double> faint(11.0, 18.0);
+    std::uniform_real_distribution<double> airmass(1.0, 6.0);
+    std::uniform_real_distribution<double> sky(13.0, 23.0);
+    std::bernoulli_distribution often(0.85);
+    const auto text = [](const char* format, double value) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, format, value);
+        return std::string(digits);
+    };
+    for (int field = 0; field < 40; ++field) {
+        Magnitudes magnitudes;
+        for (std::size_t band = 1; band < 5; ++band)
+            if (often(random)) {
+                magnitudes[band] = text("%04.1f", bright(random));
+                magnitudes[5 + band] = text("%04.1f", faint(random));
+            }
+        const Overrides overrides = field % 5 == 0 ? Overrides{text("%.2f", airmass(random))} : Overrides{};
+        const MomentPlanner planner(settings, magnitudes, overrides);
+        for (int moment = 0; moment < 25; ++moment) {
+            SkyTexts texts;
+            texts.airmass = text("%.2f", airmass(random));
+            for (Band band : kComputedBands)
+                if (often(random))
+                    texts.sky[static_cast<std::size_t>(bandIndex(band))] = text("%05.2f", sky(random));
+            expectPlanStarFields(settings, magnitudes, overrides, planner, texts);
+        }
+    }
+}
 
 TEST(NoPlanCause, NamesWhatTheFileShows)
 {
