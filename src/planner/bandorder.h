@@ -8,10 +8,10 @@
 #include "optimise.h"
 
 // Band visits put in the band order of their targets. The model of the night
-// (optimise.h) knows each band visit as a target of its own; here the visits
-// of one target are kept in the order its bands are observed, and the free
-// time the model's coarse starts leave between visits is closed up and
-// filled with band visits left out.
+// (optimise.h) knows each band visit as a target of its own, chained to the
+// target's other bands; here a schedule of band visits is put in that order
+// where it is not, and the free time the model's starts leave between
+// visits is closed up and filled with band visits left out.
 namespace yux3 {
 
 class SkyGrid;
@@ -38,8 +38,8 @@ public:
     // its option lowest in airmass.
     std::vector<Visit> filled(std::vector<Visit> visits);
 
-    // Of the ways to put the optimiser's band visits in the band order, the
-    // best; others, a schedule of options of the same model, comes back
+    // Of the ways to put the optimiser's band visits in the band order and
+    // fill the time they leave, the best; others, a schedule of options of the same model, comes back
     // with its indices moved past the options added.
     std::vector<Visit> ordered(const std::vector<Visit>& found, std::vector<Visit>& others);
 

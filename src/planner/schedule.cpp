@@ -123,8 +123,9 @@ public:
         if (optimal) {
             OptimisedSchedule best = optimiseNight(m_model);
             if (bands) {
-                // The optimiser knows nothing of the band order: of the ways
-                // to put its band visits in order, the best stands.
+                // The optimiser keeps the band order; closed up, or packed
+                // tighter, its visits may leave room for band visits it left
+                // out: the best of these stands.
                 best.visits = order.ordered(best.visits, visits);
             }
             if (isBetter(scoreOf(m_model, best.visits), scoreOf(m_model, visits)))
@@ -309,9 +310,18 @@ private:
         // Starts every startStrideS within each stretch the target is
         // observable, and at each stretch's first step.
         const ScheduleOptions& options = m_grid.options();
-        const double strideS = options.visits == ScheduleVisits::Band ? options.bandStartStrideS : options.startStrideS;
-        const std::size_t stride =
-            std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(strideS / options.stepS)));
+        const auto stepsOf = [&](double seconds) {
+            return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds / options.stepS)));
+        };
+        std::size_t stride = stepsOf(options.startStrideS);
+        if (options.visits == ScheduleVisits::Band) {
+            const std::size_t fine = stepsOf(options.bandStartStrideS);
+            const std::size_t starts = m_units.size() * steps;
+            std::size_t times = 1;
+            while (fine * times < stride && starts / (fine * times) > options.bandStartsBudget)
+                ++times;
+            stride = std::min(stride, fine * times);
+        }
         for (std::size_t u = 0; u < m_units.size(); ++u) {
             const std::size_t t = m_units[u].target;
             ModelTarget& target = m_model.targets[u];

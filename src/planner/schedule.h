@@ -106,7 +106,11 @@ struct ScheduleOptions {
     // The same for band visits: a band visit lasts a fraction of a
     // target's, and starts five minutes apart would leave a larger share of
     // each idle between them (on the sample nights, some 5 % of the value).
+    // A long list takes a whole multiple of it, up to startStrideS, so
+    // that its bands and steps give at most bandStartsBudget starts: there
+    // the finer starts cost more time than they add value.
     double bandStartStrideS = 60;
+    std::size_t bandStartsBudget = 600'000;
     std::vector<ReservedTime> reserved;
     StandardOptions standards;
 };
