@@ -391,13 +391,13 @@ std::optional<ScheduleOptions> scheduleOptions(Parsed& parsed, const std::option
     return parsed.schedule;
 }
 
-// A block's plan is its exposures: the searches and the window's keys
-// belong to single star fields.
+// A block's plan is its exposures: --snr sets their counts at each visit's
+// sky, while an integration time and the window's keys belong to single
+// star fields.
 void checkScheduleOutput(const Parsed& parsed)
 {
-    if (parsed.given(Opt::Snr) || parsed.given(Opt::Time))
-        throw UsageError{nameOf(parsed.given(Opt::Snr) ? Opt::Snr : Opt::Time) + " cannot be given with " +
-                         nameOf(Opt::Schedule)};
+    if (parsed.given(Opt::Time))
+        throw UsageError{nameOf(Opt::Time) + " cannot be given with " + nameOf(Opt::Schedule)};
     if (parsed.options.format == Format::Fields)
         throw UsageError{nameOf(Opt::Format) + " fields cannot be given with " + nameOf(Opt::Schedule)};
 }

@@ -28,12 +28,14 @@ std::vector<BandExposures> plannedBands(const ComputeNumbers& numbers)
 std::vector<BandExposures> RowPlanner::operator()(std::size_t target, const SkyTexts& texts)
 {
     const ScheduleRow& row = m_rows[target];
-    std::unique_ptr<MomentPlanner>& planner = m_planners[target];
-    if (!planner)
-        planner = std::make_unique<MomentPlanner>(m_settings, row.magnitudes, row.overrides);
-    if (const auto numbers = planner->planned(texts))
-        return plannedBands(*numbers);
-    StarFieldPlan planned = planStarField(m_settings, row.magnitudes, row.overrides, PlanRequest{}, texts);
+    if (!m_request.solve.snr) {
+        std::unique_ptr<MomentPlanner>& planner = m_planners[target];
+        if (!planner)
+            planner = std::make_unique<MomentPlanner>(m_settings, row.magnitudes, row.overrides);
+        if (const auto numbers = planner->planned(texts))
+            return plannedBands(*numbers);
+    }
+    StarFieldPlan planned = planStarField(m_settings, row.magnitudes, row.overrides, m_request, texts);
     if (planned.outcome == PlanOutcome::Planned)
         return plannedBands(planned.numbers);
     if (!m_said.contains(target)) {
@@ -76,13 +78,14 @@ void addStandards(NightSchedule& schedule, StandardVisits&& standards)
 }  // namespace
 
 NightSchedule scheduleRows(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
-                           const std::vector<ScheduleRow>& standards, const ScheduleOptions& options, bool withMoon)
+                           const std::vector<ScheduleRow>& standards, const ScheduleOptions& options, bool withMoon,
+                           const SolveRequest& solve)
 {
     NightSchedule result;
     result.facts = night.facts();
     result.options = options;
     // The standards first: the targets share the time they leave.
-    StandardVisits standardVisits = placeStandards(night, settings, standards, options, withMoon);
+    StandardVisits standardVisits = placeStandards(night, settings, standards, options, withMoon, solve);
     ScheduleOptions science = options;
     for (const ScheduledBlock& visit : standardVisits.blocks)
         science.reserved.push_back(ReservedTime{visit.block.start, visit.block.end});
@@ -92,7 +95,7 @@ NightSchedule scheduleRows(const Night& night, const Form& settings, const std::
     for (const ScheduleRow& row : rows)
         targets.push_back(
             ScheduleTarget{row.place, static_cast<int>(row.cells.priority), row.cells.minAltitudeDeg, sky});
-    RowPlanner planner(settings, rows);
+    RowPlanner planner(settings, rows, solve);
     const PlanFunction plan = [&](std::size_t row, const SkyTexts& texts) { return planner(row, texts); };
     const SkyGrid grid(night, targets, science);
     Schedule schedule = scheduleNight(grid, plan);
@@ -100,7 +103,7 @@ NightSchedule scheduleRows(const Night& night, const Form& settings, const std::
     for (Block& block : schedule.blocks) {
         const ScheduleRow& row = rows[block.target];
         const PlacedSky placed{block.atPlan, withMoon};
-        StarFieldPlan planned = planStarField(settings, row.magnitudes, row.overrides, PlanRequest{}, &placed);
+        StarFieldPlan planned = planStarField(settings, row.magnitudes, row.overrides, planner.request(), &placed);
         planned.table.starField = row.name;
         for (const PlanLine& line : planned.lines)
             result.lines.emplace_back(row.subject, line);

@@ -79,22 +79,28 @@ std::vector<BandExposures> plannedBands(const ComputeNumbers& numbers);
 // then the row's star field planned on them, so that the plan is the one
 // --at makes at a moment with those texts. The numbers come from the row's
 // MomentPlanner; a moment that plans nothing is planned again by
-// planStarField, which says why. It keeps what the first plan of a row
+// planStarField, which says why. With an S/N to reach, the counts are the
+// ones the search finds at the moment's airmass and sky. It keeps what the first plan of a row
 // without any band said, for the row's warnings.
 class RowPlanner {
 public:
-    RowPlanner(const Form& settings, const std::vector<ScheduleRow>& rows)
-        : m_settings(settings), m_rows(rows), m_planners(rows.size())
+    RowPlanner(const Form& settings, const std::vector<ScheduleRow>& rows, const SolveRequest& solve = {})
+        : m_settings(settings), m_rows(rows), m_request{solve, false, {}, true}, m_planners(rows.size())
     {
     }
 
     std::vector<BandExposures> operator()(std::size_t row, const SkyTexts& texts);
     // What the first plan without a band said of the row, as warnings.
     const std::vector<PlanLine>& said(std::size_t row) const;
+    // What each plan is asked besides the window's plan.
+    const PlanRequest& request() const { return m_request; }
 
 private:
     const Form& m_settings;
     const std::vector<ScheduleRow>& m_rows;
+    // With an S/N to reach, every plan searches its counts and the numbers
+    // alone (MomentPlanner) would not: each moment is planned in full.
+    PlanRequest m_request;
     std::map<std::size_t, std::vector<PlanLine>> m_said;
     // By row, made at its first plan: many rows are never planned.
     std::vector<std::unique_ptr<MomentPlanner>> m_planners;
@@ -103,6 +109,7 @@ private:
 // The standard fields' visits are placed first (standardvisits.h), the rows
 // scheduled in the time they leave.
 NightSchedule scheduleRows(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
-                           const std::vector<ScheduleRow>& standards, const ScheduleOptions& options, bool withMoon);
+                           const std::vector<ScheduleRow>& standards, const ScheduleOptions& options, bool withMoon,
+                           const SolveRequest& solve = {});
 
 }  // namespace yux3

@@ -91,8 +91,9 @@ private:
     // Every row gathered, planned through the night and handed over at once.
     void scheduleRows()
     {
-        const NightSchedule schedule = yux3::scheduleRows(*m_sky->night(), m_settings, m_scheduleRows, m_standardRows,
-                                                          *m_request.schedule, m_request.sky->withMoon);
+        const NightSchedule schedule =
+            yux3::scheduleRows(*m_sky->night(), m_settings, m_scheduleRows, m_standardRows, *m_request.schedule,
+                               m_request.sky->withMoon, m_request.solve);
         for (const ScheduledBlock& block : schedule.blocks)
             m_totals.add(block.table.totalSeconds, block.table.exposedSeconds);
         if (m_request.nightPlot)

@@ -33,8 +33,9 @@ std::string twoDecimals(double value)
 }  // namespace
 
 StandardVisits placeStandards(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
-                              const ScheduleOptions& options, bool withMoon)
+                              const ScheduleOptions& options, bool withMoon, const SolveRequest& solve)
 {
+    const PlanRequest request{solve, false, {}, true};
     StandardVisits result;
     if (rows.empty())
         return result;
@@ -53,7 +54,7 @@ StandardVisits placeStandards(const Night& night, const Form& settings, const st
     std::map<std::pair<std::size_t, std::string>, std::vector<BandSigma>> sigmas;
     const PlanFunction plan = [&](std::size_t row, const SkyTexts& texts) {
         const StarFieldPlan planned =
-            planStarField(settings, rows[row].magnitudes, rows[row].overrides, PlanRequest{}, texts);
+            planStarField(settings, rows[row].magnitudes, rows[row].overrides, request, texts);
         if (planned.outcome != PlanOutcome::Planned)
             return std::vector<BandExposures>{};
         sigmas[{row, texts.key()}] = sigmasOf(planned.table);
@@ -92,7 +93,7 @@ StandardVisits placeStandards(const Night& night, const Form& settings, const st
         chosen.push_back(parts[p][*choice[p]]);
         const ScheduleRow& row = rows[block.target];
         const PlacedSky placed{block.atPlan, withMoon};
-        StarFieldPlan planned = planStarField(settings, row.magnitudes, row.overrides, PlanRequest{}, &placed);
+        StarFieldPlan planned = planStarField(settings, row.magnitudes, row.overrides, request, &placed);
         planned.table.starField = row.name;
         for (const PlanLine& line : planned.lines)
             result.lines.emplace_back(row.subject, line);

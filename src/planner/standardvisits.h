@@ -24,7 +24,9 @@ struct StandardVisits {
     std::vector<std::pair<std::string, PlanLine>> lines;
 };
 
+// With an S/N to reach, a visit's counts are the ones the search finds at
+// its airmass and sky, as a target's are.
 StandardVisits placeStandards(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
-                              const ScheduleOptions& options, bool withMoon);
+                              const ScheduleOptions& options, bool withMoon, const SolveRequest& solve = {});
 
 }  // namespace yux3

@@ -36,6 +36,18 @@ private:
     std::vector<PlanLine>& m_lines;
 };
 
+// Where kResultColumns keeps the texts the S/N search replaces.
+constexpr std::size_t columnOf(std::string_view key)
+{
+    for (std::size_t i = 0; i < kResultColumns.size(); ++i)
+        if (kResultColumns[i].key == key)
+            return i;
+    throw "no such column";
+}
+constexpr std::size_t kCountColumn = columnOf("exposures");
+constexpr std::size_t kSnBrighterColumn = columnOf("sn_bright");
+constexpr std::size_t kSnFainterColumn = columnOf("sn_faint");
+
 // The texts of form after a run that worked out numbers.
 PlanTable collectTable(const Form& form, const ComputeNumbers& numbers)
 {
@@ -126,6 +138,51 @@ std::vector<const BandPlan*> computedBands(const PlanTable& table)
 
 namespace {
 
+// A planned band's exposures made the ones the S/N search finds: its count,
+// exposed time and the S/N they give replace the window's, in the texts and
+// in the numbers; without a count within reach the band has no plan, and
+// the plan says why.
+void takeSearchedCount(const Form& form, BandPlan& band, StarFieldPlan& plan, const SolveRequest& request)
+{
+    const auto index = static_cast<std::size_t>(std::ranges::find(kComputedBands, band.band) - kComputedBands.begin());
+    const std::optional<PlannedBand> planned = plannedBand(form, band.band);
+    if (!planned || !band.exposures)
+        return;
+    const std::optional<long double> count = exposuresToSnr(planned->model, planned->single, request);
+    if (!count) {
+        band.exposures.reset();
+        band.snFaint.reset();
+        plan.numbers.exposures[index].reset();
+        plan.numbers.snFainter[index].reset();
+        band.texts[kCountColumn] = kNotReached;
+        band.exposed = kPlaceholder;
+        plan.unplanned.push_back(std::string(bandLabel(band.band)) + ": S/N " + formatGeneral(*request.snr) +
+                                 " not reached within " + wholeNumberText(kMostExposures) + " exposures");
+        return;
+    }
+    const ShownExposures exposures{*count, planned->single};
+    const SignalToNoiseRatios ratios = signalToNoiseAt(planned->model, *count, planned->single);
+    const long double exposed = checked::mul(exposures.count, exposures.singleSeconds);
+    band.exposures = exposures;
+    band.snFaint = ratios.fainter;
+    plan.numbers.exposures[index] = exposures;
+    plan.numbers.snFainter[index] = ratios.fainter;
+    band.texts[kCountColumn] = wholeNumberText(*count);
+    band.texts[kSnBrighterColumn] = wholeNumberText(ratios.brighter);
+    band.texts[kSnFainterColumn] = wholeNumberText(ratios.fainter);
+    band.exposed = wholeNumberText(exposed);
+}
+
+// The sum of the bands' exposed times, again after their counts changed.
+long double exposedSeconds(const PlanTable& table)
+{
+    long double sum = 0;
+    for (const BandPlan& band : table.bands)
+        if (band.exposures)
+            sum = checked::add(sum, checked::mul(band.exposures->count, band.exposures->singleSeconds));
+    return sum;
+}
+
 // Writes a target's sky into the form; nothing: the settings' own.
 using WriteSky = std::function<FormSky(Form&)>;
 
@@ -190,6 +247,17 @@ StarFieldPlan planOn(const Form& settings, const Magnitudes& magnitudes, const O
         return plan;
     }
     plan.outcome = PlanOutcome::Planned;
+    if (request.searchedCounts && request.solve.snr) {
+        for (BandPlan& band : plan.table.bands)
+            if (isComputed(band.band))
+                takeSearchedCount(form, band, plan, request.solve);
+        plan.table.exposedSeconds = exposedSeconds(plan.table);
+        if (std::ranges::none_of(plan.table.bands, [](const BandPlan& band) { return band.exposures.has_value(); })) {
+            questions.error("no band planned");
+            plan.outcome = PlanOutcome::NoBandPlanned;
+        }
+        return plan;
+    }
     if (request.solve.snr || request.solve.time)
         for (BandPlan& band : plan.table.bands)
             if (isComputed(band.band))

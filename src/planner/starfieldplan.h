@@ -113,6 +113,12 @@ struct PlanRequest {
     SolveRequest solve;
     bool plot = false;
     std::string plotTitle;
+    // For the schedule's visits: with an S/N to reach, each planned band
+    // takes the exposures the search finds (its count, exposed time and
+    // S/N), so that a bright sky or a high airmass lengthens the visit; a
+    // band that does not reach it within kMostExposures has no plan. The
+    // solved columns are left out: the counts already answer them.
+    bool searchedCounts = false;
 };
 
 // Where a target stands when it is planned: its airmass and every band's

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -101,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoList",
                   {"--site", kLaPalma, "--night", kDate, "--schedule", kSample},
                   "--schedule needs a target list (--targets LIST)"},
-        UsageCase{"WithASearch", night({"--snr", "100"}), "--snr cannot be given with --schedule"},
+        UsageCase{"WithAnIntegrationTime", night({"--time", "600"}), "--time cannot be given with --schedule"},
+        UsageCase{"WithBothSearches", night({"--snr", "100", "--time", "600"}),
+                  "--time cannot be given with --schedule"},
         UsageCase{"AnUnknownRule", night({"--rule", "best"}), "--rule needs optimal or greedy, not 'best'"},
         UsageCase{"ARuleWithoutSchedule", {"--rule", "greedy", kSample}, "--rule goes with --schedule"},
         UsageCase{"WithTheWindowsFields", night({"--format", "fields"}),
@@ -161,6 +164,97 @@ TEST_F(Schedule, TheSampleNightKeepsEveryConstraint)
         bands.push_back(band["band"]);
     EXPECT_EQ(bands, (std::vector<std::string>{"B", "V", "Rc", "Ic"}));
     EXPECT_EQ(json["failures"], Json::array());
+}
+
+// One row of the sample night, alone in a list.
+std::string sampleRow(const std::string& name)
+{
+    std::ifstream sample(kNight);
+    std::string header, line, row;
+    while (std::getline(sample, line))
+        if (line.rfind('#', 0) != 0 && header.empty())
+            header = line;
+        else if (line.rfind(name + ",", 0) == 0)
+            row = line;
+    return header + "\n" + row + "\n";
+}
+
+// Under the full Moon of 2025-01-13, NGC 7789 some 80 degrees from it.
+const std::string kFullMoon = "2025-01-13";
+constexpr double kSnr = 400;
+
+struct SnrSky {
+    std::string name;
+    std::vector<std::string> more;
+};
+
+class ScheduleSnr : public Schedule, public testing::WithParamInterface<SnrSky> {};
+
+// With --snr, a visit's counts are the ones --snr finds for a plain plan at
+// the block's middle: each band reaches the S/N, and the block is as long
+// as those exposures.
+TEST_P(ScheduleSnr, AVisitHasTheCountsTheSearchFindsAtItsMiddle)
+{
+    const std::string list = write("row.csv", sampleRow("NGC 7789"));
+    std::vector<std::string> args{"--site", kLaPalma, "--night",   kFullMoon, "--schedule", "--snr",
+                                  "400",    kSample,  "--targets", list,      "--format",   "json"};
+    args.insert(args.end(), GetParam().more.begin(), GetParam().more.end());
+    ASSERT_EQ(plan(args), 0) << m_err;
+    const Json json = Json::parse(m_out);
+    ASSERT_EQ(json["schedule"].size(), 1u) << m_out;
+    expectSoundBlocks(json, 10, 15, 120);
+    const Json block = json["schedule"][0];
+    std::vector<std::string> at{"--site", kLaPalma,   "--at",  block["planned_at"].get<std::string>(),
+                                "--snr",  "400",      kSample, "--targets",
+                                list,     "--format", "json"};
+    at.insert(at.end(), GetParam().more.begin(), GetParam().more.end());
+    ASSERT_EQ(plan(at), 0) << m_err;
+    const Json plain = Json::parse(m_out)["starfields"][0];
+    ASSERT_EQ(block["bands"].size(), 4u);
+    for (const Json& band : block["bands"]) {
+        SCOPED_TRACE(band["band"].get<std::string>());
+        EXPECT_GE(band["sn_faint"].get<double>(), kSnr);
+        const auto same =
+            std::ranges::find_if(plain["bands"], [&](const Json& b) { return b["band"] == band["band"]; });
+        ASSERT_NE(same, plain["bands"].end());
+        EXPECT_EQ(band["exposures"], (*same)["snr_exposures"]);
+        EXPECT_EQ(band["single_s"], (*same)["single_s"]);
+        EXPECT_EQ(band["exposed_s"], (*same)["snr_time_s"]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skies, ScheduleSnr, testing::Values(SnrSky{"Moonlit", {}}, SnrSky{"Dark", {"--no-moon"}}),
+                         [](const testing::TestParamInfo<SnrSky>& param) { return param.param.name; });
+
+// The Moon costs time where it costs S/N: the same visit under it takes
+// more exposures to the same S/N, and without --snr it would take the same.
+TEST_F(Schedule, UnderTheMoonTheSnrSearchTakesMoreExposures)
+{
+    const std::string list = write("row.csv", sampleRow("NGC 7789"));
+    const auto exposures = [&](std::vector<std::string> more) {
+        std::vector<std::string> args{"--site", kLaPalma,    "--night", kFullMoon,  "--schedule",
+                                      kSample,  "--targets", list,      "--format", "json"};
+        args.insert(args.end(), more.begin(), more.end());
+        EXPECT_EQ(plan(args), 0) << m_err;
+        const Json json = Json::parse(m_out);
+        std::map<std::string, double> counts;
+        for (const Json& block : json["schedule"])
+            for (const Json& band : block["bands"])
+                counts[band["band"].get<std::string>()] += band["exposures"].get<double>();
+        return counts;
+    };
+    const auto moonlit = exposures({"--snr", "400"});
+    const auto dark = exposures({"--snr", "400", "--no-moon"});
+    ASSERT_EQ(moonlit.size(), 4u);
+    ASSERT_EQ(dark.size(), 4u);
+    double moreUnderTheMoon = 0;
+    for (const auto& [band, count] : moonlit) {
+        SCOPED_TRACE(band);
+        EXPECT_GE(count, dark.at(band));
+        moreUnderTheMoon += count - dark.at(band);
+    }
+    EXPECT_GE(moreUnderTheMoon, 3);
+    EXPECT_EQ(exposures({}), exposures({"--no-moon"}));
 }
 
 // The plan printed for a block is the plan of its star field at the moment
