@@ -26,12 +26,19 @@ std::vector<SolvedColumn> solvedColumns(const SolveRequest& request)
 
 std::optional<long double> exposuresToSnr(const NoiseModel& model, long double single, const SolveRequest& request)
 {
-    for (long double exposures = 1; exposures <= kMostExposures; ++exposures) {
+    // The S/N only grows with the exposures: one that the most of them do
+    // not reach is never reached, without the whole walk (a schedule asks
+    // at every moment of the night).
+    const auto reaches = [&](long double exposures) {
         const SignalToNoiseRatios ratios = signalToNoiseAt(model, exposures, single);
-        if ((request.star == Star::Brighter ? ratios.brighter : ratios.fainter) >= *request.snr)
+        return (request.star == Star::Brighter ? ratios.brighter : ratios.fainter) >= *request.snr;
+    };
+    if (!reaches(kMostExposures))
+        return std::nullopt;
+    for (long double exposures = 1; exposures < kMostExposures; ++exposures)
+        if (reaches(exposures))
             return exposures;
-    }
-    return std::nullopt;
+    return kMostExposures;
 }
 
 std::optional<long double> exposuresInTime(long double single, long double seconds)
