@@ -183,6 +183,19 @@ long double exposedSeconds(const PlanTable& table)
     return sum;
 }
 
+// Types a star field into the form: the airmass as the settings load sets
+// the list, followed by the rule that load applies; then the magnitudes as
+// a star field file's ten lines.
+void typeStarField(Form& form, const Magnitudes& magnitudes, const Overrides& overrides)
+{
+    if (overrides.airmass) {
+        form.set(kAirmass, *overrides.airmass);
+        form.focalRatioRule();
+    }
+    for (std::size_t i = 0; i < magnitudes.size(); ++i)
+        form.set(starFieldOrder()[i], magnitudes[i]);
+}
+
 // Writes a target's sky into the form; nothing: the settings' own.
 using WriteSky = std::function<FormSky(Form&)>;
 
@@ -201,15 +214,7 @@ StarFieldPlan planOn(const Form& settings, const Magnitudes& magnitudes, const O
             written = writeSky(form);
             form.focalRatioRule();
         }
-        // The airmass as the settings load sets the list, followed by the
-        // rule that load applies; then the magnitudes as a star field
-        // file's ten lines.
-        if (overrides.airmass) {
-            form.set(kAirmass, *overrides.airmass);
-            form.focalRatioRule();
-        }
-        for (std::size_t i = 0; i < magnitudes.size(); ++i)
-            form.set(starFieldOrder()[i], magnitudes[i]);
+        typeStarField(form, magnitudes, overrides);
     });
     if (written)
         for (const std::string& problem : written->problems)
@@ -300,12 +305,7 @@ MomentPlanner::MomentPlanner(const Form& settings, const Magnitudes& magnitudes,
     try {
         Form form = settings;
         form.focalRatioRule();
-        if (overrides.airmass) {
-            form.set(kAirmass, *overrides.airmass);
-            form.focalRatioRule();
-        }
-        for (std::size_t i = 0; i < magnitudes.size(); ++i)
-            form.set(starFieldOrder()[i], magnitudes[i]);
+        typeStarField(form, magnitudes, overrides);
         m_runs.emplace(form);
     } catch (...) {
         // planStarField tells what went wrong, at every moment.
