@@ -188,18 +188,42 @@ void fitToText(QLabel* label)
 // grid of results stands where it stood, and the text is drawn the same.
 // Tab passes the fields by: a click gives one the keyboard. No meta object
 // of its own: to the toolkit and its styles it is a label.
+//
+// A label that can take the keyboard or select builds a text document of its
+// own, which it then lays out on every change of text and paints through;
+// for the window's 36 values that was a tenth of the start. So a value is a
+// plain label until the user first reaches for it (a press, its menu, the
+// focus given by the program), selectable from then on; the event that
+// reaches for it is handed on to the selectable label. It looks the same
+// either way.
 class ShownValue : public QLabel {
 public:
-    explicit ShownValue(QWidget* parent) : QLabel(parent)
-    {
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        setFocusPolicy(Qt::ClickFocus);
-    }
+    using QLabel::QLabel;
 
     QSize sizeHint() const override { return textExtent(this); }
     QSize minimumSizeHint() const override { return textExtent(this); }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The toolkit gives the keyboard before it hands the press on,
+            // and gave none to a plain label: the click takes it here.
+            if (becomeSelectable())
+                setFocus(Qt::MouseFocusReason);
+            break;
+        case QEvent::FocusIn:
+        case QEvent::ContextMenu:
+            becomeSelectable();
+            break;
+        default:
+            break;
+        }
+        return QLabel::event(event);
+    }
+
     // The toolkit's label offers its menu to a rich text only; a value is
     // shown as plain text, so it brings the two commands that apply.
     void contextMenuEvent(QContextMenuEvent* event) override
@@ -219,6 +243,18 @@ protected:
         all->setEnabled(!text().isEmpty());
         menu->popup(event->globalPos());
         event->accept();
+    }
+
+private:
+    // Whether the value has just become selectable.
+    bool becomeSelectable()
+    {
+        if (focusPolicy() != Qt::NoFocus)
+            return false;
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // Tab passes the values by: only a click gives one the keyboard.
+        setFocusPolicy(Qt::ClickFocus);
+        return true;
     }
 };
 

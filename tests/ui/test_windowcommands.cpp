@@ -1,6 +1,7 @@
 // Clear, the diagram button and Exit, what the file buttons do before a
 // working folder is known, and copying a shown value.
 #include <QFile>
+#include <QImage>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -179,17 +180,65 @@ private slots:
         QVERIFY(w.questions.log.empty());
     }
 
-    // Tab passes the shown values by; a click gives one the keyboard.
+    // Tab passes the shown values by; a click gives one the keyboard, the
+    // first click as every later one.
     void shownValuesTakeNoTab()
     {
         ShownMainWindow w;
         QVERIFY(w.active);
-        for (std::string_view name : yux3::test::allResults()) {
+        std::vector<std::string_view> values = yux3::test::allResults();
+        values.push_back("focalratio");
+        for (std::string_view name : values) {
             QWidget* field = w.get(qs(name));
             QVERIFY(field);
-            QCOMPARE(field->focusPolicy(), Qt::ClickFocus);
+            QVERIFY2(!(field->focusPolicy() & Qt::TabFocus), name.data());
+            for (int click = 0; click < 2; ++click) {
+                w.get("Button3")->setFocus();
+                QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(0, field->height() / 2));
+                QTRY_COMPARE(QApplication::focusWidget(), field);
+                QCOMPARE(field->focusPolicy(), Qt::ClickFocus);
+            }
         }
-        QCOMPARE(w.get("focalratio")->focusPolicy(), Qt::ClickFocus);
+    }
+
+    // A value looks the same before the user first reaches for it and after,
+    // pixel for pixel, whatever it shows; only the keyboard's caret, while it
+    // has the keyboard, is new. Columns: the text of every value.
+    void shownValuesLookTheSameOnceReached_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("as built") << QString();
+        QTest::newRow("a number") << "123456.7";
+        QTest::newRow("an error") << "Err";
+    }
+    void shownValuesLookTheSameOnceReached()
+    {
+        QFETCH(QString, text);
+        ShownMainWindow w;
+        QVERIFY(w.active);
+        std::vector<std::string_view> values = yux3::test::allResults();
+        values.push_back("focalratio");
+        if (!text.isNull())
+            for (std::string_view name : values)
+                w.form().set(name, text.toStdString());
+        QWidget* elsewhere = w.get("Button3");
+        elsewhere->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+        std::vector<QImage> before;
+        for (std::string_view name : values)
+            before.push_back(w.get(qs(name))->grab().toImage());
+        for (std::string_view name : values) {
+            QWidget* field = w.get(qs(name));
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(0, field->height() / 2));
+            QTRY_COMPARE(QApplication::focusWidget(), field);
+        }
+        elsewhere->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const QImage after = w.get(qs(values[i]))->grab().toImage();
+            QVERIFY2(!after.isNull(), values[i].data());
+            QVERIFY2(after == before[i], values[i].data());
+        }
     }
 
     void fileCommands_data()
