@@ -100,6 +100,9 @@ private slots:
         QTest::newRow("focal ratio, context menu") << "focalratio"
                                                    << "6.0"
                                                    << "menu";
+        QTest::newRow("result, context menu before any click") << "expnum_v"
+                                                               << "40"
+                                                               << "menu at once";
     }
     void shownValuesAreCopied()
     {
@@ -113,8 +116,10 @@ private slots:
         QVERIFY(label);
         QApplication::clipboard()->setText(QStringLiteral("clip"));
         const QPoint start(0, label->height() / 2);
-        QTest::mouseClick(label, Qt::LeftButton, {}, start);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(label));
+        if (how != QLatin1String("menu at once")) {
+            QTest::mouseClick(label, Qt::LeftButton, {}, start);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(label));
+        }
         if (how == QLatin1String("select all")) {
             QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
         } else if (how == QLatin1String("shift end")) {
@@ -127,7 +132,7 @@ private slots:
             QApplication::sendEvent(label, &move);
             QTest::mouseRelease(label, Qt::LeftButton, {}, end);
         }
-        if (how == QLatin1String("menu")) {
+        if (how.startsWith(QLatin1String("menu"))) {
             // Select All, then Copy, each from a context menu of its own
             for (const char* command : {"select-all", "edit-copy"}) {
                 QContextMenuEvent event(QContextMenuEvent::Mouse, start, label->mapToGlobal(start));
