@@ -139,8 +139,10 @@ public:
             nameWidth = std::min(std::max(nameWidth, displayWidth(name)), kNameWidth);
         m_out << (m_count++ > 0 ? "\n" : "") << "Schedule (UTC; airmass at start, middle and end; Moon distance in "
               << "degrees)\n";
+        // A campaign's night may find every target done before it.
         if (schedule.blocks.empty())
-            m_out << "No block fits in the dark time.\n";
+            m_out << (m_settings.nights > 0 && schedule.unscheduled.empty() ? "Nothing left to observe.\n"
+                                                                            : "No block fits in the dark time.\n");
         else
             m_out << "Start  End    " << fitted("Target", nameWidth) << "  Airmass           Moon  Bands\n";
         bool unsettled = false;

@@ -109,7 +109,7 @@ private:
                 m_totals.add(block.table.totalSeconds, block.table.exposedSeconds);
             const bool shown = m_output.campaignNight(night);
             m_output.flush();
-            tell(schedule, shown);
+            tell(schedule, shown, " on the night of " + dateText(schedule.facts.date));
             if (m_request.nightPlot)
                 drawChart(night.night, chartOf(schedule), night.number);
         });
@@ -131,8 +131,9 @@ private:
     }
 
     // What the plans of a night's schedule said, and, when the output does
-    // not show them, the targets it left out.
-    void tell(const NightSchedule& schedule, bool shown)
+    // not show them, the targets it left out; a campaign names the night
+    // (when, " on the night of DATE"), as a target may be left out of many.
+    void tell(const NightSchedule& schedule, bool shown, const std::string& when = {})
     {
         for (const auto& [subject, line] : schedule.lines) {
             m_questions.setSubject(subject);
@@ -142,8 +143,8 @@ private:
             for (const UnscheduledRow& row : schedule.unscheduled) {
                 m_questions.setSubject(row.subject);
                 const std::string bands = unscheduledBandsText(row);
-                m_questions.warning(row.name + " is not scheduled" + (bands.empty() ? "" : " in " + bands) + ": " +
-                                    std::string(unscheduledText(row.reason)));
+                m_questions.warning(row.name + " is not scheduled" + (bands.empty() ? "" : " in " + bands) + when +
+                                    ": " + std::string(unscheduledText(row.reason)));
             }
     }
 

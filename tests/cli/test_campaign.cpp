@@ -187,6 +187,11 @@ TEST_F(Campaign, NamesTheNightOfEachRowInEveryFormat)
             seen.insert(cells[0] + " " + cells[2]);
         }
         EXPECT_EQ(seen, rows) << format;
+        // csv says on standard error what each night left out, naming it.
+        if (std::string(format) == "csv") {
+            EXPECT_NE(m_err.find("NGC 7789 is not scheduled in Ic on the night of 2025-01-30: "), std::string::npos)
+                << m_err;
+        }
         if (std::string(format) == "ecsv") {
             EXPECT_NE(m_out.find("# - {name: night, datatype: string}\n"), std::string::npos);
             EXPECT_NE(m_out.find("# - campaign_value: " + output["campaign"]["value"].dump() + "\n"),
