@@ -206,6 +206,9 @@ TEST_F(Campaign, NamesTheNightOfEachRowInEveryFormat)
                          output["campaign"]["bound"].dump()),
               std::string::npos)
         << m_out;
+    EXPECT_TRUE(
+        m_out.ends_with("Still to observe\n  NGC 7789  Ic: left out for targets of higher value (observed V, B, Rc)\n"))
+        << m_out;
 }
 
 struct PlotCase {
