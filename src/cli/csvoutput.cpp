@@ -43,7 +43,9 @@ public:
 
     void begin() override
     {
-        if (m_settings.schedule)
+        if (m_settings.nights > 0)
+            printHeader(m_out, campaignColumns());
+        else if (m_settings.schedule)
             printHeader(m_out, scheduleColumns());
         else
             printHeader(m_out, m_columns);
@@ -61,6 +63,15 @@ public:
         for (const ScheduledBlock& block : schedule.blocks)
             for (const BandPlan* band : blockBands(block))
                 printRow(m_out, scheduleColumns(), BlockBandRow{block, *band});
+        return false;
+    }
+
+    // The same rows, each with its night's date first.
+    bool campaignNight(const CampaignNight& night) override
+    {
+        for (const ScheduledBlock& block : night.schedule.blocks)
+            for (const BandPlan* band : blockBands(block))
+                printRow(m_out, campaignColumns(), CampaignBandRow{night.schedule.facts, BlockBandRow{block, *band}});
         return false;
     }
 

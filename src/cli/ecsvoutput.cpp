@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 
 #include "compute.h"
@@ -99,6 +100,7 @@ public:
     {
         if (m_settings.schedule && !m_headed)
             header("");
+        m_out << m_rows;
     }
 
     void planned(const PlanTable& table, const std::vector<PlanLine>&) override
@@ -119,11 +121,28 @@ public:
         return true;
     }
 
+    // A campaign's rows wait for its end: the header's meta holds the sums
+    // and what is left to observe. A month of nights is a few thousand rows.
+    bool campaignNight(const CampaignNight& night) override
+    {
+        std::ostringstream rows;
+        for (const ScheduledBlock& block : night.schedule.blocks)
+            for (const BandPlan* band : blockBands(block))
+                printRow(rows, campaignColumns(), CampaignBandRow{night.schedule.facts, BlockBandRow{block, *band}});
+        m_rows += rows.str();
+        m_nightsMeta += nightMeta(night.schedule);
+        return true;
+    }
+
+    void campaign(const CampaignTotals& totals) override { header(campaignMeta(totals)); }
+
 private:
     void header(const std::string& meta)
     {
         m_headed = true;
-        if (m_settings.schedule)
+        if (m_settings.nights > 0)
+            header(campaignColumns(), meta);
+        else if (m_settings.schedule)
             header(scheduleColumns(), meta);
         else
             header(m_columns, meta);
@@ -159,29 +178,89 @@ private:
                 entry(fact.ecsvKey, quotedScalar(fact.column.value(facts)));
         for (const Column<ScheduleTotals>& column : scheduleTotalColumns())
             entry(column.key, column.value(schedule.totals));
-        if (!schedule.extinction.empty()) {
-            std::string errors;
-            for (const BandText& value : extinctionValues(schedule.extinction))
-                errors += (errors.empty() ? "" : ", ") + std::string(value.band) + ": " +
-                          (value.text.empty() ? "null" : value.text);
-            entry("extinction_error", "{" + errors + "}");
-        }
+        if (!schedule.extinction.empty())
+            entry("extinction_error", "{" + extinctionText(schedule.extinction) + "}");
         if (schedule.unscheduled.empty()) {
             entry("unscheduled_targets", "[]");
             return meta;
         }
         meta += "# - unscheduled_targets:\n";
         for (const UnscheduledRow& row : schedule.unscheduled)
-            meta += "#   - {name: " + quotedScalar(row.name) + ", source: " + quotedScalar(row.subject) +
-                    (row.bands.empty() ? "" : ", bands: [" + unscheduledBandsText(row) + "]") +
-                    ", reason: " + quotedScalar(std::string(unscheduledText(row.reason))) + "}\n";
+            meta += "#   - " + unscheduledMeta(row) + "\n";
         return meta;
+    }
+
+    // A night of a campaign as an entry of the meta's list: its date and
+    // dark time, its totals, the extinction errors and the targets it left.
+    static std::string nightMeta(const NightSchedule& schedule)
+    {
+        std::string entry;
+        auto add = [&](std::string_view key, const std::string& value) {
+            entry += (entry.empty() ? "" : ", ") + std::string(key) + ": " + (value.empty() ? "null" : value);
+        };
+        for (const NightFact& fact : nightFacts())
+            if (!fact.ecsvKey.empty())
+                add(fact.ecsvKey, quotedScalar(fact.column.value(schedule.facts)));
+        for (const Column<ScheduleTotals>& column : scheduleTotalColumns())
+            add(column.key, column.value(schedule.totals));
+        if (!schedule.extinction.empty())
+            add("extinction_error", "{" + extinctionText(schedule.extinction) + "}");
+        std::string left;
+        for (const UnscheduledRow& row : schedule.unscheduled)
+            left += (left.empty() ? "" : ", ") + unscheduledMeta(row);
+        add("unscheduled_targets", "[" + left + "]");
+        return "#   - {" + entry + "}\n";
+    }
+
+    std::string campaignMeta(const CampaignTotals& totals) const
+    {
+        ScheduleTotals sums;
+        sums.value = totals.value;
+        sums.bound = totals.bound;
+        std::string meta = "# meta: !!omap\n";
+        auto entry = [&](std::string_view key, const std::string& value) {
+            meta += "# - " + std::string(key) + ": " + value + "\n";
+        };
+        entry("campaign_value", scheduleValueText(sums.value));
+        entry("campaign_bound", scheduleValueText(sums.bound));
+        const std::string ratio = scheduleRatioText(sums);
+        entry("campaign_ratio", ratio.empty() ? "null" : ratio);
+        meta += "# - nights:\n" + m_nightsMeta;
+        if (totals.remaining.empty()) {
+            entry("remaining_targets", "[]");
+            return meta;
+        }
+        meta += "# - remaining_targets:\n";
+        for (const RemainingTarget& target : totals.remaining) {
+            std::string row = unscheduledMeta(target.left);
+            row.insert(row.size() - 1, ", observed: [" + bandsText(target.observed) + "]");
+            meta += "#   - " + row + "\n";
+        }
+        return meta;
+    }
+
+    static std::string unscheduledMeta(const UnscheduledRow& row)
+    {
+        return "{name: " + quotedScalar(row.name) + ", source: " + quotedScalar(row.subject) +
+               (row.bands.empty() ? "" : ", bands: [" + unscheduledBandsText(row) + "]") +
+               ", reason: " + quotedScalar(std::string(unscheduledText(row.reason))) + "}";
+    }
+
+    static std::string extinctionText(const std::vector<BandExtinction>& extinction)
+    {
+        std::string errors;
+        for (const BandText& value : extinctionValues(extinction))
+            errors += (errors.empty() ? "" : ", ") + std::string(value.band) + ": " +
+                      (value.text.empty() ? "null" : value.text);
+        return errors;
     }
 
     static std::string quotedScalar(const std::string& text) { return ecsvText(text, EcsvPlace::Meta); }
 
     std::vector<Column<BandRow>> m_columns;
     bool m_headed = false;
+    std::string m_rows;        // a campaign's, until its header is written
+    std::string m_nightsMeta;  // the entries of a campaign's nights
 };
 
 }  // namespace

@@ -138,27 +138,34 @@ public:
     // The blocks in time order, then the targets left out, each with why.
     bool schedule(const NightSchedule& schedule) override
     {
-        Json blocks = Json::array();
-        for (const ScheduledBlock& block : schedule.blocks)
-            blocks.push_back(blockObject(block));
-        Json unscheduled = Json::array();
-        for (const UnscheduledRow& row : schedule.unscheduled) {
-            Json& object = unscheduled.emplace_back(Json::object());
-            object["name"] = row.name;
-            object["source"] = row.subject;
-            if (!row.bands.empty()) {
-                Json& bands = object["bands"] = Json::array();
-                for (const Band band : row.bands)
-                    bands.push_back(bandLabel(band));
-            }
-            object["reason"] = unscheduledText(row.reason);
-        }
-        m_out << "  \"schedule\": " << indented(jsonText(blocks), 2).substr(2)
-              << ",\n  \"unscheduled\": " << indented(jsonText(unscheduled), 2).substr(2) << ",\n";
+        m_out << "  \"schedule\": " << indented(jsonText(blocksJson(schedule)), 2).substr(2)
+              << ",\n  \"unscheduled\": " << indented(jsonText(unscheduledJson(schedule.unscheduled)), 2).substr(2)
+              << ",\n";
         m_totals = schedule.totals;
         m_extinction = schedule.extinction;
         return true;
     }
+
+    // A campaign's night: an object of "nights" shaped as the output of a
+    // night alone, its "night" without the run's totals.
+    bool campaignNight(const CampaignNight& night) override
+    {
+        const NightSchedule& schedule = night.schedule;
+        Json facts = Json::object();
+        addFacts(facts, schedule.facts);
+        addValues(facts, scheduleTotalColumns(), schedule.totals);
+        if (!schedule.extinction.empty())
+            facts["extinction_error"] = extinctionJson(schedule.extinction);
+        Json object = Json::object();
+        object["schedule"] = blocksJson(schedule);
+        object["unscheduled"] = unscheduledJson(schedule.unscheduled);
+        object["night"] = std::move(facts);
+        m_out << (m_nightsOpen ? ",\n" : "  \"nights\": [\n") << indented(jsonText(object), 4);
+        m_nightsOpen = true;
+        return true;
+    }
+
+    void campaign(const CampaignTotals& totals) override { m_campaign = totals; }
 
     void planned(const PlanTable& table, const std::vector<PlanLine>& lines) override
     {
@@ -213,31 +220,20 @@ public:
 
     void end(const RunTotals& totals) override
     {
-        const TotalTexts texts = totalTexts(totals.seconds);
-        Json night = Json::object();
-        night["total_s"] = jsonValue(texts.seconds);
-        night["total_min"] = jsonValue(texts.minutes);
-        const TotalTexts exposed = totalTexts(totals.exposedSeconds);
-        night["exposed_s"] = jsonValue(exposed.seconds);
-        night["exposed_min"] = jsonValue(exposed.minutes);
-        night["starfields"] = totals.planned;
-        night["failed"] = totals.failed;
-        if (m_night) {
-            Json moon = Json::object();
-            for (const NightFact& fact : nightFacts())
-                (fact.moon ? moon : night)[std::string(fact.column.key)] = value(fact.column, *m_night);
-            night["moon"] = std::move(moon);
+        if (m_settings.nights > 0) {
+            endCampaign(totals);
+            return;
         }
+        Json night = runTotalsJson(totals);
+        if (m_night)
+            addFacts(night, *m_night);
         if (m_settings.schedule) {
             if (m_totals)
                 addValues(night, scheduleTotalColumns(), *m_totals);
             else  // the run ended before its schedule
                 m_out << "  \"schedule\": [],\n  \"unscheduled\": [],\n";
             if (!m_extinction.empty()) {
-                Json extinction = Json::object();
-                for (const BandText& value : extinctionValues(m_extinction))
-                    extinction[std::string(value.band)] = value.text.empty() ? Json(nullptr) : jsonValue(value.text);
-                night["extinction_error"] = std::move(extinction);
+                night["extinction_error"] = extinctionJson(m_extinction);
             }
             m_out << "  \"failures\": [";
         } else {
@@ -246,12 +242,7 @@ public:
         const bool anyFailure = !m_failures.empty();
         m_failures.copyTo(m_out);
         m_out << (anyFailure ? "\n  ],\n" : "],\n");
-        // A run cut short must not read as a night with little to do.
-        if (!m_cutShort.empty()) {
-            const Json errors =
-                Json::array({m_cutShort + ": the run stopped before its end, and this output is incomplete"});
-            m_out << "  \"errors\": " << indented(jsonText(errors), 2).substr(2) << ",\n";
-        }
+        printCutShort();
         m_out << "  \"night\": " << indented(jsonText(night), 2).substr(2) << "\n}\n";
     }
 
@@ -261,6 +252,114 @@ public:
     void night(const NightFacts& facts) override { m_night = facts; }
 
 private:
+    // A campaign's end: the nights closed, the failures, then "campaign",
+    // its sums, what it leaves to observe and the run's totals.
+    void endCampaign(const RunTotals& totals)
+    {
+        m_out << (m_nightsOpen ? "\n  ],\n" : "  \"nights\": [],\n") << "  \"failures\": [";
+        const bool anyFailure = !m_failures.empty();
+        m_failures.copyTo(m_out);
+        m_out << (anyFailure ? "\n  ],\n" : "],\n");
+        printCutShort();
+        Json campaign = Json::object();
+        if (m_campaign) {
+            ScheduleTotals sums;
+            sums.value = m_campaign->value;
+            sums.bound = m_campaign->bound;
+            campaign["nights"] = m_campaign->nights;
+            campaign["value"] = jsonValue(scheduleValueText(sums.value));
+            campaign["bound"] = jsonValue(scheduleValueText(sums.bound));
+            const std::string ratio = scheduleRatioText(sums);
+            campaign["ratio"] = ratio.empty() ? Json(nullptr) : jsonValue(ratio);
+            Json remaining = Json::array();
+            for (const RemainingTarget& target : m_campaign->remaining) {
+                Json object = unscheduledObject(target.left);
+                object["observed"] = bandsJson(target.observed);
+                remaining.push_back(std::move(object));
+            }
+            campaign["remaining"] = std::move(remaining);
+        }
+        campaign.update(runTotalsJson(totals));
+        m_out << "  \"campaign\": " << indented(jsonText(campaign), 2).substr(2) << "\n}\n";
+    }
+
+    // A run cut short must not read as a night with little to do.
+    void printCutShort()
+    {
+        if (m_cutShort.empty())
+            return;
+        const Json errors =
+            Json::array({m_cutShort + ": the run stopped before its end, and this output is incomplete"});
+        m_out << "  \"errors\": " << indented(jsonText(errors), 2).substr(2) << ",\n";
+    }
+
+    // What the run planned: its seconds and star fields.
+    static Json runTotalsJson(const RunTotals& totals)
+    {
+        const TotalTexts texts = totalTexts(totals.seconds);
+        Json object = Json::object();
+        object["total_s"] = jsonValue(texts.seconds);
+        object["total_min"] = jsonValue(texts.minutes);
+        const TotalTexts exposed = totalTexts(totals.exposedSeconds);
+        object["exposed_s"] = jsonValue(exposed.seconds);
+        object["exposed_min"] = jsonValue(exposed.minutes);
+        object["starfields"] = totals.planned;
+        object["failed"] = totals.failed;
+        return object;
+    }
+
+    // The night's facts, the Moon's under "moon".
+    static void addFacts(Json& object, const NightFacts& facts)
+    {
+        Json moon = Json::object();
+        for (const NightFact& fact : nightFacts())
+            (fact.moon ? moon : object)[std::string(fact.column.key)] = value(fact.column, facts);
+        object["moon"] = std::move(moon);
+    }
+
+    static Json extinctionJson(const std::vector<BandExtinction>& errors)
+    {
+        Json extinction = Json::object();
+        for (const BandText& value : extinctionValues(errors))
+            extinction[std::string(value.band)] = value.text.empty() ? Json(nullptr) : jsonValue(value.text);
+        return extinction;
+    }
+
+    static Json blocksJson(const NightSchedule& schedule)
+    {
+        Json blocks = Json::array();
+        for (const ScheduledBlock& block : schedule.blocks)
+            blocks.push_back(blockObject(block));
+        return blocks;
+    }
+
+    static Json bandsJson(const std::vector<Band>& bands)
+    {
+        Json labels = Json::array();
+        for (const Band band : bands)
+            labels.push_back(bandLabel(band));
+        return labels;
+    }
+
+    static Json unscheduledObject(const UnscheduledRow& row)
+    {
+        Json object = Json::object();
+        object["name"] = row.name;
+        object["source"] = row.subject;
+        if (!row.bands.empty())
+            object["bands"] = bandsJson(row.bands);
+        object["reason"] = unscheduledText(row.reason);
+        return object;
+    }
+
+    static Json unscheduledJson(const std::vector<UnscheduledRow>& rows)
+    {
+        Json unscheduled = Json::array();
+        for (const UnscheduledRow& row : rows)
+            unscheduled.push_back(unscheduledObject(row));
+        return unscheduled;
+    }
+
     // The block's columns, the sky and the bands after the Moon's
     // distance, as the keys of a plan at a moment run.
     static Json blockObject(const ScheduledBlock& block)
@@ -341,6 +440,8 @@ private:
     std::optional<NightFacts> m_night;
     std::optional<ScheduleTotals> m_totals;
     std::vector<BandExtinction> m_extinction;
+    bool m_nightsOpen = false;  // "nights" begun
+    std::optional<CampaignTotals> m_campaign;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <getopt.h>
 
 #include "airmass.h"
+#include "campaign.h"
 #include "night.h"
 #include "observability.h"
 #include "site.h"
@@ -49,6 +50,7 @@ enum class Opt {
     StandardVisits,
     StandardSpan,
     StandardMaxAirmass,
+    Nights,
     Help,
 };
 constexpr std::size_t kOptionCount = static_cast<std::size_t>(Opt::Help) + 1;
@@ -200,6 +202,17 @@ constexpr std::array<OptionRow, kOptionCount> kOptions{{
     {Opt::StandardMaxAirmass, "--standard-max-airmass", 0, true, bit(Opt::Schedule), Stage::Schedule,
      [](Parsed& p, std::string_view name, const std::string& value) {
          p.schedule.standards.maxAirmass = numberWithin(name, value, 1, maxScheduleAirmass(), "an airmass");
+     }},
+    // The last night must be one the sky is computed for.
+    {Opt::Nights, "--nights", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.options.nights = static_cast<int>(wholeNumberWithin(name, value, 1, kMaxCampaignNights));
+         try {
+             nightAfter(*p.sky.night, p.options.nights - 1);
+         } catch (const SkyInputError&) {
+             throw UsageError{std::string(name) + " " + value + " runs past the last night the sky is computed for (" +
+                              std::to_string(kLastYear) + "-12-31)"};
+         }
      }},
     {Opt::Help, "--help", 'h', false, 0, Stage::Scan,
      [](Parsed& p, std::string_view, const std::string&) { p.options.help = true; }},

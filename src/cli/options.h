@@ -23,6 +23,9 @@ struct Options {
     std::optional<SkyRequest> sky;   // --site with --at or --night
     // --schedule: the night's schedule of the target lists (with --night).
     std::optional<ScheduleOptions> schedule;
+    // --nights N: the schedule of N nights from --night's, a campaign (0:
+    // the one night).
+    int nights = 0;
     bool help = false;
 };
 

@@ -22,6 +22,7 @@ struct OutputSettings {
     SolveRequest solve;                 // what the solved columns answer
     SkyColumns sky = SkyColumns::None;  // the columns --at and --night add
     bool schedule = false;              // --schedule: a schedule, not plans
+    int nights = 0;                     // --nights: a campaign of that many nights
 };
 
 // What every format shares: the stream, and nothing printed by default.
@@ -32,6 +33,8 @@ public:
     void night(const NightFacts&) override {}
     void unplanned(const PlanTable&) override {}
     bool schedule(const NightSchedule&) override { return false; }
+    bool campaignNight(const CampaignNight&) override { return false; }
+    void campaign(const CampaignTotals&) override {}
     void failure(const std::string&, const std::optional<std::string>&, const std::vector<PlanLine>&) override {}
     void cutShort(const std::string&) override {}
     void end(const RunTotals&) override {}

@@ -34,6 +34,11 @@ std::string cut(std::string_view text, std::size_t bytes)
 
 }  // namespace
 
+bool hasNameMark(std::string_view file)
+{
+    return file.find(kNameMark) != std::string_view::npos;
+}
+
 std::string plotFileNamePart(std::string_view name)
 {
     std::string part;

@@ -26,6 +26,9 @@ inline constexpr std::size_t kMaxPlotFileName = 200;
 // - an empty name becomes "_".
 std::string plotFileNamePart(std::string_view name);
 
+// Whether file has a %n for the names to stand for.
+bool hasNameMark(std::string_view file);
+
 class PlotFileNames {
 public:
     // file is the --plot FILE (ending in .svg or .png); several tells

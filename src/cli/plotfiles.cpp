@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "plotfilenames.h"
+#include "utctime.h"
 
 namespace yux3 {
 
@@ -18,9 +19,13 @@ PlotHook plotFiles(const std::string& file, bool several, PlotWriter writer)
     };
 }
 
-NightPlotHook nightPlotFile(const std::string& file, NightPlotWriter writer)
+NightPlotHook nightPlotFile(const std::string& file, bool campaign, NightPlotWriter writer)
 {
-    return [file, writer = std::move(writer)](const NightPlotData& data) { return writer(data, file); };
+    auto names = std::make_shared<PlotFileNames>(file, campaign);
+    return [names, numbered = hasNameMark(file),
+            writer = std::move(writer)](const NightPlotData& data, std::size_t number, const CalendarDate& date) {
+        return writer(data, names->next(numbered ? std::to_string(number) : dateText(date)));
+    };
 }
 
 }  // namespace yux3

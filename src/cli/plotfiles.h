@@ -22,7 +22,9 @@ using NightPlotWriter = std::function<std::string(const NightPlotData& data, con
 // PlotFileNames gives it; a failure is the writer's text.
 PlotHook plotFiles(const std::string& file, bool several, PlotWriter writer);
 
-// With --night: the one chart of the night, drawn by writer into file.
-NightPlotHook nightPlotFile(const std::string& file, NightPlotWriter writer);
+// With --night: the one chart of the night, drawn by writer into file. With
+// a campaign, one chart per night: FILE's %n stands for the night's number,
+// or, without %n, -DATE goes before the extension.
+NightPlotHook nightPlotFile(const std::string& file, bool campaign, NightPlotWriter writer);
 
 }  // namespace yux3

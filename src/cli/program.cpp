@@ -34,6 +34,12 @@ public:
         m_anyPlanned = m_anyPlanned || !schedule.blocks.empty();
         return m_output.schedule(schedule);
     }
+    bool campaignNight(const CampaignNight& night) override
+    {
+        m_anyPlanned = m_anyPlanned || !night.schedule.blocks.empty();
+        return m_output.campaignNight(night);
+    }
+    void campaign(const CampaignTotals& totals) override { m_output.campaign(totals); }
     void failure(const std::string& source, const std::optional<std::string>& name,
                  const std::vector<PlanLine>& lines) override
     {
@@ -79,15 +85,16 @@ int planAll(const std::vector<std::string>& args, const PlannerIo& io, TerminalQ
     if (!loaded)
         return kExitError;
     const bool several = severalStarFields(options);
-    RunRequest request{options.settings, options.starFields, options.solve, {}, options.sky, {}, options.schedule};
+    RunRequest request{options.settings, options.starFields, options.solve, {}, options.sky, {},
+                       options.schedule, options.nights};
     if (nightChart)
-        request.nightPlot = nightPlotFile(*options.plot, io.nightPlot);
+        request.nightPlot = nightPlotFile(*options.plot, options.nights > 0, io.nightPlot);
     else if (options.plot)
         request.plot = plotFiles(*options.plot, several, io.plot);
     const std::unique_ptr<PlanOutput> output =
         makeOutput(options.format, io.out,
                    OutputSettings{options.settings, solvedColumns(options.solve), several, options.solve,
-                                  skyColumns(options.sky), options.schedule.has_value()});
+                                  skyColumns(options.sky), options.schedule.has_value(), options.nights});
     CountedOutput counted(*output);
     runPlan(request, *loaded, io.in, questions, counted);
     return questions.errorCount() > 0 || counted.everyOneFailed() ? kExitError : kExitPlanned;

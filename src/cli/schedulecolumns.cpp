@@ -97,6 +97,19 @@ const std::vector<Column<BlockBandRow>>& scheduleColumns()
     return columns;
 }
 
+const std::vector<Column<CampaignBandRow>>& campaignColumns()
+{
+    static const std::vector<Column<CampaignBandRow>> columns = [] {
+        using R = CampaignBandRow;
+        std::vector<Column<R>> list{
+            {"night", ColumnType::Text, {}, [](const R& row) { return dateText(row.night.date); }}};
+        for (const Column<BlockBandRow>& column : scheduleColumns())
+            list.push_back(columnOf<R>(column, [value = column.value](const R& row) { return value(row.row); }));
+        return list;
+    }();
+    return columns;
+}
+
 std::string scheduleValueText(double value)
 {
     return formatFixed(std::round(static_cast<long double>(value)), 0);

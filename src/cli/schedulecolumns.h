@@ -34,6 +34,15 @@ struct BlockBandRow {
 // (bandColumns) and sky, then the block's other columns.
 const std::vector<Column<BlockBandRow>>& scheduleColumns();
 
+// A row of a campaign's csv and ECSV tables: a block's band on a night.
+struct CampaignBandRow {
+    const NightFacts& night;
+    BlockBandRow row;
+};
+
+// The night's date ("night"), then the schedule's columns.
+const std::vector<Column<CampaignBandRow>>& campaignColumns();
+
 // A schedule's value or bound, a whole number of weighted seconds.
 std::string scheduleValueText(double value);
 // The value over the bound, at most 1; none without a bound. Its text is

@@ -139,8 +139,10 @@ public:
             nameWidth = std::min(std::max(nameWidth, displayWidth(name)), kNameWidth);
         m_out << (m_count++ > 0 ? "\n" : "") << "Schedule (UTC; airmass at start, middle and end; Moon distance in "
               << "degrees)\n";
+        // A campaign's night may find every target done before it.
         if (schedule.blocks.empty())
-            m_out << "No block fits in the dark time.\n";
+            m_out << (m_settings.nights > 0 && schedule.unscheduled.empty() ? "Nothing left to observe.\n"
+                                                                            : "No block fits in the dark time.\n");
         else
             m_out << "Start  End    " << fitted("Target", nameWidth) << "  Airmass           Moon  Bands\n";
         bool unsettled = false;
@@ -209,6 +211,44 @@ public:
             m_out << '\n';
         }
         return true;
+    }
+
+    // Each night under its number: its facts, then its schedule.
+    bool campaignNight(const CampaignNight& night) override
+    {
+        m_out << (night.number > 1 ? "\n" : "") << "Night " << night.number << " of " << m_settings.nights << '\n';
+        this->night(night.schedule.facts);
+        return schedule(night.schedule);
+    }
+
+    // The nights' sums, then each target still to observe with why the last
+    // night left it out and the bands it has.
+    void campaign(const CampaignTotals& totals) override
+    {
+        ScheduleTotals sums;
+        sums.value = totals.value;
+        sums.bound = totals.bound;
+        m_out << "\nCampaign of " << totals.nights << (totals.nights == 1 ? " night" : " nights") << ": value "
+              << scheduleValueText(sums.value) << " of at most " << scheduleValueText(sums.bound);
+        if (const std::optional<double> ratio = scheduleRatio(sums))
+            m_out << " (" << formatFixed(static_cast<long double>(*ratio) * 100, 1) << " %)";
+        m_out << '\n';
+        if (totals.remaining.empty()) {
+            m_out << "Every target observed in all its bands\n";
+            return;
+        }
+        std::size_t nameWidth = 0;
+        for (const RemainingTarget& target : totals.remaining)
+            nameWidth = std::min(std::max(nameWidth, displayWidth(escapeControls(target.left.name))), kNameWidth);
+        m_out << "Still to observe\n";
+        for (const RemainingTarget& target : totals.remaining) {
+            const std::string bands = unscheduledBandsText(target.left);
+            m_out << "  " << fitted(escapeControls(target.left.name), nameWidth) << "  "
+                  << (bands.empty() ? "" : bands + ": ") << unscheduledText(target.left.reason);
+            if (!target.observed.empty())
+                m_out << " (observed " << bandsText(target.observed) << ")";
+            m_out << '\n';
+        }
     }
 
     void end(const RunTotals& totals) override

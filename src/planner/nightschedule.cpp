@@ -7,12 +7,17 @@
 
 namespace yux3 {
 
-std::string unscheduledBandsText(const UnscheduledRow& row)
+std::string bandsText(const std::vector<Band>& bands)
 {
     std::string text;
-    for (const Band band : row.bands)
+    for (const Band band : bands)
         text += (text.empty() ? "" : ", ") + std::string(bandLabel(band));
     return text;
+}
+
+std::string unscheduledBandsText(const UnscheduledRow& row)
+{
+    return bandsText(row.bands);
 }
 
 std::vector<BandExposures> plannedBands(const ComputeNumbers& numbers)
@@ -25,6 +30,18 @@ std::vector<BandExposures> plannedBands(const ComputeNumbers& numbers)
     return bands;
 }
 
+namespace {
+
+std::vector<BandExposures> unobserved(std::vector<BandExposures> bands, const ScheduleRow& row)
+{
+    std::erase_if(bands, [&](const BandExposures& band) {
+        return std::ranges::find(row.observed, band.band) != row.observed.end();
+    });
+    return bands;
+}
+
+}  // namespace
+
 std::vector<BandExposures> RowPlanner::operator()(std::size_t target, const SkyTexts& texts)
 {
     const ScheduleRow& row = m_rows[target];
@@ -33,11 +50,11 @@ std::vector<BandExposures> RowPlanner::operator()(std::size_t target, const SkyT
         if (!planner)
             planner = std::make_unique<MomentPlanner>(m_settings, row.magnitudes, row.overrides);
         if (const auto numbers = planner->planned(texts))
-            return plannedBands(*numbers);
+            return unobserved(plannedBands(*numbers), row);
     }
     StarFieldPlan planned = planStarField(m_settings, row.magnitudes, row.overrides, m_request, texts);
     if (planned.outcome == PlanOutcome::Planned)
-        return plannedBands(planned.numbers);
+        return unobserved(plannedBands(planned.numbers), row);
     if (!m_said.contains(target)) {
         std::vector<PlanLine>& said = m_said[target];
         for (PlanLine& line : planned.lines)
@@ -111,7 +128,7 @@ NightSchedule scheduleRows(const Night& night, const Form& settings, const std::
     }
     for (const UnscheduledTarget& target : schedule.unscheduled) {
         const ScheduleRow& row = rows[target.target];
-        result.unscheduled.push_back(UnscheduledRow{row.subject, row.name, target.reason, target.bands});
+        result.unscheduled.push_back(UnscheduledRow{row.subject, row.name, target.reason, target.bands, target.target});
         if (target.reason == Unscheduled::NoBandPlanned)
             for (const PlanLine& line : planner.said(target.target))
                 result.lines.emplace_back(row.subject, line);

@@ -33,6 +33,9 @@ struct ScheduleRow {
     Overrides overrides;
     Equatorial place;
     ScheduleCells cells;
+    // The bands observed on an earlier night of a campaign: they are left
+    // out of every plan of the row, so that no band is observed twice.
+    std::vector<Band> observed = {};
 };
 
 struct ScheduledBlock {
@@ -52,6 +55,7 @@ struct UnscheduledRow {
     std::string name;
     Unscheduled reason = Unscheduled::NoTimeLeft;
     std::vector<Band> bands;  // the bands left out of a target observed in part; none: the whole target
+    std::size_t row = 0;      // its index in the rows scheduled
 };
 
 struct NightSchedule {
@@ -66,6 +70,9 @@ struct NightSchedule {
     // then why the unscheduled rows without a band have none.
     std::vector<std::pair<std::string, PlanLine>> lines;
 };
+
+// Bands as a text names them: "Rc, Ic".
+std::string bandsText(const std::vector<Band>& bands);
 
 // What an unscheduled row names: nothing for a whole target, else its
 // bands left out, "Rc, Ic".

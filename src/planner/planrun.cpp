@@ -58,7 +58,8 @@ private:
     {
         if (m_request.sky) {
             m_sky.emplace(*m_request.sky);
-            if (const Night* night = m_sky->night())
+            // A campaign's nights each come with their own facts.
+            if (const Night* night = m_sky->night(); night != nullptr && m_request.nights == 0)
                 m_output.night(night->facts());
             m_output.flush();
             m_questions.setSubject("yux3-plan");
@@ -83,9 +84,68 @@ private:
                     [&](Magnitudes& magnitudes, Overrides&) { magnitudes = readStarFieldFile(source.path); },
                     [&] { return leadingBytes(source.path); }, plotName(source.path));
         }
+        if (m_request.schedule && m_sky && m_sky->night() && m_request.nights > 0) {
+            scheduleCampaign();
+            return;
+        }
         if (m_request.schedule && m_sky && m_sky->night())
             scheduleRows();
         drawNightChart();
+    }
+
+    // The nights one after the other, each handed over, and drawn, as soon
+    // as it is scheduled.
+    void scheduleCampaign()
+    {
+        const CampaignRequest request{*m_sky->night(),         m_request.nights, m_settings,
+                                      m_scheduleRows,          m_standardRows,   *m_request.schedule,
+                                      m_request.sky->withMoon, m_request.solve};
+        const CampaignTotals totals = yux3::scheduleCampaign(request, [&](const CampaignNight& night) {
+            m_questions.setSubject("yux3-plan");
+            for (const std::string& warning : night.warnings)
+                m_questions.warning(warning);
+            const NightSchedule& schedule = night.schedule;
+            for (const ScheduledBlock& block : schedule.blocks)
+                m_totals.add(block.table.totalSeconds, block.table.exposedSeconds);
+            const bool shown = m_output.campaignNight(night);
+            m_output.flush();
+            tell(schedule, shown, " on the night of " + dateText(schedule.facts.date));
+            if (m_request.nightPlot)
+                drawChart(night.night, chartOf(schedule), night.number);
+        });
+        m_output.campaign(totals);
+    }
+
+    // The chart's targets with the blocks of schedule drawn on them.
+    std::vector<ChartTarget> chartOf(const NightSchedule& schedule) const
+    {
+        std::vector<ChartTarget> chart = m_chartTargets;
+        for (const ScheduledBlock& block : schedule.blocks) {
+            const ChartBlock drawn{block.block.start, block.block.end};
+            if (block.standard)
+                chart.push_back(ChartTarget{block.name, m_standardRows[block.block.target].place, drawn, true});
+            else
+                chart[block.block.target].block = drawn;
+        }
+        return chart;
+    }
+
+    // What the plans of a night's schedule said, and, when the output does
+    // not show them, the targets it left out; a campaign names the night
+    // (when, " on the night of DATE"), as a target may be left out of many.
+    void tell(const NightSchedule& schedule, bool shown, const std::string& when = {})
+    {
+        for (const auto& [subject, line] : schedule.lines) {
+            m_questions.setSubject(subject);
+            m_questions.say(line);
+        }
+        if (!shown)
+            for (const UnscheduledRow& row : schedule.unscheduled) {
+                m_questions.setSubject(row.subject);
+                const std::string bands = unscheduledBandsText(row);
+                m_questions.warning(row.name + " is not scheduled" + (bands.empty() ? "" : " in " + bands) + when +
+                                    ": " + std::string(unscheduledText(row.reason)));
+            }
     }
 
     // Every row gathered, planned through the night and handed over at once.
@@ -107,17 +167,7 @@ private:
             }
         const bool shown = m_output.schedule(schedule);
         m_output.flush();
-        for (const auto& [subject, line] : schedule.lines) {
-            m_questions.setSubject(subject);
-            m_questions.say(line);
-        }
-        if (!shown)
-            for (const UnscheduledRow& row : schedule.unscheduled) {
-                m_questions.setSubject(row.subject);
-                const std::string bands = unscheduledBandsText(row);
-                m_questions.warning(row.name + " is not scheduled" + (bands.empty() ? "" : " in " + bands) + ": " +
-                                    std::string(unscheduledText(row.reason)));
-            }
+        tell(schedule, shown);
     }
 
     void drawNightChart()
@@ -125,8 +175,13 @@ private:
         const Night* night = m_sky ? m_sky->night() : nullptr;
         if (night == nullptr || !m_request.nightPlot)
             return;
+        drawChart(*night, m_chartTargets, 0);
+    }
+
+    void drawChart(const Night& night, const std::vector<ChartTarget>& targets, std::size_t number)
+    {
         const std::string failure =
-            m_request.nightPlot(nightChart(*night, m_chartTargets, m_request.sky->minAltitudeDeg));
+            m_request.nightPlot(nightChart(night, targets, m_request.sky->minAltitudeDeg), number, night.facts().date);
         if (!failure.empty()) {
             m_output.flush();
             m_questions.setSubject("yux3-plan");

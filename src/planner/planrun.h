@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign.h"
 #include "form.h"
 #include "nightchart.h"
 #include "nightschedule.h"
@@ -47,6 +48,12 @@ public:
     // Returns whether it shows why targets were left out; if not, the run
     // says it for each.
     virtual bool schedule(const NightSchedule&) = 0;
+    // With a campaign (--nights), instead of schedule: each night's
+    // schedule as soon as it is made, its facts with it. Returns whether it
+    // shows why targets were left out, as schedule does.
+    virtual bool campaignNight(const CampaignNight&) = 0;
+    // Then, once: the campaign's sums and what it leaves to observe.
+    virtual void campaign(const CampaignTotals&) = 0;
     // A star field, list or row that gave no plan: where it is, its name
     // when known, and what was said about it.
     virtual void failure(const std::string& source, const std::optional<std::string>& name,
@@ -62,8 +69,11 @@ public:
 // Draws one star field's plot; returns "" when done, else what to report.
 using PlotHook = std::function<std::string(const SnrPlotData& data, const std::string& name)>;
 
-// Draws the chart of the run's night; returns "" when done, else what to report.
-using NightPlotHook = std::function<std::string(const NightPlotData& data)>;
+// Draws the chart of a night of the run: the one night (number 0), or a
+// campaign's night number (1 for the first) of that date; returns "" when
+// done, else what to report.
+using NightPlotHook =
+    std::function<std::string(const NightPlotData& data, std::size_t number, const CalendarDate& date)>;
 
 struct RunRequest {
     std::string settings;         // the settings file, as given
@@ -79,6 +89,9 @@ struct RunRequest {
     // With a night: the target lists' rows are gathered and scheduled
     // instead of planned one by one.
     std::optional<ScheduleOptions> schedule;
+    // With a schedule: a campaign of this many nights from the run's night
+    // (0: the night alone, as it always was).
+    int nights = 0;
 };
 
 // The window as it stands after start-up with the settings of path loaded,
