@@ -55,24 +55,31 @@ public:
         struct Run {
             std::uint32_t first;
             std::uint32_t last;  // one past
+            std::uint32_t option;
         };
         std::vector<std::vector<Run>> byTarget(night.targets.size());
         std::vector<std::size_t> count(moments.size() + 1, 0);
         for (std::size_t t = 0; t < night.targets.size(); ++t) {
             std::vector<Run>& runs = byTarget[t];
-            for (const VisitOption& option : night.targets[t].options) {
-                if (!isUsable(night, t, option))
+            const std::vector<VisitOption>& options = night.targets[t].options;
+            for (std::size_t o = 0; o < options.size(); ++o) {
+                if (!isUsable(night, t, options[o]))
                     continue;
-                const double start = night.startsS[option.step];
+                const double start = night.startsS[options[o].step];
                 const auto from = std::lower_bound(moments.begin(), moments.end(), start);
-                const auto to = std::lower_bound(from, moments.end(), start + option.lengthS);
+                const auto to = std::lower_bound(from, moments.end(), start + options[o].lengthS);
                 runs.push_back(Run{static_cast<std::uint32_t>(from - moments.begin()),
-                                   static_cast<std::uint32_t>(to - moments.begin())});
+                                   static_cast<std::uint32_t>(to - moments.begin()), static_cast<std::uint32_t>(o)});
             }
             // A run holding another of the same target never does better
-            // than it (f only grows with q): only the innermost are kept.
-            std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
-                return a.first != b.first ? a.first > b.first : a.last < b.last;
+            // than it (f only grows with q): only the innermost are kept,
+            // of equal runs the one lowest in airmass.
+            std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
+                if (a.first != b.first)
+                    return a.first > b.first;
+                if (a.last != b.last)
+                    return a.last < b.last;
+                return options[a.option].excess < options[b.option].excess;
             });
             std::size_t kept = 0;
             std::uint32_t nearest = UINT32_MAX;
@@ -92,12 +99,14 @@ public:
             m_end[q] = m_end[q - 1] + count[q];
         m_first.resize(m_end.back());
         m_target.resize(m_end.back());
+        m_option.resize(m_end.back());
         std::vector<std::size_t> next(m_end.begin(), m_end.end() - 1);
         for (std::size_t t = 0; t < byTarget.size(); ++t)
             for (const Run& run : byTarget[t]) {
                 const std::size_t k = next[run.last - 1]++;
                 m_first[k] = run.first;
                 m_target[k] = static_cast<std::uint32_t>(t);
+                m_option[k] = run.option;
             }
     }
 
@@ -106,7 +115,8 @@ public:
     const std::vector<std::size_t>& targets() const { return m_targets; }
 
     // The best set of disjoint runs at these weights (per target): its
-    // weight, and how many times it takes each target.
+    // weight, and how many times it takes each target. The set itself is
+    // then visits().
     double best(const std::vector<double>& weight, std::vector<std::uint32_t>& uses)
     {
         m_f.assign(m_moments + 1, 0);
@@ -125,15 +135,42 @@ public:
             m_choice[q] = choice;
         }
         std::fill(uses.begin(), uses.end(), 0);
+        m_chosen.clear();
         for (std::size_t q = m_moments; q > 0;) {
             if (m_choice[q] == SIZE_MAX) {
                 --q;
                 continue;
             }
             ++uses[m_target[m_choice[q]]];
+            m_chosen.push_back(m_choice[q]);
             q = m_first[m_choice[q]];
         }
         return m_f[m_moments];
+    }
+
+    // The last best set as a schedule: in time order, each target at its
+    // first visit only, and of a chain only the links that come in order.
+    std::vector<Visit> visits(const NightModel& night) const
+    {
+        std::vector<Visit> visits;
+        std::vector<char> taken(night.targets.size(), 0);
+        std::vector<std::size_t> nextLink;  // by chain, the least link still in order
+        for (std::size_t i = m_chosen.size(); i-- > 0;) {
+            const std::size_t k = m_chosen[i];
+            const std::size_t t = m_target[k];
+            if (taken[t])
+                continue;
+            if (const auto chain = chainOf(night, t)) {
+                if (chain->chain >= nextLink.size())
+                    nextLink.resize(chain->chain + 1, 0);
+                if (chain->link < nextLink[chain->chain])
+                    continue;
+                nextLink[chain->chain] = chain->link + 1;
+            }
+            taken[t] = 1;
+            visits.push_back(Visit{t, m_option[k]});
+        }
+        return visits;
     }
 
 private:
@@ -141,6 +178,8 @@ private:
     std::vector<std::size_t> m_end;
     std::vector<std::uint32_t> m_first;
     std::vector<std::uint32_t> m_target;
+    std::vector<std::uint32_t> m_option;
+    std::vector<std::size_t> m_chosen;  // the last best set, latest first
     std::vector<std::size_t> m_targets;
     std::vector<double> m_f;
     std::vector<std::size_t> m_choice;
@@ -178,6 +217,7 @@ ScheduleBound scheduleBound(const NightModel& night, const std::vector<Visit>& s
         return result;
     }
 
+    double found = 0;  // the value of result.schedule
     const std::size_t targets = night.targets.size();
     std::vector<double> lambda(targets, 0);
     std::vector<double> weight(targets, 0);
@@ -215,6 +255,14 @@ ScheduleBound scheduleBound(const NightModel& night, const std::vector<Visit>& s
             const double g = 1.0 - uses[t];
             if (g < 0 || lambda[t] > 0)
                 norm += g * g;
+        }
+        if (static_cast<double>(once) > found) {
+            std::vector<Visit> visits = runs.visits(night);
+            const double value = scoreOf(night, visits).value;
+            if (value > found) {
+                found = value;
+                result.schedule = std::move(visits);
+            }
         }
         lower = std::max(lower, static_cast<double>(once));
         if (result.bound <= lower * (1 + kSame) || norm == 0) {

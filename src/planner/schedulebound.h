@@ -31,6 +31,10 @@ struct ScheduleBound {
     bool converged = false;   // the optimum itself (the program's, or a schedule worth it), not above it
     int rounds = 0;           // the linear program's rounds, or the multipliers tried
     std::size_t columns = 0;  // the options the program was given
+    // The best schedule met on the way: a best set of the relaxation with
+    // each target's visits after its first, and the links of a chain out of
+    // order, dropped. Empty when the bound needed no search.
+    std::vector<Visit> schedule;
 };
 
 // The bound of the night, from the Lagrangian relaxation of its time-slot
