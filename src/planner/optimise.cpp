@@ -514,8 +514,10 @@ OptimisedSchedule optimiseNight(const NightModel& night, const OptimiseOptions& 
     std::vector<OptimisedSchedule> runs;
     runs.push_back(Optimiser(night, share, Optimiser::Placing::LeastExcess).run());
     runs.push_back(Optimiser(night, share, Optimiser::Placing::EarliestEnd).run());
+    // Its branches bound the night closer but find no better start.
     BoundOptions relaxation;
     relaxation.maxWork = share.maxWork;
+    relaxation.branchWork = 0;
     const ScheduleBound bound = scheduleBound(night, runs[1].visits, relaxation);
     if (!bound.schedule.empty()) {
         Optimiser fromRelaxation(night, share, Optimiser::Placing::LeastExcess);
