@@ -32,7 +32,7 @@ struct BoundOptions {
     // short lists, where a few long visits compete for the same hours.
     std::size_t branchColumns = 20'000;
     int branchIterations = 300;
-    std::uint64_t branchWork = 20'000'000;
+    std::uint64_t branchWork = 5'000'000;
 };
 
 struct ScheduleBound {
