@@ -129,8 +129,13 @@ double median(std::vector<double> values)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The lists to run, by name ("sample", "50", "200", "1000"); none: all.
+    const std::vector<std::string> only(argv + 1, argv + argc);
+    const auto wanted = [&](const std::string& list) {
+        return only.empty() || std::find(only.begin(), only.end(), list) != only.end();
+    };
     Form settings;
     test::loadWorkedExample(settings);
     const std::vector<ScheduleRow> sample = sampleRows();
@@ -146,7 +151,11 @@ int main()
         for (const char* date : kDates) {
             const Night night(site.site, parseNightDate(date));
             for (const std::size_t size : sizes) {
-                const std::vector<ScheduleRow> rows = size == 0 ? sample : randomRows(size, 20250000 + seed++);
+                // Each list keeps its seed whichever lists run.
+                const unsigned listSeed = size == 0 ? 0 : 20250000 + seed++;
+                if (!wanted(size == 0 ? "sample" : std::to_string(size)))
+                    continue;
+                const std::vector<ScheduleRow> rows = size == 0 ? sample : randomRows(size, listSeed);
                 ++nights;
                 for (const ScheduleVisits visits : {ScheduleVisits::Target, ScheduleVisits::Band}) {
                     const Run optimal = scheduled(night, settings, rows, visits, ScheduleRule::Optimal);
@@ -155,8 +164,8 @@ int main()
                     const double ratio = t.bound > 0 ? t.value / t.bound : 1;
                     const double greedyRatio = t.bound > 0 ? greedy.totals.value / t.bound : 1;
                     const bool band = visits == ScheduleVisits::Band;
-                    ratios[band ? 1 : 0].push_back(ratio);
                     const std::string list = size == 0 ? "sample" : std::to_string(size);
+                    ratios[band ? 1 : 0].push_back(ratio);
                     if (greedy.totals.value > t.value * (1 + 1e-9))
                         belowGreedy.push_back(std::string(site.name) + " " + date + " " + list +
                                               (band ? " band" : " target"));
@@ -171,6 +180,8 @@ int main()
     std::printf("\n%zu nights\n", nights);
     for (const bool band : {false, true}) {
         const std::vector<double>& r = ratios[band ? 1 : 0];
+        if (r.empty())
+            continue;
         std::printf("visits %-6s value/bound: min %.2f %%, median %.2f %%\n", band ? "band" : "target",
                     100 * *std::min_element(r.begin(), r.end()), 100 * median(r));
     }

@@ -1,4 +1,4 @@
-// The night's optimiser and its bound for 1,000 targets with random
+// The night's optimiser and its bound for 1,000 and 10,000 targets with random
 // coordinates at one-minute steps. The sky is the scheduler's own (every
 // target's observable steps and altitudes); each target's visit is a fixed
 // exposure time lengthened with airmass, plus its overheads, so that the
@@ -75,9 +75,9 @@ NightModel modelOf(const SkyGrid& grid)
     return model;
 }
 
-void BM_OptimiseThousandTargets(benchmark::State& state)
+void BM_OptimiseTargets(benchmark::State& state)
 {
-    const auto targets = randomTargets();
+    const auto targets = randomTargets(static_cast<std::size_t>(state.range(0)));
     double positions = 0;
     double model = 0;
     double optimiser = 0;
@@ -117,7 +117,7 @@ void BM_OptimiseThousandTargets(benchmark::State& state)
         schedule.visits.empty() ? 0 : schedule.score.excess / static_cast<double>(schedule.visits.size());
     state.counters["bound_rounds"] = proven.rounds;
 }
-BENCHMARK(BM_OptimiseThousandTargets)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OptimiseTargets)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(10000);
 
 // The fast bound against the optimum of the linear program it relaxes, found
 // by the simplex solver, on nights of 100 to 10,000 targets: the time of

@@ -1,5 +1,7 @@
 #include "optimise.h"
 
+#include "schedulebound.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -197,6 +199,25 @@ public:
                 return densityA > densityB;
             return m_targets[a].value > m_targets[b].value;
         });
+    }
+
+    // The visits (a feasible schedule of the night) as the start, in place
+    // of an empty night.
+    void seed(const std::vector<Visit>& visits)
+    {
+        for (const Visit& visit : visits) {
+            const std::vector<Option>& options = m_targets[visit.target].options;
+            const auto it =
+                std::find_if(options.begin(), options.end(), [&](const Option& o) { return o.index == visit.option; });
+            if (it == options.end() || m_scheduled[visit.target])
+                continue;
+            Placed placed{visit.target, 0, 0, 0};
+            setOption(placed, static_cast<std::size_t>(it - options.begin()));
+            m_placed.push_back(placed);
+            m_scheduled[visit.target] = 1;
+        }
+        std::stable_sort(m_placed.begin(), m_placed.end(),
+                         [](const Placed& a, const Placed& b) { return a.start < b.start; });
     }
 
     OptimisedSchedule run()
@@ -482,19 +503,40 @@ private:
 
 OptimisedSchedule optimiseNight(const NightModel& night, const OptimiseOptions& options)
 {
-    // Two runs, one placing each target at its best airmass and one packing
-    // the visits tight, each with half the work: neither rule wins on every
-    // night, and the better schedule is kept.
-    OptimiseOptions half = options;
-    half.maxWork = options.maxWork / 2;
-    OptimisedSchedule atBestAirmass = Optimiser(night, half, Optimiser::Placing::LeastExcess).run();
-    OptimisedSchedule packed = Optimiser(night, half, Optimiser::Placing::EarliestEnd).run();
-    const std::uint64_t work = atBestAirmass.stats.constructionWork + atBestAirmass.stats.improvementWork +
-                               packed.stats.constructionWork + packed.stats.improvementWork;
-    OptimisedSchedule& kept = isBetter(packed.score, atBestAirmass.score) ? packed : atBestAirmass;
-    kept.stats.improvementWork = work - kept.stats.constructionWork;
-    kept.stats.capped = atBestAirmass.stats.capped || packed.stats.capped;
-    return kept;
+    // Three runs, each with a third of the work: one placing each target at
+    // its best airmass and one packing the visits tight, both from an empty
+    // night, since neither rule wins on every night; and one from the
+    // schedule the bound's relaxation comes closest to, which on long lists
+    // knows better than any rule of thumb which targets share the night.
+    // The best schedule is kept.
+    OptimiseOptions share = options;
+    share.maxWork = options.maxWork / 3;
+    std::vector<OptimisedSchedule> runs;
+    runs.push_back(Optimiser(night, share, Optimiser::Placing::LeastExcess).run());
+    runs.push_back(Optimiser(night, share, Optimiser::Placing::EarliestEnd).run());
+    // Its branches bound the night closer but find no better start.
+    BoundOptions relaxation;
+    relaxation.maxWork = share.maxWork;
+    relaxation.branchWork = 0;
+    const ScheduleBound bound = scheduleBound(night, runs[1].visits, relaxation);
+    if (!bound.schedule.empty()) {
+        Optimiser fromRelaxation(night, share, Optimiser::Placing::LeastExcess);
+        fromRelaxation.seed(bound.schedule);
+        runs.push_back(fromRelaxation.run());
+    }
+    std::uint64_t work = 0;
+    bool capped = false;
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        work += runs[r].stats.constructionWork + runs[r].stats.improvementWork;
+        capped = capped || runs[r].stats.capped;
+        if (isBetter(runs[r].score, runs[kept].score))
+            kept = r;
+    }
+    OptimisedSchedule best = std::move(runs[kept]);
+    best.stats.improvementWork = work - best.stats.constructionWork;
+    best.stats.capped = capped;
+    return best;
 }
 
 }  // namespace yux3

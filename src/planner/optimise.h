@@ -99,7 +99,8 @@ struct OptimisedSchedule {
 
 // A schedule of high value: targets placed by their value per second of
 // their shortest visit, each where it stands lowest in airmass among the free
-// time, then improved by local moves until none helps: an unscheduled target
+// time (or the schedule the bound's relaxation comes closest to, see
+// schedulebound.h), then improved by local moves until none helps: an unscheduled target
 // inserted, or put in place of the visits in its way that then move elsewhere
 // or give way to it when worth less; one visit replaced by several of more
 // value; each visit moved towards its best airmass. The same input always

@@ -24,6 +24,15 @@ struct BoundOptions {
     // least bound found is kept, and holds whenever it stops.
     int iterations = 2000;
     std::uint64_t maxWork = 30'000'000;
+    // Where the bound stays above the best schedule found on the way, the
+    // night is split into branches (see schedulebound.cpp) for nights of at
+    // most branchColumns options, each branch's multipliers tried at most
+    // branchIterations times, until the options looked at reach branchWork
+    // (0: no branches). It closes the gap the linear relaxation leaves on
+    // short lists, where a few long visits compete for the same hours.
+    std::size_t branchColumns = 20'000;
+    int branchIterations = 300;
+    std::uint64_t branchWork = 5'000'000;
 };
 
 struct ScheduleBound {
@@ -31,12 +40,18 @@ struct ScheduleBound {
     bool converged = false;   // the optimum itself (the program's, or a schedule worth it), not above it
     int rounds = 0;           // the linear program's rounds, or the multipliers tried
     std::size_t columns = 0;  // the options the program was given
+    // The best schedule met on the way: a best set of the relaxation with
+    // each target's visits after its first, and the links of a chain out of
+    // order, dropped. Empty when the bound needed no search.
+    std::vector<Visit> schedule;
 };
 
 // The bound of the night, from the Lagrangian relaxation of its time-slot
 // integer program, as close to its linear relaxation as the iterations
-// allow. The visits (a schedule of the night, possibly empty) seed
-// it; the bound is never below their value.
+// allow, then, on nights small enough, brought below that by splitting the
+// night's schedules into branches each bounded alike. The visits (a
+// schedule of the night, possibly empty) seed it; the bound is never below
+// their value.
 ScheduleBound scheduleBound(const NightModel& night, const std::vector<Visit>& seed, const BoundOptions& options = {});
 
 }  // namespace yux3

@@ -121,6 +121,39 @@ TEST_P(OptimisedSmallNights, ValueUpToTheOptimumAndTheBoundAboveIt)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OptimisedSmallNights, testing::Range(1u, 41u));
 
+// Small nights whose linear relaxation lies above the optimum: splitting
+// them into branches brings the bound down to the optimum, or towards it,
+// and never below it.
+struct SplitCase {
+    unsigned seed;
+    bool proven;  // the bound comes down to the optimum itself
+};
+
+class SplitBoundOfSmallNights : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitBoundOfSmallNights, BetweenTheOptimumAndTheRelaxation)
+{
+    const NightModel night = randomNight(GetParam().seed, 7, 30);
+    const double optimum = Exhaustive(night).best();
+    BoundOptions relaxation;
+    relaxation.branchWork = 0;
+    const double relaxed = scheduleBound(night, {}, relaxation).bound;
+    const double split = scheduleBound(night, {}).bound;
+    const double program = linearProgramBound(night, {}).bound;
+
+    ASSERT_GT(program, optimum * 1.01);
+    EXPECT_LE(optimum, split + tolerance(optimum));
+    EXPECT_LT(split, relaxed);
+    if (GetParam().proven) {
+        EXPECT_NEAR(split, optimum, tolerance(optimum));
+    }
+    EXPECT_EQ(scheduleBound(night, {}).bound, split);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SplitBoundOfSmallNights,
+                         testing::Values(SplitCase{4, false}, SplitCase{20, true}, SplitCase{26, true},
+                                         SplitCase{53, true}, SplitCase{106, false}, SplitCase{145, true}));
+
 class OptimisedRandomNights : public testing::TestWithParam<unsigned> {};
 
 TEST_P(OptimisedRandomNights, FeasibleNeverWorseThanItsStartAndUnderTheBound)
@@ -174,12 +207,15 @@ TEST_P(BoundOfRandomNights, AtLeastTheSeedAndTheProgramAndCloseToTheProgram)
         std::vector<Visit> seed;
         double close;
     } seeds[] = {{schedule.visits, kCloseToTheProgram}, {{}, 10 * kCloseToTheProgram}};
+    // The relaxation alone: branches go below the program's optimum.
+    BoundOptions relaxation;
+    relaxation.branchWork = 0;
     for (const auto& s : seeds) {
-        const ScheduleBound bound = scheduleBound(night, s.seed);
+        const ScheduleBound bound = scheduleBound(night, s.seed, relaxation);
         EXPECT_GE(bound.bound, schedule.score.value);
         EXPECT_GE(bound.bound, program.bound * (1 - 1e-9));
         EXPECT_LE(bound.bound, program.bound * (1 + s.close)) << s.seed.size() << " visits seeded";
-        EXPECT_EQ(scheduleBound(night, s.seed).bound, bound.bound);
+        EXPECT_EQ(scheduleBound(night, s.seed, relaxation).bound, bound.bound);
     }
 }
 
