@@ -49,6 +49,7 @@ enum class Opt {
     StandardVisits,
     StandardSpan,
     StandardMaxAirmass,
+    StandardSnr,
     Help,
 };
 constexpr std::size_t kOptionCount = static_cast<std::size_t>(Opt::Help) + 1;
@@ -200,6 +201,12 @@ constexpr std::array<OptionRow, kOptionCount> kOptions{{
     {Opt::StandardMaxAirmass, "--standard-max-airmass", 0, true, bit(Opt::Schedule), Stage::Schedule,
      [](Parsed& p, std::string_view name, const std::string& value) {
          p.schedule.standards.maxAirmass = numberWithin(name, value, 1, maxScheduleAirmass(), "an airmass");
+     }},
+    // The standards' S/N is their own: a target's goal has nothing to do
+    // with how well a bright standard star is measured.
+    {Opt::StandardSnr, "--standard-snr", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.standards.snr = static_cast<double>(positiveNumber(name, value));
      }},
     {Opt::Help, "--help", 'h', false, 0, Stage::Scan,
      [](Parsed& p, std::string_view, const std::string&) { p.options.help = true; }},
