@@ -247,7 +247,7 @@ TEST_P(StandardSnr, EachVisitIsTheSearchAtItsMoment)
 
 INSTANTIATE_TEST_SUITE_P(Goals, StandardSnr,
                          testing::Values(StandardSnrCase{"TheDefault", {}, "200"},
-                                         StandardSnrCase{"SeveralExposuresABand", {"--standard-snr", "900"}, "900"},
+                                         StandardSnrCase{"SeveralExposuresABand", {"--standard-snr", "400"}, "400"},
                                          StandardSnrCase{
                                              "NotTheTargetsGoal", {"--snr", "40", "--standard-snr", "600"}, "600"}),
                          [](const testing::TestParamInfo<StandardSnrCase>& param) { return param.param.name; });
