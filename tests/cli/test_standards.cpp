@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     Nights, StandardSpans,
     testing::Values(SpanCase{"Reached", {"--standard-span", "0.6"}, 3, 0.6, true},
                     SpanCase{"TheDefault", {}, 3, 0.8, true},
-                    SpanCase{"TheDefaultAtTheTargetsSnr", {"--standard-snr", "100"}, 3, 0.8, true},
+                    SpanCase{"AtAHalfOfTheDefaultSnr", {"--standard-snr", "100"}, 3, 0.8, true},
                     SpanCase{"FourVisits", {"--standard-visits", "4", "--standard-span", "0.5"}, 4, 0.5, true},
                     SpanCase{"FarBeyond", {"--standard-span", "1.5"}, 3, 1.5, false}),
     [](const testing::TestParamInfo<SpanCase>& param) { return param.param.name; });
