@@ -206,7 +206,7 @@ constexpr std::array<OptionRow, kOptionCount> kOptions{{
     // with how well a bright standard star is measured.
     {Opt::StandardSnr, "--standard-snr", 0, true, bit(Opt::Schedule), Stage::Schedule,
      [](Parsed& p, std::string_view name, const std::string& value) {
-         p.schedule.standards.snr = static_cast<double>(positiveNumber(name, value));
+         p.schedule.standards.snr = positiveNumber(name, value);
      }},
     {Opt::Help, "--help", 'h', false, 0, Stage::Scan,
      [](Parsed& p, std::string_view, const std::string&) { p.options.help = true; }},

@@ -80,7 +80,7 @@ struct StandardOptions {
     int visits = 3;
     double span = 0.8;
     double maxAirmass = 2.5;
-    double snr = 200;
+    long double snr = 200;
 };
 
 struct ScheduleOptions {

@@ -253,19 +253,32 @@ INSTANTIATE_TEST_SUITE_P(Goals, StandardSnr,
                          [](const testing::TestParamInfo<StandardSnrCase>& param) { return param.param.name; });
 
 // A goal no standard field reaches leaves every field out, each with its
-// reasons, and the night goes on with the targets alone.
-TEST_F(Standards, AGoalOutOfReachLeavesThemOut)
+// reasons, and the night goes on with the targets alone; an S/N beyond any
+// double is still that S/N.
+struct UnreachedCase {
+    const char* name;
+    std::string snr;
+    std::string said;
+};
+
+class UnreachedGoal : public Standards, public testing::WithParamInterface<UnreachedCase> {};
+
+TEST_P(UnreachedGoal, LeavesThemOut)
 {
-    const Json json = nightJson({"--standard-snr", "100000"});
+    const Json json = nightJson({"--standard-snr", GetParam().snr});
     for (const Json& block : json["schedule"])
         EXPECT_EQ(block["kind"], "target");
-    EXPECT_TRUE(std::regex_search(
-        m_err,
-        std::regex("(^|\n)" + kStandards + ":[0-9]+: warning: B: S/N 100000 not reached within 10000 exposures\n")))
+    EXPECT_TRUE(std::regex_search(m_err, std::regex("(^|\n)" + kStandards + ":[0-9]+: warning: B: S/N " +
+                                                    GetParam().said + " not reached within 10000 exposures\n")))
         << m_err;
     EXPECT_NE(m_err.find("yux3-plan: warning: only 0 of 3 standard visits fit in the night\n"), std::string::npos);
     EXPECT_GT(json["night"]["scheduled"].get<int>(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Goals, UnreachedGoal,
+                         testing::Values(UnreachedCase{"FarBeyond", "100000", "100000"},
+                                         UnreachedCase{"BeyondAnyDouble", "1e400", "1E400"}),
+                         [](const testing::TestParamInfo<UnreachedCase>& param) { return param.param.name; });
 
 // A low airmass limit keeps the visits high in the sky: the span shrinks
 // and the warning says so.
