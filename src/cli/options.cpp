@@ -50,6 +50,7 @@ enum class Opt {
     StandardVisits,
     StandardSpan,
     StandardMaxAirmass,
+    StandardSnr,
     Nights,
     Help,
 };
@@ -202,6 +203,12 @@ constexpr std::array<OptionRow, kOptionCount> kOptions{{
     {Opt::StandardMaxAirmass, "--standard-max-airmass", 0, true, bit(Opt::Schedule), Stage::Schedule,
      [](Parsed& p, std::string_view name, const std::string& value) {
          p.schedule.standards.maxAirmass = numberWithin(name, value, 1, maxScheduleAirmass(), "an airmass");
+     }},
+    // The standards' S/N is their own: a target's goal has nothing to do
+    // with how well a bright standard star is measured.
+    {Opt::StandardSnr, "--standard-snr", 0, true, bit(Opt::Schedule), Stage::Schedule,
+     [](Parsed& p, std::string_view name, const std::string& value) {
+         p.schedule.standards.snr = positiveNumber(name, value);
      }},
     // The last night must be one the sky is computed for.
     {Opt::Nights, "--nights", 0, true, bit(Opt::Schedule), Stage::Schedule,

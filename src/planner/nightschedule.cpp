@@ -102,7 +102,7 @@ NightSchedule scheduleRows(const Night& night, const Form& settings, const std::
     result.facts = night.facts();
     result.options = options;
     // The standards first: the targets share the time they leave.
-    StandardVisits standardVisits = placeStandards(night, settings, standards, options, withMoon, solve);
+    StandardVisits standardVisits = placeStandards(night, settings, standards, options, withMoon);
     ScheduleOptions science = options;
     for (const ScheduledBlock& visit : standardVisits.blocks)
         science.reserved.push_back(ReservedTime{visit.block.start, visit.block.end});

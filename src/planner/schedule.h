@@ -72,11 +72,15 @@ struct ReservedTime {
 // The standard fields' visits of a photometric night (standards.h places
 // them before the targets): how many, the airmass span each band's visits
 // should cover for the extinction fit, and the airmass they stay below (the
-// fit needs them low).
+// fit needs them low), and the S/N each visit plans its fainter standard
+// star to: 200 gives a magnitude error of 0.0054 per visit, so that three
+// visits spread evenly over a span of 0.8 fit the extinction to 0.0096 mag
+// per airmass (σ_k = σ_m / √Σ(X − X̄)², Σ = 0.32), within a hundredth.
 struct StandardOptions {
     int visits = 3;
     double span = 0.8;
     double maxAirmass = 2.5;
+    long double snr = 200;
 };
 
 struct ScheduleOptions {

@@ -23,6 +23,18 @@ std::vector<BandSigma> sigmasOf(const PlanTable& table)
     return sigmas;
 }
 
+// What a plan that planned nothing says, as warnings.
+std::vector<PlanLine> reasonsOf(StarFieldPlan&& planned)
+{
+    std::vector<PlanLine> lines;
+    for (PlanLine& line : planned.lines)
+        if (line.text != "no band planned")
+            lines.push_back(PlanLine{"warning", std::move(line.text)});
+    for (std::string& reason : planned.unplanned)
+        lines.push_back(PlanLine{"warning", std::move(reason)});
+    return lines;
+}
+
 std::string twoDecimals(double value)
 {
     char text[32];
@@ -33,9 +45,12 @@ std::string twoDecimals(double value)
 }  // namespace
 
 StandardVisits placeStandards(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
-                              const ScheduleOptions& options, bool withMoon, const SolveRequest& solve)
+                              const ScheduleOptions& options, bool withMoon)
 {
-    const PlanRequest request{solve, false, {}, true};
+    // A standard star is measured to the standards' own S/N whatever the
+    // targets ask: the settings' goal is a science goal, and planning a
+    // bright standard to it spends hours of the night on the calibration.
+    const PlanRequest request{SolveRequest{options.standards.snr, Star::Fainter, std::nullopt}, false, {}, true};
     StandardVisits result;
     if (rows.empty())
         return result;
@@ -52,11 +67,15 @@ StandardVisits placeStandards(const Night& night, const Form& settings, const st
         targets.push_back(ScheduleTarget{row.place, 0, row.cells.minAltitudeDeg, sky});
     // Each plan's magnitude errors, kept by the texts it was made with.
     std::map<std::pair<std::size_t, std::string>, std::vector<BandSigma>> sigmas;
+    // Why a field had no plan, from the first moment it had none.
+    std::map<std::size_t, std::vector<PlanLine>> said;
     const PlanFunction plan = [&](std::size_t row, const SkyTexts& texts) {
-        const StarFieldPlan planned =
-            planStarField(settings, rows[row].magnitudes, rows[row].overrides, request, texts);
-        if (planned.outcome != PlanOutcome::Planned)
+        StarFieldPlan planned = planStarField(settings, rows[row].magnitudes, rows[row].overrides, request, texts);
+        if (planned.outcome != PlanOutcome::Planned) {
+            if (!said.contains(row))
+                said[row] = reasonsOf(std::move(planned));
             return std::vector<BandExposures>{};
+        }
         sigmas[{row, texts.key()}] = sigmasOf(planned.table);
         return plannedBands(planned.numbers);
     };
@@ -97,9 +116,18 @@ StandardVisits placeStandards(const Night& night, const Form& settings, const st
         planned.table.starField = row.name;
         for (const PlanLine& line : planned.lines)
             result.lines.emplace_back(row.subject, line);
+        // A band out of the S/N's reach is left out of the visit, and of
+        // the fit: the observer should know which.
+        for (std::string& reason : planned.unplanned)
+            result.lines.emplace_back(row.subject, PlanLine{"warning", std::move(reason)});
         result.blocks.push_back(ScheduledBlock{row.subject, row.name, block, std::move(planned.table), true});
     }
     result.extinction = extinctionErrors(chosen);
+    // A field never planned at any moment is left out, as a target is.
+    for (const auto& [field, lines] : said)
+        if (candidates[field].empty())
+            for (const PlanLine& line : lines)
+                result.lines.emplace_back(rows[field].subject, line);
 
     const std::string subject = "yux3-plan";
     if (chosen.size() < parts.size())

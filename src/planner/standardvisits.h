@@ -12,9 +12,9 @@
 
 // The standard fields' visits of a night, placed before the targets: each
 // visit plans its field as a target's block is planned (every band with
-// magnitudes, the usual overheads), below the standards' own airmass limit
-// for the whole visit, one visit in each equal part of the dark time, the
-// choice that spans the airmasses best (standards.h).
+// magnitudes, the usual overheads) but to the standards' own S/N, below
+// their own airmass limit for the whole visit, one visit in each equal part
+// of the dark time, the choice that spans the airmasses best (standards.h).
 namespace yux3 {
 
 struct StandardVisits {
@@ -24,9 +24,11 @@ struct StandardVisits {
     std::vector<std::pair<std::string, PlanLine>> lines;
 };
 
-// With an S/N to reach, a visit's counts are the ones the search finds at
-// its airmass and sky, as a target's are.
+// Each visit's counts are the ones the S/N search finds for the fainter
+// standard star at the visit's airmass and sky, to the standards' own S/N
+// (options.standards.snr); a field that reaches it at no moment is left
+// out, with the reasons.
 StandardVisits placeStandards(const Night& night, const Form& settings, const std::vector<ScheduleRow>& rows,
-                              const ScheduleOptions& options, bool withMoon, const SolveRequest& solve = {});
+                              const ScheduleOptions& options, bool withMoon);
 
 }  // namespace yux3

@@ -2,6 +2,8 @@
 // fit before the targets, and what the formats print of them.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -61,23 +63,27 @@ TEST_P(StandardsUsage, IsRefusedWithItsReason)
     EXPECT_EQ(m_out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StandardsUsage,
-                         testing::Values(UsageCase{"AListWithoutSchedule",
-                                                   {"--site", kLaPalma, "--night", kDate, kSample, "--standards",
-                                                    kStandards},
-                                                   "--standards goes with --schedule"},
-                                         UsageCase{"VisitsWithoutSchedule",
-                                                   {"--standard-visits", "4", kSample},
-                                                   "--standard-visits goes with --schedule"},
-                                         UsageCase{"OneVisitMeasuresNoSlope", night({"--standard-visits", "1"}),
-                                                   "--standard-visits needs a whole number from 2 to 24, not '1'"},
-                                         UsageCase{"HalfAVisit", night({"--standard-visits", "2.5"}),
-                                                   "--standard-visits needs a whole number from 2 to 24, not '2.5'"},
-                                         UsageCase{"ANegativeSpan", night({"--standard-span", "-0.1"}),
-                                                   "--standard-span needs an airmass span from 0 to 9, not '-0.1'"},
-                                         UsageCase{"AnAirmassBelowTheZenith", night({"--standard-max-airmass", "0.9"}),
-                                                   "--standard-max-airmass needs an airmass from 1 to 10, not '0.9'"}),
-                         [](const testing::TestParamInfo<UsageCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandardsUsage,
+    testing::Values(
+        UsageCase{"AListWithoutSchedule",
+                  {"--site", kLaPalma, "--night", kDate, kSample, "--standards", kStandards},
+                  "--standards goes with --schedule"},
+        UsageCase{
+            "VisitsWithoutSchedule", {"--standard-visits", "4", kSample}, "--standard-visits goes with --schedule"},
+        UsageCase{"OneVisitMeasuresNoSlope", night({"--standard-visits", "1"}),
+                  "--standard-visits needs a whole number from 2 to 24, not '1'"},
+        UsageCase{"HalfAVisit", night({"--standard-visits", "2.5"}),
+                  "--standard-visits needs a whole number from 2 to 24, not '2.5'"},
+        UsageCase{"ANegativeSpan", night({"--standard-span", "-0.1"}),
+                  "--standard-span needs an airmass span from 0 to 9, not '-0.1'"},
+        UsageCase{"AnAirmassBelowTheZenith", night({"--standard-max-airmass", "0.9"}),
+                  "--standard-max-airmass needs an airmass from 1 to 10, not '0.9'"},
+        UsageCase{"SnrWithoutSchedule", {"--standard-snr", "100", kSample}, "--standard-snr goes with --schedule"},
+        UsageCase{"ANoughtSnr", night({"--standard-snr", "0"}), "--standard-snr needs a positive number, not '0'"},
+        UsageCase{"ASnrThatIsNoNumber", night({"--standard-snr", "high"}),
+                  "--standard-snr needs a positive number, not 'high'"}),
+    [](const testing::TestParamInfo<UsageCase>& param) { return param.param.name; });
 
 // Per band, the highest airmass of the standard visits minus the lowest.
 std::map<std::string, double> spans(const Json& json)
@@ -166,10 +172,113 @@ TEST_P(StandardSpans, SpreadOverTheNightAsWideAsItAllows)
 INSTANTIATE_TEST_SUITE_P(
     Nights, StandardSpans,
     testing::Values(SpanCase{"Reached", {"--standard-span", "0.6"}, 3, 0.6, true},
-                    SpanCase{"TheDefaultIsBeyondThisNight", {}, 3, 0.8, false},
+                    SpanCase{"TheDefault", {}, 3, 0.8, true},
+                    SpanCase{"AtAHalfOfTheDefaultSnr", {"--standard-snr", "100"}, 3, 0.8, true},
                     SpanCase{"FourVisits", {"--standard-visits", "4", "--standard-span", "0.5"}, 4, 0.5, true},
                     SpanCase{"FarBeyond", {"--standard-span", "1.5"}, 3, 1.5, false}),
     [](const testing::TestParamInfo<SpanCase>& param) { return param.param.name; });
+
+// The standard field's row of the sample list, alone under its header.
+std::string sampleRow(const std::string& name)
+{
+    std::ifstream file(kStandards, std::ios::binary);
+    const std::string list{std::istreambuf_iterator<char>(file), {}};
+    const std::size_t header = list.find("\nname,") + 1;
+    const std::size_t row = list.find("\n" + name + ",") + 1;
+    EXPECT_GT(row, 0u) << name;
+    return list.substr(header, list.find('\n', header) + 1 - header) + list.substr(row, list.find('\n', row) + 1 - row);
+}
+
+// Each standard visit takes the exposures the S/N search finds for its
+// fainter star at the visit's planned moment, to the standards' own S/N
+// whatever --snr asks of the targets; the extinction errors are those of
+// the S/N the visits reach.
+struct StandardSnrCase {
+    const char* name;
+    std::vector<std::string> more;
+    std::string snr;
+};
+
+class StandardSnr : public Standards, public testing::WithParamInterface<StandardSnrCase> {};
+
+TEST_P(StandardSnr, EachVisitIsTheSearchAtItsMoment)
+{
+    const StandardSnrCase& c = GetParam();
+    const Json json = nightJson(c.more);
+    std::map<std::string, double> weights, weighted, weightedSquares;
+    int visits = 0;
+    for (const Json& block : json["schedule"]) {
+        if (block["kind"] != "standard")
+            continue;
+        ++visits;
+        const std::string name = block["name"].get<std::string>();
+        SCOPED_TRACE(name);
+        const std::string list = write("field.csv", sampleRow(name));
+        ASSERT_EQ(plan({"--site", kLaPalma, "--at", block["planned_at"].get<std::string>(), "--snr", c.snr, kSample,
+                        "--targets", list, "--format", "json"}),
+                  0)
+            << m_err;
+        const Json plain = Json::parse(m_out)["starfields"][0];
+        ASSERT_EQ(plain["bands"].size(), block["bands"].size());
+        for (std::size_t b = 0; b < block["bands"].size(); ++b) {
+            const Json& visit = block["bands"][b];
+            const Json& searched = plain["bands"][b];
+            SCOPED_TRACE(visit["band"].get<std::string>());
+            EXPECT_EQ(visit["band"], searched["band"]);
+            EXPECT_EQ(visit["single_s"], searched["single_s"]);
+            EXPECT_EQ(visit["exposures"], searched["snr_exposures"]);
+            EXPECT_GE(visit["sn_faint"].get<double>(), std::stod(c.snr));
+            const double sigma = 1.0857 / visit["sn_faint"].get<double>();
+            const double w = 1 / (sigma * sigma);
+            const double x = block["airmass"].get<double>();
+            weights[visit["band"]] += w;
+            weighted[visit["band"]] += w * x;
+            weightedSquares[visit["band"]] += w * x * x;
+        }
+    }
+    EXPECT_EQ(visits, 3);
+    // σ_k² = 1 / Σ w (X − X̄)², from the printed airmasses and S/N.
+    ASSERT_EQ(json["night"]["extinction_error"].size(), weights.size());
+    for (const auto& [band, error] : json["night"]["extinction_error"].items()) {
+        const double spread = weightedSquares[band] - weighted[band] * weighted[band] / weights[band];
+        EXPECT_NEAR(error.get<double>(), 1 / std::sqrt(spread), 0.0006) << band;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Goals, StandardSnr,
+                         testing::Values(StandardSnrCase{"TheDefault", {}, "200"},
+                                         StandardSnrCase{"SeveralExposuresABand", {"--standard-snr", "400"}, "400"},
+                                         StandardSnrCase{
+                                             "NotTheTargetsGoal", {"--snr", "40", "--standard-snr", "600"}, "600"}),
+                         [](const testing::TestParamInfo<StandardSnrCase>& param) { return param.param.name; });
+
+// A goal no standard field reaches leaves every field out, each with its
+// reasons, and the night goes on with the targets alone; an S/N beyond any
+// double is still that S/N.
+struct UnreachedCase {
+    const char* name;
+    std::string snr;
+    std::string said;
+};
+
+class UnreachedGoal : public Standards, public testing::WithParamInterface<UnreachedCase> {};
+
+TEST_P(UnreachedGoal, LeavesThemOut)
+{
+    const Json json = nightJson({"--standard-snr", GetParam().snr});
+    for (const Json& block : json["schedule"])
+        EXPECT_EQ(block["kind"], "target");
+    EXPECT_TRUE(std::regex_search(m_err, std::regex("(^|\n)" + kStandards + ":[0-9]+: warning: B: S/N " +
+                                                    GetParam().said + " not reached within 10000 exposures\n")))
+        << m_err;
+    EXPECT_NE(m_err.find("yux3-plan: warning: only 0 of 3 standard visits fit in the night\n"), std::string::npos);
+    EXPECT_GT(json["night"]["scheduled"].get<int>(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Goals, UnreachedGoal,
+                         testing::Values(UnreachedCase{"FarBeyond", "100000", "100000"},
+                                         UnreachedCase{"BeyondAnyDouble", "1e400", "1E400"}),
+                         [](const testing::TestParamInfo<UnreachedCase>& param) { return param.param.name; });
 
 // A low airmass limit keeps the visits high in the sky: the span shrinks
 // and the warning says so.
