@@ -205,34 +205,55 @@ std::int32_t ScheduleModel::planAt(std::size_t t, std::size_t step)
     const TargetSky sky = m_grid.skyAt(t, step);
     target.airmassAt[slot] = sky.airmass.value_or(std::numeric_limits<double>::infinity());
     const SkyTexts texts = skyTexts(sky, m_grid.targets()[t].sky);
-    const auto [it, added] = target.byKey.try_emplace(texts.key(), static_cast<std::int32_t>(target.plans.size()));
+    const auto next = static_cast<std::int32_t>(target.planEnds.size());
+    const auto packed = packedKey(texts);
+    std::int32_t found = next;
+    bool added = false;
+    if (packed) {
+        const auto [it, isNew] = target.byKey.try_emplace(*packed, next);
+        found = it->second;
+        added = isNew;
+    } else {
+        const auto [it, isNew] = target.byText.try_emplace(texts.key(), next);
+        found = it->second;
+        added = isNew;
+    }
     if (added) {
         // Too close to the Moon, the sky is beyond what a plan can be
         // made with: nothing is planned there, rather than a plan with
         // the dark sky.
-        target.plans.push_back(texts.nearMoon ? std::vector<BandExposures>{}
-                                              : observingOrder(m_plan(t, texts), m_grid.options().bandOrder));
-        target.anyBand = target.anyBand || !target.plans.back().empty();
+        if (!texts.nearMoon) {
+            const std::vector<BandExposures> plan = observingOrder(m_plan(t, texts), m_grid.options().bandOrder);
+            target.bands.insert(target.bands.end(), plan.begin(), plan.end());
+            target.anyBand = target.anyBand || !plan.empty();
+        }
+        target.planEnds.push_back(static_cast<std::uint32_t>(target.bands.size()));
         target.anyPlanned = target.anyPlanned || !texts.nearMoon;
     }
-    index = it->second;
+    index = found;
     return index;
+}
+
+std::span<const BandExposures> ScheduleModel::planBands(std::size_t t, std::int32_t plan) const
+{
+    const Target& target = m_targets[t];
+    const auto p = static_cast<std::size_t>(plan);
+    const std::size_t first = p == 0 ? 0 : target.planEnds[p - 1];
+    return std::span<const BandExposures>(target.bands).subspan(first, target.planEnds[p] - first);
 }
 
 // Whether any plan of the target has the band.
 bool ScheduleModel::planned(std::size_t t, Band band) const
 {
-    return std::any_of(
-        m_targets[t].plans.begin(), m_targets[t].plans.end(), [&](const std::vector<BandExposures>& plan) {
-            return std::any_of(plan.begin(), plan.end(), [&](const BandExposures& b) { return b.band == band; });
-        });
+    return std::ranges::any_of(m_targets[t].bands, [&](const BandExposures& b) { return b.band == band; });
 }
 
 // The unit's bands in the plan: all of them, or its band alone.
 std::vector<BandExposures> ScheduleModel::bandsOf(std::size_t u, std::int32_t plan) const
 {
     const Unit& unit = m_units[u];
-    std::vector<BandExposures> bands = m_targets[unit.target].plans[static_cast<std::size_t>(plan)];
+    const std::span<const BandExposures> planned = planBands(unit.target, plan);
+    std::vector<BandExposures> bands(planned.begin(), planned.end());
     if (unit.band)
         std::erase_if(bands, [&](const BandExposures& b) { return b.band != *unit.band; });
     return bands;
@@ -400,7 +421,8 @@ Unscheduled ScheduleModel::reason(std::size_t t)
     m_keepReserved = true;
     if (m_targets[t].anyBand)
         return Unscheduled::TooLong;
-    return m_targets[t].anyPlanned || m_targets[t].plans.empty() ? Unscheduled::NoBandPlanned : Unscheduled::NearMoon;
+    return m_targets[t].anyPlanned || m_targets[t].planEnds.empty() ? Unscheduled::NoBandPlanned
+                                                                    : Unscheduled::NearMoon;
 }
 
 // Whether the target, highest at step among the steps, rises above limit

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "optimise.h"
+#include "plankey.h"
 #include "schedule.h"
 
 // The model of a night's schedule (optimise.h) built from the sky of the
@@ -71,8 +73,12 @@ private:
         std::size_t firstStep = 0;
         std::vector<std::int32_t> planAt;
         std::vector<double> airmassAt;
-        std::vector<std::vector<BandExposures>> plans;
-        std::unordered_map<std::string, std::int32_t> byKey;
+        // The plans, kept by their texts: each plan's bands in one row, in
+        // the order of the plans, and where each plan's bands end.
+        std::vector<BandExposures> bands;
+        std::vector<std::uint32_t> planEnds;
+        std::unordered_map<PlanKey, std::int32_t, PlanKeyHash> byKey;
+        std::unordered_map<std::string, std::int32_t> byText;  // texts that do not pack
         bool anyBand = false;
         bool anyPlanned = false;  // a plan was made, not left out for the Moon
         bool highestKnown = false;
@@ -87,6 +93,7 @@ private:
     std::size_t slotOf(std::size_t t, std::size_t step);
     double bestAirmass(std::size_t t);
     std::int32_t planAt(std::size_t t, std::size_t step);
+    std::span<const BandExposures> planBands(std::size_t t, std::int32_t plan) const;
     std::vector<BandExposures> bandsOf(std::size_t u, std::int32_t plan) const;
     BlockLength lengthOf(std::size_t u, std::int32_t plan) const;
     std::optional<Fit> fitAt(std::size_t u, std::size_t step);
