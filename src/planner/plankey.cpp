@@ -51,19 +51,6 @@ private:
 
 }  // namespace
 
-std::size_t PlanKeyHash::operator()(const PlanKey& key) const
-{
-    // splitmix64's finaliser over the words in turn.
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
-    for (std::uint64_t word : key.words) {
-        h ^= word + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
-        h ^= h >> 31;
-    }
-    return static_cast<std::size_t>(h);
-}
-
 std::optional<PlanKey> packedKey(const SkyTexts& texts)
 {
     Packer packer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,11 +17,7 @@ namespace yux3 {
 struct PlanKey {
     std::array<std::uint64_t, 3> words{};
 
-    bool operator==(const PlanKey&) const = default;
-};
-
-struct PlanKeyHash {
-    std::size_t operator()(const PlanKey& key) const;
+    auto operator<=>(const PlanKey&) const = default;
 };
 
 // Nothing for texts that do not pack (a character other than a digit or a

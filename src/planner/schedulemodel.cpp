@@ -205,14 +205,18 @@ std::int32_t ScheduleModel::planAt(std::size_t t, std::size_t step)
     const TargetSky sky = m_grid.skyAt(t, step);
     target.airmassAt[slot] = sky.airmass.value_or(std::numeric_limits<double>::infinity());
     const SkyTexts texts = skyTexts(sky, m_grid.targets()[t].sky);
-    const auto next = static_cast<std::int32_t>(target.planEnds.size());
+    const auto next = static_cast<std::int32_t>(target.planFirst.size());
     const auto packed = packedKey(texts);
     std::int32_t found = next;
     bool added = false;
     if (packed) {
-        const auto [it, isNew] = target.byKey.try_emplace(*packed, next);
-        found = it->second;
-        added = isNew;
+        const auto it = std::lower_bound(target.byKey.begin(), target.byKey.end(), *packed,
+                                         [](const auto& entry, const PlanKey& key) { return entry.first < key; });
+        added = it == target.byKey.end() || it->first != *packed;
+        if (added)
+            target.byKey.insert(it, {*packed, next});
+        else
+            found = it->second;
     } else {
         const auto [it, isNew] = target.byText.try_emplace(texts.key(), next);
         found = it->second;
@@ -222,12 +226,21 @@ std::int32_t ScheduleModel::planAt(std::size_t t, std::size_t step)
         // Too close to the Moon, the sky is beyond what a plan can be
         // made with: nothing is planned there, rather than a plan with
         // the dark sky.
+        std::vector<BandExposures> plan;
         if (!texts.nearMoon) {
-            const std::vector<BandExposures> plan = observingOrder(m_plan(t, texts), m_grid.options().bandOrder);
-            target.bands.insert(target.bands.end(), plan.begin(), plan.end());
+            plan = observingOrder(m_plan(t, texts), m_grid.options().bandOrder);
             target.anyBand = target.anyBand || !plan.empty();
         }
-        target.planEnds.push_back(static_cast<std::uint32_t>(target.bands.size()));
+        const auto previous = target.planFirst.empty()
+                                  ? std::span<const BandExposures>()
+                                  : planBands(t, static_cast<std::int32_t>(target.planFirst.size() - 1));
+        if (std::ranges::equal(plan, previous)) {
+            target.planFirst.push_back(target.planFirst.empty() ? 0 : target.planFirst.back());
+        } else {
+            target.planFirst.push_back(static_cast<std::uint32_t>(target.bands.size()));
+            target.bands.insert(target.bands.end(), plan.begin(), plan.end());
+        }
+        target.planCount.push_back(static_cast<std::uint8_t>(plan.size()));
         target.anyPlanned = target.anyPlanned || !texts.nearMoon;
     }
     index = found;
@@ -238,8 +251,7 @@ std::span<const BandExposures> ScheduleModel::planBands(std::size_t t, std::int3
 {
     const Target& target = m_targets[t];
     const auto p = static_cast<std::size_t>(plan);
-    const std::size_t first = p == 0 ? 0 : target.planEnds[p - 1];
-    return std::span<const BandExposures>(target.bands).subspan(first, target.planEnds[p] - first);
+    return std::span<const BandExposures>(target.bands).subspan(target.planFirst[p], target.planCount[p]);
 }
 
 // Whether any plan of the target has the band.
@@ -421,8 +433,8 @@ Unscheduled ScheduleModel::reason(std::size_t t)
     m_keepReserved = true;
     if (m_targets[t].anyBand)
         return Unscheduled::TooLong;
-    return m_targets[t].anyPlanned || m_targets[t].planEnds.empty() ? Unscheduled::NoBandPlanned
-                                                                    : Unscheduled::NearMoon;
+    return m_targets[t].anyPlanned || m_targets[t].planFirst.empty() ? Unscheduled::NoBandPlanned
+                                                                     : Unscheduled::NearMoon;
 }
 
 // Whether the target, highest at step among the steps, rises above limit

@@ -73,11 +73,14 @@ private:
         std::size_t firstStep = 0;
         std::vector<std::int32_t> planAt;
         std::vector<double> airmassAt;
-        // The plans, kept by their texts: each plan's bands in one row, in
-        // the order of the plans, and where each plan's bands end.
+        // The plans, kept by their texts (in key order, a few dozen a
+        // target): each plan's bands in one row, where the plan's bands
+        // start and how many. A plan like the one made before it, as most
+        // are at the next step, shares its bands.
         std::vector<BandExposures> bands;
-        std::vector<std::uint32_t> planEnds;
-        std::unordered_map<PlanKey, std::int32_t, PlanKeyHash> byKey;
+        std::vector<std::uint32_t> planFirst;
+        std::vector<std::uint8_t> planCount;
+        std::vector<std::pair<PlanKey, std::int32_t>> byKey;
         std::unordered_map<std::string, std::int32_t> byText;  // texts that do not pack
         bool anyBand = false;
         bool anyPlanned = false;  // a plan was made, not left out for the Moon

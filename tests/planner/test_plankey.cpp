@@ -40,9 +40,6 @@ TEST_P(PlanKeys, DifferExactlyAsTheTextsDo)
     EXPECT_EQ(*a == *b, c.a.key() == c.b.key());
     EXPECT_EQ(*a == *b, c.a == c.b);
     EXPECT_EQ(*packedKey(c.a), *a);
-    if (*a == *b) {
-        EXPECT_EQ(PlanKeyHash{}(*a), PlanKeyHash{}(*b));
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
