@@ -124,6 +124,14 @@ void BM_ScheduleProgram(benchmark::State& state)
 // A long list: its time and peak size at scale.
 BENCHMARK(BM_ScheduleProgram)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The same with a visit per band: four units a target, started a minute
+// apart where the budget of starts allows.
+void BM_ScheduleBandsProgram(benchmark::State& state)
+{
+    runOnList(state, {"--schedule", "--visits", "band"}, "yux3-plan --schedule --visits band failed");
+}
+BENCHMARK(BM_ScheduleBandsProgram)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // Every target placed in the night and planned at its best moment: the
 // night's one row of moments is shared by all of them.
 void BM_NightJsonProgram(benchmark::State& state)

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <limits>
-#include <string>
-#include <unordered_map>
 
-#include "airmass.h"
 #include "bandorder.h"
 #include "optimise.h"
 #include "schedulebound.h"
+#include "schedulemodel.h"
 
 namespace yux3 {
 
@@ -64,35 +60,9 @@ SkyGrid::SkyGrid(const Night& night, const std::vector<ScheduleTarget>& targets,
 
 namespace {
 
-constexpr std::int32_t kUnknown = -1;
-
-struct Fit {
-    std::int32_t plan = kUnknown;  // index into the target's plans
-    std::size_t planStep = 0;
-    BlockLength length;
-    bool settled = true;
-};
-
 class Scheduler {
 public:
-    Scheduler(const SkyGrid& grid, const PlanFunction& plan)
-        : m_grid(grid), m_plan(plan), m_targets(grid.targets().size())
-    {
-        // A band visit per band a plan may have, in the order they are
-        // observed; bands never planned for a target find no block.
-        std::vector<BandExposures> every;
-        for (Band band : kAllBands)
-            every.push_back(BandExposures{band, 1, 1});
-        const std::vector<BandExposures> sequence = observingOrder(every, grid.options().bandOrder);
-        for (std::size_t t = 0; t < m_targets.size(); ++t) {
-            if (grid.options().visits == ScheduleVisits::Target) {
-                m_units.push_back(Unit{t, std::nullopt, 0, std::nullopt});
-                continue;
-            }
-            for (std::size_t k = 0; k < sequence.size(); ++k)
-                m_units.push_back(Unit{t, sequence[k].band, k, std::nullopt});
-        }
-    }
+    Scheduler(const SkyGrid& grid, const PlanFunction& plan) : m_grid(grid), m_night(grid, plan) {}
 
     Schedule run()
     {
@@ -103,7 +73,7 @@ public:
         Schedule schedule;
         const bool optimal = m_grid.options().rule == ScheduleRule::Optimal;
         auto from = Clock::now();
-        buildModel();
+        m_night.build();
         schedule.times.modelS = seconds(from);
         from = Clock::now();
         // The greedy rule's blocks start on any step, the model's only every
@@ -112,39 +82,40 @@ public:
         const bool bands = m_grid.options().visits == ScheduleVisits::Band;
         std::vector<Visit> visits = greedyVisits();
         std::vector<BandUnit> units;
-        for (const Unit& unit : m_units)
+        for (const ScheduleModel::Unit& unit : m_night.units())
             units.push_back(BandUnit{unit.target, unit.rank});
         const BandOrder::EnsureOption ensure = [this](std::size_t u, std::size_t step) {
-            return ensureOption(u, step);
+            return m_night.ensureOption(u, step);
         };
-        BandOrder order(m_grid, m_model, units, ensure);
+        BandOrder order(m_grid, m_night.model(), units, ensure);
         if (bands)
             visits = order.filled(std::move(visits));
         if (optimal) {
-            OptimisedSchedule best = optimiseNight(m_model);
+            OptimisedSchedule best = optimiseNight(m_night.model());
             if (bands) {
                 // The optimiser keeps the band order; closed up, or packed
                 // tighter, its visits may leave room for band visits it left
                 // out: the best of these stands.
                 best.visits = order.ordered(best.visits, visits);
             }
-            if (isBetter(scoreOf(m_model, best.visits), scoreOf(m_model, visits)))
+            if (isBetter(scoreOf(m_night.model(), best.visits), scoreOf(m_night.model(), visits)))
                 visits = std::move(best.visits);
         }
         schedule.times.chooseS = seconds(from);
 
-        std::vector<bool> done(m_targets.size(), false);
-        std::vector<bool> unitDone(m_units.size(), false);
+        std::vector<bool> done(m_grid.targets().size(), false);
+        std::vector<bool> unitDone(m_night.units().size(), false);
         for (const Visit& visit : visits) {
-            done[m_units[visit.target].target] = true;
+            done[m_night.units()[visit.target].target] = true;
             unitDone[visit.target] = true;
-            schedule.blocks.push_back(block(visit.target, m_model.targets[visit.target].options[visit.option].step,
-                                            m_fits[visit.target][visit.option]));
+            schedule.blocks.push_back(m_night.block(visit.target,
+                                                    m_night.model().targets[visit.target].options[visit.option].step,
+                                                    m_night.fit(visit.target, visit.option)));
         }
         const Unscheduled outOfTime = optimal ? Unscheduled::OutValued : Unscheduled::NoTimeLeft;
-        for (std::size_t t = 0; t < m_targets.size(); ++t) {
+        for (std::size_t t = 0; t < m_grid.targets().size(); ++t) {
             if (!done[t]) {
-                Unscheduled why = reason(t);
+                Unscheduled why = m_night.reason(t);
                 if (why == Unscheduled::NoTimeLeft)
                     why = outOfTime;
                 schedule.unscheduled.push_back(UnscheduledTarget{t, why, {}});
@@ -154,9 +125,11 @@ public:
             // that would have fitted and those too long for any time it is up.
             UnscheduledTarget noTime{t, outOfTime, {}};
             UnscheduledTarget tooLong{t, Unscheduled::TooLong, {}};
-            for (std::size_t u = 0; u < m_units.size(); ++u)
-                if (m_units[u].target == t && m_units[u].band && !unitDone[u] && planned(t, *m_units[u].band))
-                    (m_model.targets[u].options.empty() ? tooLong : noTime).bands.push_back(*m_units[u].band);
+            for (std::size_t u = 0; u < m_night.units().size(); ++u)
+                if (m_night.units()[u].target == t && m_night.units()[u].band && !unitDone[u] &&
+                    m_night.planned(t, *m_night.units()[u].band))
+                    (m_night.model().targets[u].options.empty() ? tooLong : noTime)
+                        .bands.push_back(*m_night.units()[u].band);
             for (UnscheduledTarget* partly : {&noTime, &tooLong})
                 if (!partly->bands.empty())
                     schedule.unscheduled.push_back(std::move(*partly));
@@ -176,78 +149,54 @@ public:
         totals.unscheduled =
             static_cast<std::size_t>(std::count_if(schedule.unscheduled.begin(), schedule.unscheduled.end(),
                                                    [](const UnscheduledTarget& u) { return u.bands.empty(); }));
-        const ScheduleScore score = scoreOf(m_model, visits);
+        const ScheduleScore score = scoreOf(m_night.model(), visits);
         totals.value = score.value;
         if (!visits.empty())
             totals.excessMean = score.excess / static_cast<double>(visits.size());
         from = Clock::now();
         // A bound of no night at all is nothing.
-        totals.bound = steps < 2 ? score.value : std::max(score.value, scheduleBound(m_model, visits).bound);
+        totals.bound = steps < 2 ? score.value : std::max(score.value, scheduleBound(m_night.model(), visits).bound);
         schedule.times.boundS = seconds(from);
         return schedule;
     }
 
     std::vector<std::vector<Block>> options()
     {
-        buildModel();
-        std::vector<std::vector<Block>> blocks(m_targets.size());
-        for (std::size_t u = 0; u < m_units.size(); ++u)
-            for (std::size_t o = 0; o < m_fits[u].size(); ++o)
-                blocks[m_units[u].target].push_back(block(u, m_model.targets[u].options[o].step, m_fits[u][o]));
+        m_night.build();
+        std::vector<std::vector<Block>> blocks(m_grid.targets().size());
+        for (std::size_t u = 0; u < m_night.units().size(); ++u)
+            for (std::size_t o = 0; o < m_night.model().targets[u].options.size(); ++o)
+                blocks[m_night.units()[u].target].push_back(
+                    m_night.block(u, m_night.model().targets[u].options[o].step, m_night.fit(u, o)));
         return blocks;
     }
 
 private:
-    struct Target {
-        // By step from firstStep, over the steps where a block of it may
-        // be planned (made at its first plan: most targets are up for a
-        // part of the night, many never): index into plans, and where
-        // planned, the target's airmass.
-        std::size_t firstStep = 0;
-        std::vector<std::int32_t> planAt;
-        std::vector<double> airmassAt;
-        std::vector<std::vector<BandExposures>> plans;
-        std::unordered_map<std::string, std::int32_t> byKey;
-        bool anyBand = false;
-        bool anyPlanned = false;  // a plan was made, not left out for the Moon
-        bool highestKnown = false;
-        std::optional<std::size_t> highest;  // the step where it stands highest while observable
-    };
-
-    // What one block observes: a target's bands, or one of them alone. The
-    // model's targets are the units.
-    struct Unit {
-        std::size_t target = 0;
-        std::optional<Band> band;  // nothing: all the target's bands
-        std::size_t rank = 0;      // of the band in the order bands are observed
-        std::optional<double> usualLength;
-    };
-
     // The greedy rule's blocks, as options of the model: a block that fits
     // from a step is the option of that step.
     std::vector<Visit> greedyVisits()
     {
         std::vector<Visit> visits;
         const std::size_t steps = m_grid.size();
-        std::vector<bool> done(m_units.size(), false);
+        std::vector<bool> done(m_night.units().size(), false);
         // Per target, the rank of the band observed last: a band visit never
         // comes after a later band of its target.
-        std::vector<std::optional<std::size_t>> lastRank(m_targets.size());
+        std::vector<std::optional<std::size_t>> lastRank(m_grid.targets().size());
         std::vector<Candidate> candidates;
         std::size_t step = 0;
         while (step + 1 < steps) {
             candidates.clear();
-            for (std::size_t u = 0; u < m_units.size(); ++u) {
-                const std::size_t t = m_units[u].target;
+            for (std::size_t u = 0; u < m_night.units().size(); ++u) {
+                const std::size_t t = m_night.units()[u].target;
                 if (!done[u] && m_grid.observableUntil(t, step) > step &&
-                    (!lastRank[t] || *lastRank[t] < m_units[u].rank))
+                    (!lastRank[t] || *lastRank[t] < m_night.units()[u].rank))
                     candidates.push_back(Candidate{m_grid.targets()[t].priority, m_grid.observableUntil(t, step),
                                                    m_grid.altitudeDeg(t, step), u});
             }
             std::sort(candidates.begin(), candidates.end());
             std::optional<Visit> chosen;
             for (const Candidate& c : candidates)
-                if (const auto option = ensureOption(c.target, step)) {
+                if (const auto option = m_night.ensureOption(c.target, step)) {
                     chosen = Visit{c.target, *option};
                     break;
                 }
@@ -256,9 +205,9 @@ private:
                 continue;
             }
             done[chosen->target] = true;
-            lastRank[m_units[chosen->target].target] = m_units[chosen->target].rank;
+            lastRank[m_night.units()[chosen->target].target] = m_night.units()[chosen->target].rank;
             visits.push_back(*chosen);
-            const double lengthS = m_fits[chosen->target][chosen->option].length.totalS();
+            const double lengthS = m_night.fit(chosen->target, chosen->option).length.totalS();
             const UtcTime end = addSeconds(m_grid.time(step), lengthS);
             step = m_grid.stepAtOrAfter(m_grid.seconds(step) + lengthS);
             // A block ending on a step: the times must agree that the next
@@ -267,166 +216,6 @@ private:
                 ++step;
         }
         return visits;
-    }
-
-    // The target's option that starts at the step, if its block fits there:
-    // one of the model's, or one added to it, so that the bound holds for
-    // the greedy rule's blocks too.
-    std::optional<std::size_t> ensureOption(std::size_t u, std::size_t step)
-    {
-        const std::size_t t = m_units[u].target;
-        std::vector<VisitOption>& options = m_model.targets[u].options;
-        const auto it = std::lower_bound(options.begin(), options.end(), step,
-                                         [](const VisitOption& option, std::size_t s) { return option.step < s; });
-        const auto index = static_cast<std::size_t>(it - options.begin());
-        if (it != options.end() && it->step == step)
-            return index;
-        const auto fit = fitAt(u, step);
-        if (!fit)
-            return std::nullopt;
-        if (options.empty())
-            m_model.targets[u].value = valueOf(u, *fit);
-        options.insert(it, VisitOption{step, fit->length.totalS(), excessOf(t, *fit, bestAirmass(t))});
-        m_fits[u].insert(m_fits[u].begin() + static_cast<std::ptrdiff_t>(index), *fit);
-        return index;
-    }
-
-    // The model of the night: every step a start, every block that fits
-    // from a step an option, each target worth (1 + priority) times the
-    // exposed seconds of its plan where it stands highest.
-    void buildModel()
-    {
-        const std::size_t steps = m_grid.size();
-        m_model = NightModel{};
-        m_fits.assign(m_units.size(), {});
-        for (std::size_t s = 0; s < steps; ++s)
-            m_model.startsS.push_back(m_grid.seconds(s));
-        m_model.endS = steps == 0 ? 0 : m_grid.seconds(steps - 1);
-        m_model.targets.resize(m_units.size());
-        // A target's band visits keep the band order.
-        for (const Unit& unit : m_units)
-            m_model.chains.push_back(unit.band ? std::optional<ChainLink>(ChainLink{unit.target, unit.rank})
-                                               : std::nullopt);
-        // Starts every startStrideS within each stretch the target is
-        // observable, and at each stretch's first step.
-        const ScheduleOptions& options = m_grid.options();
-        const auto stepsOf = [&](double seconds) {
-            return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds / options.stepS)));
-        };
-        std::size_t stride = stepsOf(options.startStrideS);
-        if (options.visits == ScheduleVisits::Band) {
-            const std::size_t fine = stepsOf(options.bandStartStrideS);
-            const std::size_t starts = m_units.size() * steps;
-            std::size_t times = 1;
-            while (fine * times < stride && starts / (fine * times) > options.bandStartsBudget)
-                ++times;
-            stride = std::min(stride, fine * times);
-        }
-        for (std::size_t u = 0; u < m_units.size(); ++u) {
-            const std::size_t t = m_units[u].target;
-            ModelTarget& target = m_model.targets[u];
-            std::vector<Fit>& fits = m_fits[u];
-            for (std::size_t s = nextObservable(t, 0); s + 1 < steps;) {
-                const std::size_t until = m_grid.observableUntil(t, s);
-                if (until <= s)
-                    break;  // the last step, not observable
-                if (const auto fit = fitAt(u, s)) {
-                    fits.push_back(*fit);
-                    target.options.push_back(VisitOption{s, fit->length.totalS(), 0});
-                }
-                s = s + stride < until ? s + stride : nextObservable(t, until);
-            }
-            if (fits.empty())
-                continue;
-            const double best = bestAirmass(t);
-            std::size_t lowest = 0;
-            for (std::size_t o = 0; o < fits.size(); ++o) {
-                target.options[o].excess = excessOf(t, fits[o], best);
-                if (target.options[o].excess < target.options[lowest].excess)
-                    lowest = o;
-            }
-            target.value = valueOf(u, fits[lowest]);
-        }
-    }
-
-    // (1 + priority) times the exposed seconds of the target's plan where
-    // it stands highest; with no band planned there (a sky too bright for
-    // its field), the plan of the block given stands in.
-    double valueOf(std::size_t u, const Fit& fallback)
-    {
-        const std::size_t t = m_units[u].target;
-        double exposedS = 0;
-        if (const auto highest = highestOf(t))
-            exposedS = lengthOf(u, planAt(t, *highest)).exposureS;
-        if (!(exposedS > 0))
-            exposedS = fallback.length.exposureS;
-        return (1.0 + std::max(0, m_grid.targets()[t].priority)) * exposedS;
-    }
-
-    double excessOf(std::size_t t, const Fit& fit, double best)
-    {
-        return std::max(0.0, airmassAt(t, fit.planStep) - best);
-    }
-
-    // The first step from this one where the target is observable, or the
-    // last step.
-    std::size_t nextObservable(std::size_t t, std::size_t step) const
-    {
-        const std::size_t steps = m_grid.size();
-        while (step + 1 < steps && m_grid.observableUntil(t, step) <= step)
-            ++step;
-        return step;
-    }
-
-    double airmassAt(std::size_t t, std::size_t step)
-    {
-        planAt(t, step);
-        return m_targets[t].airmassAt[step - m_targets[t].firstStep];
-    }
-
-    // The airmass of a step the target was planned at; NaN for another.
-    double knownAirmass(std::size_t t, std::size_t step) const
-    {
-        const Target& target = m_targets[t];
-        return step >= target.firstStep && step - target.firstStep < target.airmassAt.size()
-                   ? target.airmassAt[step - target.firstStep]
-                   : std::numeric_limits<double>::quiet_NaN();
-    }
-
-    // Where the target's plan and airmass at a step are kept, room made
-    // for them: at first from the first step it is observable at to the
-    // last a block of it reaches, which holds every step it is planned at.
-    std::size_t slotOf(std::size_t t, std::size_t step)
-    {
-        Target& target = m_targets[t];
-        std::size_t first = step;
-        std::size_t last = step;
-        if (target.planAt.empty()) {
-            for (std::size_t s = 0; s < m_grid.size(); ++s)
-                if (const std::size_t until = m_grid.observableUntil(t, s); until > s) {
-                    first = std::min(first, s);
-                    last = std::max(last, std::min(until, m_grid.size() - 1));
-                }
-        } else {
-            first = std::min(first, target.firstStep);
-            last = std::max(last, target.firstStep + target.planAt.size() - 1);
-        }
-        if (target.planAt.empty() || first < target.firstStep) {
-            const std::size_t before = target.planAt.empty() ? 0 : target.firstStep - first;
-            target.planAt.insert(target.planAt.begin(), before, kUnknown);
-            target.airmassAt.insert(target.airmassAt.begin(), before, std::numeric_limits<double>::quiet_NaN());
-            target.firstStep = first;
-        }
-        target.planAt.resize(last - target.firstStep + 1, kUnknown);
-        target.airmassAt.resize(last - target.firstStep + 1, std::numeric_limits<double>::quiet_NaN());
-        return step - target.firstStep;
-    }
-
-    // The target's lowest airmass while observable: at its highest step.
-    double bestAirmass(std::size_t t)
-    {
-        const auto highest = highestOf(t);
-        return highest ? airmassAt(t, *highest) : std::numeric_limits<double>::quiet_NaN();
     }
 
     // Highest priority, then the observable time that ends first, then the
@@ -449,262 +238,8 @@ private:
         }
     };
 
-    // The plan of the target at a step, made once per set of texts.
-    std::int32_t planAt(std::size_t t, std::size_t step)
-    {
-        const std::size_t slot = slotOf(t, step);
-        Target& target = m_targets[t];
-        std::int32_t& index = target.planAt[slot];
-        if (index != kUnknown)
-            return index;
-        const TargetSky sky = m_grid.skyAt(t, step);
-        target.airmassAt[slot] = sky.airmass.value_or(std::numeric_limits<double>::infinity());
-        const SkyTexts texts = skyTexts(sky, m_grid.targets()[t].sky);
-        const auto [it, added] = target.byKey.try_emplace(texts.key(), static_cast<std::int32_t>(target.plans.size()));
-        if (added) {
-            // Too close to the Moon, the sky is beyond what a plan can be
-            // made with: nothing is planned there, rather than a plan with
-            // the dark sky.
-            target.plans.push_back(texts.nearMoon ? std::vector<BandExposures>{}
-                                                  : observingOrder(m_plan(t, texts), m_grid.options().bandOrder));
-            target.anyBand = target.anyBand || !target.plans.back().empty();
-            target.anyPlanned = target.anyPlanned || !texts.nearMoon;
-        }
-        index = it->second;
-        return index;
-    }
-
-    // Whether any plan of the target has the band.
-    bool planned(std::size_t t, Band band) const
-    {
-        return std::any_of(
-            m_targets[t].plans.begin(), m_targets[t].plans.end(), [&](const std::vector<BandExposures>& plan) {
-                return std::any_of(plan.begin(), plan.end(), [&](const BandExposures& b) { return b.band == band; });
-            });
-    }
-
-    // The unit's bands in the plan: all of them, or its band alone.
-    std::vector<BandExposures> bandsOf(std::size_t u, std::int32_t plan) const
-    {
-        const Unit& unit = m_units[u];
-        std::vector<BandExposures> bands = m_targets[unit.target].plans[static_cast<std::size_t>(plan)];
-        if (unit.band)
-            std::erase_if(bands, [&](const BandExposures& b) { return b.band != *unit.band; });
-        return bands;
-    }
-
-    BlockLength lengthOf(std::size_t u, std::int32_t plan) const
-    {
-        return blockLength(bandsOf(u, plan), m_grid.options().overheads);
-    }
-
-    // The block of the target from a step, if it fits: planned at the step
-    // nearest its middle, its whole length in the dark time and observable
-    // at every step it covers and the first one after it.
-    std::optional<Fit> fitAt(std::size_t u, std::size_t step)
-    {
-        const std::size_t t = m_units[u].target;
-        const std::size_t until = m_grid.observableUntil(t, step);
-        if (until <= step)
-            return std::nullopt;
-        // The first pass plans at the middle of a block as long as the
-        // target's block at its highest in the dark time, the usual length
-        // (a guess that depends on the target and the step alone, so that
-        // a block never depends on what was tried before it); each further
-        // pass at the middle of the length found before.
-        std::vector<Fit> seen;
-        std::size_t planStep = step;
-        if (const double usual = usualLength(u); usual > 0)
-            planStep = m_grid.stepNearest(m_grid.seconds(step) + usual / 2);
-        // A guess past the observable time says nothing of a block that
-        // may be shorter here.
-        if (planStep >= until)
-            planStep = step;
-        const int passes = std::max(1, m_grid.options().maxPasses);
-        for (int pass = 0; pass < passes; ++pass) {
-            if (planStep >= until)
-                return std::nullopt;
-            Fit fit;
-            fit.plan = planAt(t, planStep);
-            fit.planStep = planStep;
-            fit.length = lengthOf(u, fit.plan);
-            if (!(fit.length.totalS() > 0))
-                return std::nullopt;
-            const std::size_t middle = m_grid.stepNearest(m_grid.seconds(step) + fit.length.totalS() / 2);
-            seen.push_back(fit);
-            if (middle == planStep)
-                return fits(t, step, fit) ? std::optional<Fit>(fit) : std::nullopt;
-            planStep = middle;
-        }
-        // Unsettled: the longest length seen, whose block holds whatever the
-        // plan among those.
-        Fit longest = *std::max_element(
-            seen.begin(), seen.end(), [](const Fit& a, const Fit& b) { return a.length.totalS() < b.length.totalS(); });
-        longest.settled = false;
-        return fits(t, step, longest) ? std::optional<Fit>(longest) : std::nullopt;
-    }
-
-    // The length of the target's block planned at the step where it stands
-    // highest while observable; 0 when nothing is planned there.
-    double usualLength(std::size_t u)
-    {
-        Unit& unit = m_units[u];
-        if (!unit.usualLength) {
-            const auto highest = highestOf(unit.target);
-            unit.usualLength = highest ? lengthOf(u, planAt(unit.target, *highest)).totalS() : 0;
-        }
-        return *unit.usualLength;
-    }
-
-    // The step where the target stands highest while observable.
-    std::optional<std::size_t> highestOf(std::size_t t)
-    {
-        Target& target = m_targets[t];
-        if (!target.highestKnown) {
-            for (std::size_t s = 0; s < m_grid.size(); ++s)
-                if (m_grid.placed(t, s) && m_grid.observableUntil(t, s) > s &&
-                    (!target.highest || m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, *target.highest)))
-                    target.highest = s;
-            target.highestKnown = true;
-        }
-        return target.highest;
-    }
-
-    bool fits(std::size_t t, std::size_t step, const Fit& fit) const
-    {
-        const double end = m_grid.seconds(step) + fit.length.totalS();
-        const std::size_t endStep = m_grid.stepAtOrAfter(end);
-        return endStep < m_grid.size() && m_grid.observableUntil(t, step) > endStep &&
-               (!m_keepReserved || !isReserved(step, fit));
-    }
-
-    // Whether the block from the step overlaps time given to something else.
-    bool isReserved(std::size_t step, const Fit& fit) const
-    {
-        const UtcTime start = m_grid.time(step);
-        const UtcTime end = addSeconds(start, fit.length.totalS());
-        return std::ranges::any_of(m_grid.options().reserved,
-                                   [&](const ReservedTime& r) { return start < r.end && r.start < end; });
-    }
-
-    Block block(std::size_t u, std::size_t step, const Fit& fit) const
-    {
-        const std::size_t t = m_units[u].target;
-        const Target& target = m_targets[t];
-        Block b;
-        b.target = t;
-        b.start = m_grid.time(step);
-        b.end = addSeconds(b.start, fit.length.totalS());
-        b.planTime = m_grid.time(fit.planStep);
-        b.atStart = m_grid.skyAt(t, step);
-        b.atPlan = m_grid.skyAt(t, fit.planStep);
-        b.atEnd = m_grid.skyAt(t, b.end);
-        // The texts are those of the step it was planned at, worked out
-        // again rather than kept for every plan tried.
-        b.texts = skyTexts(m_grid.skyAt(t, fit.planStep), m_grid.targets()[t].sky);
-        b.bands = bandsOf(u, fit.plan);
-        b.visitBand = m_units[u].band;
-        b.length = fit.length;
-        b.settled = fit.settled;
-        if (const double best = target.highest ? knownAirmass(t, *target.highest) : 0; std::isfinite(best) && best > 0)
-            b.bestAirmass = best;
-        return b;
-    }
-
-    Unscheduled reason(std::size_t t)
-    {
-        const std::size_t steps = m_grid.size();
-        const double limit = m_grid.limitDeg(t);
-        bool observable = false;
-        std::size_t highest = 0;
-        // The steps not placed lie where the target is wholly observable or
-        // wholly below its limit, so the placed ones find its highest.
-        for (std::size_t s = 0; s < steps; ++s) {
-            observable = observable || m_grid.observableUntil(t, s) > s;
-            if (m_grid.placed(t, s) && m_grid.altitudeDeg(t, s) > m_grid.altitudeDeg(t, highest))
-                highest = s;
-        }
-        if (steps == 0)
-            return Unscheduled::NoDarkTime;
-        if (m_grid.altitudeDeg(t, highest) < limit) {
-            // Up for less than a step, if at all: no block is that short.
-            if (peaksAbove(t, highest, limit))
-                return Unscheduled::TooLong;
-            // Name the limit that stops it: above its altitude limit, only
-            // the airmass limit keeps it out.
-            const ScheduleTarget& target = m_grid.targets()[t];
-            const double altitudeLimit =
-                std::max(target.minAltitudeDeg.value_or(m_grid.options().minAltitudeDeg), kDefaultLowestAltitudeDeg);
-            return altitudeLimit < limit &&
-                           (m_grid.altitudeDeg(t, highest) >= altitudeLimit || peaksAbove(t, highest, altitudeLimit))
-                       ? Unscheduled::AboveAirmass
-                       : Unscheduled::NeverUp;
-        }
-        if (!observable)
-            return Unscheduled::NearMoon;
-        // Alone in the night, would its block fit anywhere? Time reserved
-        // for something else is time taken, as by other blocks.
-        m_keepReserved = false;
-        for (std::size_t u = 0; u < m_units.size(); ++u)
-            if (m_units[u].target == t)
-                for (std::size_t s = 0; s + 1 < steps; ++s)
-                    if (fitAt(u, s)) {
-                        m_keepReserved = true;
-                        return Unscheduled::NoTimeLeft;
-                    }
-        m_keepReserved = true;
-        if (m_targets[t].anyBand)
-            return Unscheduled::TooLong;
-        return m_targets[t].anyPlanned || m_targets[t].plans.empty() ? Unscheduled::NoBandPlanned
-                                                                     : Unscheduled::NearMoon;
-    }
-
-    // Whether the target, highest at step among the steps, rises above limit
-    // between the steps next to it. Its altitude has a single peak there, so
-    // a search for the peak settles it; only a target that comes within a
-    // hundredth of a degree of its limit needs it.
-    bool peaksAbove(std::size_t t, std::size_t step, double limit) const
-    {
-        if (m_grid.altitudeDeg(t, step) < limit - 0.01)
-            return false;
-        const auto altitude = [&](double seconds) {
-            return m_grid.skyAt(t, addSeconds(m_grid.time(0), seconds)).place.altitudeDeg;
-        };
-        double low = m_grid.seconds(step == 0 ? 0 : step - 1);
-        double high = m_grid.seconds(std::min(step + 1, m_grid.size() - 1));
-        // Golden-section search down to a tenth of a second.
-        const double ratio = (std::sqrt(5.0) - 1) / 2;
-        double a = high - ratio * (high - low);
-        double b = low + ratio * (high - low);
-        double altitudeA = altitude(a);
-        double altitudeB = altitude(b);
-        while (high - low > 0.1) {
-            if (std::max(altitudeA, altitudeB) >= limit)
-                return true;
-            if (altitudeA < altitudeB) {
-                low = a;
-                a = b;
-                altitudeA = altitudeB;
-                b = low + ratio * (high - low);
-                altitudeB = altitude(b);
-            } else {
-                high = b;
-                b = a;
-                altitudeB = altitudeA;
-                a = high - ratio * (high - low);
-                altitudeA = altitude(a);
-            }
-        }
-        return std::max(altitudeA, altitudeB) >= limit;
-    }
-
     const SkyGrid& m_grid;
-    const PlanFunction& m_plan;
-    std::vector<Target> m_targets;
-    NightModel m_model;
-    std::vector<Unit> m_units;
-    std::vector<std::vector<Fit>> m_fits;  // per unit, as its options in the model
-    bool m_keepReserved = true;            // false: a block may overlap reserved time
+    ScheduleModel m_night;
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "visibilitygrid.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <limits>
 
 #include "airmass.h"
@@ -86,33 +88,48 @@ void VisibilityGrid::placeTargets()
             canRise(m_night, m_targets[t].place, std::max(m_targets[t].minAltitudeDeg, kDefaultLowestAltitudeDeg)) ? 1
                                                                                                                    : 0;
 
-    m_altitudes.assign(m_targets.size() * steps, std::numeric_limits<double>::quiet_NaN());
-    std::vector<char> observable(m_targets.size() * steps, 0);
+    // A target's row is worked out whole, then kept compact.
+    std::vector<double> coarseAltitudes(m_targets.size() * coarse.size(), std::numeric_limits<double>::quiet_NaN());
     std::vector<double> separation(m_targets.size() * coarse.size(), 0);
+    std::vector<double> altitudes(steps);
+    std::vector<char> observable(steps);
     const auto moonUp = [&](std::size_t s) { return m_moon[s].horizontal.altitudeDeg >= kRiseAltitudeDeg; };
-    const auto place = [&](std::size_t t, std::size_t s) {
+    const auto place = [&](std::size_t t, std::size_t s, double& altitude, char& ok) {
         const VisibilityLimits& target = m_targets[t];
         const Horizontal h = m_moments[s].place(target.place);
-        m_altitudes[t * steps + s] = h.altitudeDeg;
-        bool ok = h.altitudeDeg >= m_limits[t];
+        altitude = h.altitudeDeg;
+        bool up = h.altitudeDeg >= m_limits[t];
         double distance = 180;
         if (target.moonSeparationDeg && moonUp(s)) {
             distance = m_moon[s].separationDeg(h);
-            ok = ok && distance >= *target.moonSeparationDeg;
+            up = up && distance >= *target.moonSeparationDeg;
         }
-        observable[t * steps + s] = ok ? 1 : 0;
+        ok = up ? 1 : 0;
         return distance;
     };
+    std::vector<char> coarseObservable(m_targets.size() * coarse.size(), 0);
     for (std::size_t c = 0; c < coarse.size(); ++c)
         for (std::size_t t = 0; t < m_targets.size(); ++t)
             if (canBeUp[t])
-                separation[t * coarse.size() + c] = place(t, coarse[c]);
+                separation[t * coarse.size() + c] = place(t, coarse[c], coarseAltitudes[t * coarse.size() + c],
+                                                          coarseObservable[t * coarse.size() + c]);
 
+    m_blocks = (steps + kBlockSteps - 1) / kBlockSteps;
+    m_placedMask.assign(m_targets.size() * m_blocks, 0);
+    m_placedFrom.assign(m_targets.size() * m_blocks, 0);
+    m_stretchesFrom.reserve(m_targets.size() + 1);
     constexpr double kAltitudeRateDegS = 0.26 / 60;    // the sky turns 0.2507 degrees a minute
     constexpr double kSeparationRateDegS = 0.03 / 60;  // the Moon: under 1 degree an hour
     for (std::size_t t = 0; t < m_targets.size(); ++t) {
+        m_stretchesFrom.push_back(static_cast<std::uint32_t>(m_stretches.size()));
         if (!canBeUp[t])
             continue;
+        std::fill(altitudes.begin(), altitudes.end(), std::numeric_limits<double>::quiet_NaN());
+        std::fill(observable.begin(), observable.end(), 0);
+        for (std::size_t c = 0; c < coarse.size(); ++c) {
+            altitudes[coarse[c]] = coarseAltitudes[t * coarse.size() + c];
+            observable[coarse[c]] = coarseObservable[t * coarse.size() + c];
+        }
         const std::optional<double>& moonSeparation = m_targets[t].moonSeparationDeg;
         for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
             const std::size_t a = coarse[c];
@@ -120,8 +137,8 @@ void VisibilityGrid::placeTargets()
             if (b - a < 2)
                 continue;
             const double halfSpan = (m_seconds[b] - m_seconds[a]) / 2;
-            const double lowest = std::min(m_altitudes[t * steps + a], m_altitudes[t * steps + b]);
-            const double highest = std::max(m_altitudes[t * steps + a], m_altitudes[t * steps + b]);
+            const double lowest = std::min(altitudes[a], altitudes[b]);
+            const double highest = std::max(altitudes[a], altitudes[b]);
             const double altitudeMargin = kAltitudeRateDegS * halfSpan;
             bool moonClear = true;
             if (moonSeparation && (moonUp(a) || moonUp(b)))
@@ -131,28 +148,55 @@ void VisibilityGrid::placeTargets()
             if (highest < m_limits[t] - altitudeMargin)
                 continue;  // below all through: not observable
             if (lowest >= m_limits[t] + altitudeMargin && moonClear) {
-                std::fill(observable.begin() + static_cast<std::ptrdiff_t>(t * steps + a + 1),
-                          observable.begin() + static_cast<std::ptrdiff_t>(t * steps + b), 1);
+                std::fill(observable.begin() + static_cast<std::ptrdiff_t>(a + 1),
+                          observable.begin() + static_cast<std::ptrdiff_t>(b), 1);
                 continue;
             }
             for (std::size_t s = a + 1; s < b; ++s)
-                place(t, s);
+                place(t, s, altitudes[s], observable[s]);
+        }
+
+        for (std::size_t s = 0; s < steps; ++s) {
+            const std::size_t block = t * m_blocks + s / kBlockSteps;
+            if (s % kBlockSteps == 0)
+                m_placedFrom[block] = static_cast<std::uint32_t>(m_placedAltitudes.size());
+            if (!std::isnan(altitudes[s])) {
+                m_placedMask[block] = static_cast<std::uint16_t>(m_placedMask[block] | 1U << (s % kBlockSteps));
+                m_placedAltitudes.push_back(altitudes[s]);
+            }
+        }
+        for (std::size_t s = 0; s < steps;) {
+            if (!observable[s]) {
+                ++s;
+                continue;
+            }
+            const std::size_t first = s;
+            while (s < steps && observable[s])
+                ++s;
+            m_stretches.emplace_back(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(s));
         }
     }
+    m_stretchesFrom.push_back(static_cast<std::uint32_t>(m_stretches.size()));
+    m_placedAltitudes.shrink_to_fit();
+}
 
-    m_until.assign(m_targets.size() * (steps + 1), 0);
-    for (std::size_t t = 0; t < m_targets.size(); ++t) {
-        std::uint32_t* until = &m_until[t * (steps + 1)];
-        until[steps] = static_cast<std::uint32_t>(steps);
-        for (std::size_t s = steps; s-- > 0;)
-            until[s] = observable[t * steps + s] ? until[s + 1] : static_cast<std::uint32_t>(s);
-    }
+std::size_t VisibilityGrid::observableUntil(std::size_t target, std::size_t step) const
+{
+    const auto first = m_stretches.begin() + m_stretchesFrom[target];
+    const auto last = m_stretches.begin() + m_stretchesFrom[target + 1];
+    // The first stretch ending after the step holds it, if any does.
+    const auto it =
+        std::upper_bound(first, last, step, [](std::size_t s, const auto& stretch) { return s < stretch.second; });
+    return it != last && it->first <= step ? it->second : step;
 }
 
 double VisibilityGrid::altitudeDeg(std::size_t target, std::size_t step) const
 {
-    return placed(target, step) ? m_altitudes[target * size() + step]
-                                : m_moments[step].place(m_targets[target].place).altitudeDeg;
+    if (!placed(target, step))
+        return m_moments[step].place(m_targets[target].place).altitudeDeg;
+    const std::size_t block = target * m_blocks + step / kBlockSteps;
+    const auto before = static_cast<unsigned>(m_placedMask[block]) & ((1U << (step % kBlockSteps)) - 1U);
+    return m_placedAltitudes[m_placedFrom[block] + static_cast<std::size_t>(std::popcount(before))];
 }
 
 std::size_t VisibilityGrid::stepAtOrAfter(double seconds) const

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "coordinates.h"
@@ -49,16 +50,16 @@ public:
     // every step where the target may cross a limit. The other steps lie
     // in stretches wholly observable or wholly not; a target that never
     // comes up to its altitude limit is placed nowhere.
-    bool placed(std::size_t target, std::size_t step) const { return !std::isnan(m_altitudes[target * size() + step]); }
+    bool placed(std::size_t target, std::size_t step) const
+    {
+        return (m_placedMask[target * m_blocks + step / kBlockSteps] >> (step % kBlockSteps) & 1U) != 0;
+    }
     // The lowest altitude the target may have: its limit, the airmass limit
     // and the lowest altitude an airmass exists at, whichever is highest.
     double limitDeg(std::size_t target) const { return m_limits[target]; }
     // The first step from this one at which the target is not observable
     // (below its limit, or too close to the Moon), or size().
-    std::size_t observableUntil(std::size_t target, std::size_t step) const
-    {
-        return m_until[target * (size() + 1) + step];
-    }
+    std::size_t observableUntil(std::size_t target, std::size_t step) const;
 
     // The first step at or after a time, or size() after the dark time.
     std::size_t stepAtOrAfter(double seconds) const;
@@ -81,8 +82,20 @@ private:
     std::vector<SkyMoment> m_moments;
     std::vector<MoonPlace> m_moon;
     std::vector<double> m_limits;
-    std::vector<double> m_altitudes;     // target-major
-    std::vector<std::uint32_t> m_until;  // target-major, size() + 1 a target
+    // The placed altitudes alone, a target's in step order after the
+    // previous target's: most steps of a long list are placed nowhere, and
+    // a dense row of them would be most of a schedule's memory. Per target
+    // and block of kBlockSteps steps, which steps are placed and where the
+    // block's first placed altitude is kept.
+    static constexpr std::size_t kBlockSteps = 16;
+    std::size_t m_blocks = 0;  // a target
+    std::vector<std::uint16_t> m_placedMask;
+    std::vector<std::uint32_t> m_placedFrom;
+    std::vector<double> m_placedAltitudes;
+    // The stretches of steps each target is observable, [first, end) in step
+    // order; a target's are those from m_stretchesFrom[target] on.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_stretches;
+    std::vector<std::uint32_t> m_stretchesFrom;  // a target and one more
 };
 
 }  // namespace yux3

@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The Moon up until about 03:00.
         GridCase{"LaPalmaMoonAndAirmass", Site{28.7606, -17.8816, 2396}, "2024-01-20", 30, 1.8, 60},
         GridCase{"LaPalmaHalfMinutes", Site{28.7606, -17.8816, 2396}, "2024-01-20", 10, std::nullopt, 30},
+        // Ten minutes are fifty steps: the stretches of placed steps begin
+        // and end anywhere in the grid's blocks of steps.
+        GridCase{"LaPalmaTwelveSeconds", Site{28.7606, -17.8816, 2396}, "2024-01-20", 30, std::nullopt, 12},
         // Far north in winter: a third of the sky never comes up.
         GridCase{"FarNorth", Site{64.1, -21.9, 50}, "2024-12-01", std::nullopt, std::nullopt, 60},
         GridCase{"FarSouthWithTheMoon", Site{-53.2, -70.9, 30}, "2024-06-20", 20, 2.0, 60}),
