@@ -14,6 +14,7 @@
 
 #include "campaign.h"
 #include "night.h"
+#include "schedulerows.h"
 #include "workedexample.h"
 
 namespace {
@@ -23,35 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kTargets = 1000;
 constexpr int kNights = 7;
-
-// Fields of the sample list's kind spread over the sky: a brighter star of
-// about 10.5 and a fainter one of about 13 in B, V, Rc and Ic, a priority of
-// 0 to 2.
-std::vector<ScheduleRow> randomRows(std::size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> unit(0, 1);
-    auto text = [](double magnitude) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%04.1f", magnitude);
-        return std::string(digits);
-    };
-    std::vector<ScheduleRow> rows;
-    for (std::size_t i = 0; i < count; ++i) {
-        ScheduleRow row;
-        row.name = "field " + std::to_string(i + 1);
-        row.place = Equatorial{unit(random) * 2 * 3.141592653589793, std::asin(2 * unit(random) - 1)};
-        const double bright = 10.5 + (2 * unit(random) - 1);
-        const double faint = 13 + (2 * unit(random) - 1);
-        for (std::size_t band = 1; band < 5; ++band) {
-            row.magnitudes[band] = text(bright - 0.4 * static_cast<double>(band - 1));
-            row.magnitudes[5 + band] = text(faint - 0.4 * static_cast<double>(band - 1));
-        }
-        row.cells.priority = std::uniform_int_distribution<long>(0, 2)(random);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
 
 void campaign(const Form& settings, const std::vector<ScheduleRow>& rows, ScheduleVisits visits)
 {
@@ -84,7 +56,7 @@ int main()
 {
     Form settings;
     test::loadWorkedExample(settings);
-    const std::vector<ScheduleRow> rows = randomRows(kTargets, 2025);
+    const std::vector<ScheduleRow> rows = test::randomScheduleRows(kTargets, 2025);
     std::printf("%d nights from 2025-01-29, La Palma, %zu random fields\n", kNights, kTargets);
     campaign(settings, rows, ScheduleVisits::Target);
     campaign(settings, rows, ScheduleVisits::Band);

@@ -22,6 +22,7 @@
 #include "night.h"
 #include "nightschedule.h"
 #include "targetlist.h"
+#include "schedulerows.h"
 #include "workedexample.h"
 
 namespace {
@@ -42,57 +43,6 @@ const NamedSite kSites[] = {
 
 // New Moon, first quarter, full Moon, last quarter.
 const char* const kDates[] = {"2025-01-29", "2025-02-05", "2025-02-12", "2025-02-20"};
-
-// Fields of the sample list's kind, spread over the sky: a brighter star of
-// about 10.5 and a fainter one of about 13 in B, V, Rc and Ic, a priority of
-// 0 to 2.
-std::vector<ScheduleRow> randomRows(std::size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> unit(0, 1);
-    auto text = [](double magnitude) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%04.1f", magnitude);
-        return std::string(digits);
-    };
-    std::vector<ScheduleRow> rows;
-    for (std::size_t i = 0; i < count; ++i) {
-        ScheduleRow row;
-        row.name = "field " + std::to_string(i + 1);
-        row.place = Equatorial{unit(random) * 2 * 3.141592653589793, std::asin(2 * unit(random) - 1)};
-        const double bright = 10.5 + (2 * unit(random) - 1);
-        const double faint = 13 + (2 * unit(random) - 1);
-        for (std::size_t band = 1; band < 5; ++band) {
-            row.magnitudes[band] = text(bright - 0.4 * static_cast<double>(band - 1));
-            row.magnitudes[5 + band] = text(faint - 0.4 * static_cast<double>(band - 1));
-        }
-        row.cells.priority = std::uniform_int_distribution<long>(0, 2)(random);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-std::vector<ScheduleRow> sampleRows()
-{
-    InputBytes input(YUX3_SAMPLE_LIST);
-    CsvReader reader(input);
-    CsvRecord record;
-    std::vector<ScheduleRow> rows;
-    std::optional<TargetColumns> columns;
-    while (reader.next(record)) {
-        if (record.cells.empty() || record.cells.front().starts_with('#'))
-            continue;
-        if (!columns) {
-            columns = std::get<TargetColumns>(targetColumns(record.cells));
-            continue;
-        }
-        const auto target = std::get<TargetRow>(targetRow(*columns, record));
-        const auto place = std::get<std::optional<Equatorial>>(targetCoordinates(*columns, record));
-        rows.push_back(ScheduleRow{"", target.name, target.magnitudes, target.overrides, place.value(),
-                                   std::get<ScheduleCells>(scheduleCells(*columns, record))});
-    }
-    return rows;
-}
 
 struct Run {
     ScheduleTotals totals;
@@ -138,7 +88,7 @@ int main(int argc, char** argv)
     };
     Form settings;
     test::loadWorkedExample(settings);
-    const std::vector<ScheduleRow> sample = sampleRows();
+    const std::vector<ScheduleRow> sample = test::listScheduleRows(YUX3_SAMPLE_LIST);
     const std::size_t sizes[] = {0, 50, 200, 1000};  // 0: the sample list
 
     std::printf("%-9s %-10s %5s %-6s %8s %8s %7s %7s %7s %7s %7s\n", "site", "night", "list", "visits", "value",
@@ -155,7 +105,7 @@ int main(int argc, char** argv)
                 const unsigned listSeed = size == 0 ? 0 : 20250000 + seed++;
                 if (!wanted(size == 0 ? "sample" : std::to_string(size)))
                     continue;
-                const std::vector<ScheduleRow> rows = size == 0 ? sample : randomRows(size, listSeed);
+                const std::vector<ScheduleRow> rows = size == 0 ? sample : test::randomScheduleRows(size, listSeed);
                 ++nights;
                 for (const ScheduleVisits visits : {ScheduleVisits::Target, ScheduleVisits::Band}) {
                     const Run optimal = scheduled(night, settings, rows, visits, ScheduleRule::Optimal);

@@ -16,40 +16,11 @@
 #include "campaign.h"
 #include "night.h"
 #include "skyerror.h"
+#include "schedulerows.h"
 #include "workedexample.h"
 
 namespace yux3 {
 namespace {
-
-// Fields of the sample list's kind spread over the sky: a brighter star of
-// about 10.5 and a fainter one of about 13 in B, V, Rc and Ic, a priority of
-// 0 to 2.
-std::vector<ScheduleRow> randomRows(std::size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> unit(0, 1);
-    auto text = [](double magnitude) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%04.1f", magnitude);
-        return std::string(digits);
-    };
-    std::vector<ScheduleRow> rows;
-    for (std::size_t i = 0; i < count; ++i) {
-        ScheduleRow row;
-        row.subject = "list:" + std::to_string(i + 2);
-        row.name = "field " + std::to_string(i + 1);
-        row.place = Equatorial{unit(random) * 2 * 3.141592653589793, std::asin(2 * unit(random) - 1)};
-        const double bright = 10.5 + (2 * unit(random) - 1);
-        const double faint = 13 + (2 * unit(random) - 1);
-        for (std::size_t band = 1; band < 5; ++band) {
-            row.magnitudes[band] = text(bright - 0.4 * static_cast<double>(band - 1));
-            row.magnitudes[5 + band] = text(faint - 0.4 * static_cast<double>(band - 1));
-        }
-        row.cells.priority = std::uniform_int_distribution<long>(0, 2)(random);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
 
 struct NightDate {
     CalendarDate date;
@@ -87,7 +58,7 @@ TEST_P(RandomCampaigns, ObserveEachBandOnceAndKeepEachNightWithinItsBound)
     const auto [seed, visits] = GetParam();
     Form settings;
     test::loadWorkedExample(settings);
-    const std::vector<ScheduleRow> rows = randomRows(30, seed);
+    const std::vector<ScheduleRow> rows = test::randomScheduleRows(30, seed);
     // A long list for a short summer night at 52° N: much is left for the
     // nights after the first.
     const Night first(Site{52.0, 5.0, 10}, CalendarDate{2025, 6, static_cast<int>(10 + seed)});
@@ -166,7 +137,7 @@ TEST(Campaign, OfOneNightIsTheNightAlone)
 {
     Form settings;
     test::loadWorkedExample(settings);
-    const std::vector<ScheduleRow> rows = randomRows(20, 7);
+    const std::vector<ScheduleRow> rows = test::randomScheduleRows(20, 7);
     const Night night(Site{28.7606, -17.8816, 2396}, CalendarDate{2025, 1, 29});
     ScheduleOptions options;
     options.visits = ScheduleVisits::Band;
