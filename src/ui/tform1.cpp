@@ -38,6 +38,7 @@
 #include "qtstrings.h"
 #include "results.h"
 #include "settings.h"
+#include "shownvalue.h"
 #include "windowpalette.h"
 #include "windowstyle.h"
 #include "starfield.h"
@@ -166,97 +167,10 @@ void setTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(pal);
 }
 
-// What a caption's text takes in its face, as QLabel's size hint has it for
-// a plain, unwrapped text without frame, margin or indent. The hint lays the
-// text out three times (twice more for the minimum width and height); one
-// layout gives the same size.
-QSize textExtent(const QLabel* label)
-{
-    constexpr int kRoom = 2000;  // the room QLabel lays an unwrapped text out in
-    return label->fontMetrics().boundingRect(0, 0, kRoom, kRoom, Qt::AlignLeft | Qt::AlignTop, label->text()).size();
-}
-
 void fitToText(QLabel* label)
 {
     label->resize(textExtent(label));
 }
-
-// A shown value (a result, the focal ratio) the user can select and copy, by
-// mouse, keyboard or context menu, but not change. A selectable label lays
-// its text out as a document, whose line is a few pixels taller than the
-// text; the field keeps the size of its text, as every caption does, so the
-// grid of results stands where it stood, and the text is drawn the same.
-// Tab passes the fields by: a click gives one the keyboard. No meta object
-// of its own: to the toolkit and its styles it is a label.
-//
-// A label that can take the keyboard or select builds a text document of its
-// own, which it then lays out on every change of text and paints through;
-// for the window's 36 values that was a tenth of the start. So a value is a
-// plain label until the user first reaches for it (a press, its menu, the
-// focus given by the program), selectable from then on; the event that
-// reaches for it is handed on to the selectable label. It looks the same
-// either way.
-class ShownValue : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize sizeHint() const override { return textExtent(this); }
-    QSize minimumSizeHint() const override { return textExtent(this); }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            // The toolkit gives the keyboard before it hands the press on,
-            // and gave none to a plain label: the click takes it here.
-            if (becomeSelectable())
-                setFocus(Qt::MouseFocusReason);
-            break;
-        case QEvent::FocusIn:
-        case QEvent::ContextMenu:
-            becomeSelectable();
-            break;
-        default:
-            break;
-        }
-        return QLabel::event(event);
-    }
-
-    // The toolkit's label offers its menu to a rich text only; a value is
-    // shown as plain text, so it brings the two commands that apply.
-    void contextMenuEvent(QContextMenuEvent* event) override
-    {
-        auto* menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        QAction* copy =
-            menu->addAction(tr("&Copy"), this, [this] { QGuiApplication::clipboard()->setText(selectedText()); });
-        copy->setObjectName(QStringLiteral("edit-copy"));
-        copy->setShortcut(QKeySequence::Copy);
-        copy->setEnabled(hasSelectedText());
-        menu->addSeparator();
-        QAction* all =
-            menu->addAction(tr("Select &All"), this, [this] { setSelection(0, static_cast<int>(text().size())); });
-        all->setObjectName(QStringLiteral("select-all"));
-        all->setShortcut(QKeySequence::SelectAll);
-        all->setEnabled(!text().isEmpty());
-        menu->popup(event->globalPos());
-        event->accept();
-    }
-
-private:
-    // Whether the value has just become selectable.
-    bool becomeSelectable()
-    {
-        if (focusPolicy() != Qt::NoFocus)
-            return false;
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        // Tab passes the values by: only a click gives one the keyboard.
-        setFocusPolicy(Qt::ClickFocus);
-        return true;
-    }
-};
 
 // Name, face, colour and place as the table gives them. A control without a
 // size in the table fits itself to its text and keeps its left and top edges.
