@@ -38,6 +38,15 @@ protected:
         return status;
     }
 
+    // A command line refused as a usage error: exit 2, the reason on the
+    // first line of standard error, nothing on standard output.
+    void expectRefused(const std::vector<std::string>& args, const std::string& error)
+    {
+        EXPECT_EQ(plan(args), 2);
+        EXPECT_EQ(m_err.substr(0, m_err.find('\n')), "yux3-plan: " + error);
+        EXPECT_EQ(m_out, "");
+    }
+
     TempDir m_dir;
     std::string m_out, m_err;
 };

@@ -51,9 +51,7 @@ class CampaignUsage : public Campaign, public testing::WithParamInterface<UsageC
 
 TEST_P(CampaignUsage, IsRefusedWithItsReason)
 {
-    EXPECT_EQ(plan(GetParam().args), 2);
-    EXPECT_EQ(m_err.substr(0, m_err.find('\n')), "yux3-plan: " + GetParam().error);
-    EXPECT_EQ(m_out, "");
+    expectRefused(GetParam().args, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,9 +60,7 @@ class ScheduleUsage : public Schedule, public testing::WithParamInterface<UsageC
 
 TEST_P(ScheduleUsage, IsRefusedWithItsReason)
 {
-    EXPECT_EQ(plan(GetParam().args), 2);
-    EXPECT_EQ(m_err.substr(0, m_err.find('\n')), "yux3-plan: " + GetParam().error);
-    EXPECT_EQ(m_out, "");
+    expectRefused(GetParam().args, GetParam().error);
 }
 
 std::vector<std::string> night(std::vector<std::string> more)

@@ -34,9 +34,7 @@ TEST_P(SkyUsage, IsRefusedWithItsReason)
 {
     std::vector<std::string> args{kSample};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    EXPECT_EQ(plan(args), 2);
-    EXPECT_EQ(m_err.substr(0, m_err.find('\n')), "yux3-plan: " + GetParam().error);
-    EXPECT_EQ(m_out, "");
+    expectRefused(args, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

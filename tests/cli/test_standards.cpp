@@ -58,9 +58,7 @@ class StandardsUsage : public Standards, public testing::WithParamInterface<Usag
 
 TEST_P(StandardsUsage, IsRefusedWithItsReason)
 {
-    EXPECT_EQ(plan(GetParam().args), 2);
-    EXPECT_EQ(m_err.substr(0, m_err.find('\n')), "yux3-plan: " + GetParam().error);
-    EXPECT_EQ(m_out, "");
+    expectRefused(GetParam().args, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
