@@ -31,8 +31,9 @@ std::string magnitude(double value)
 }
 
 // Targets spread evenly over the sky, with a brighter star of about 10.5 and
-// a fainter one of about 13 in B, V, Rc and Ic.
-std::string randomList(int targets)
+// a fainter one of about 13 in B, V, Rc and Ic; without magnitudes, no
+// target plans any band.
+std::string randomList(int targets, bool magnitudes = true)
 {
     std::mt19937 random(20240112);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -43,7 +44,7 @@ std::string randomList(int targets)
         list += "field " + std::to_string(i + 1);
         for (double first : {bright, faint})
             for (int band = 0; band < 4; ++band)
-                list += "," + magnitude(first - 0.4 * band);
+                list += "," + (magnitudes ? magnitude(first - 0.4 * band) : std::string());
         char place[64];
         std::snprintf(place, sizeof place, ",%.4f,%.4f\n", 360 * unit(random),
                       std::asin(2 * unit(random) - 1) * 180 / 3.141592653589793);
@@ -90,12 +91,13 @@ Child runProgram(const std::vector<std::string>& args)
 
 // Runs the program on a list of state.range(0) targets, with the options
 // of the run before the list, and reports its CPU time and peak size.
-void runOnList(benchmark::State& state, const std::vector<std::string>& options, const char* what)
+void runOnList(benchmark::State& state, const std::vector<std::string>& options, const char* what,
+               bool magnitudes = true)
 {
     const yux3::test::TempDir dir("yux3-bench-night");
     const auto targets = static_cast<int>(state.range(0));
     const std::string list = dir / "targets.csv";
-    std::ofstream(list, std::ios::binary) << randomList(targets);
+    std::ofstream(list, std::ios::binary) << randomList(targets, magnitudes);
     std::vector<std::string> args{"--site", "28.7606,-17.8816,2396", "--night", "2024-01-20"};
     for (const std::string& option : options)
         args.push_back(option == "PLOT" ? dir / "night.png" : option);
@@ -123,6 +125,19 @@ void BM_ScheduleProgram(benchmark::State& state)
 }
 // A long list: its time and peak size at scale.
 BENCHMARK(BM_ScheduleProgram)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A list whose rows plan no band: every target is tried at every step,
+// and each row says why once.
+void BM_ScheduleNothingPlannedProgram(benchmark::State& state)
+{
+    runOnList(state, {"--schedule"}, "yux3-plan --schedule failed", false);
+}
+BENCHMARK(BM_ScheduleNothingPlannedProgram)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The same with a visit per band: four units a target, started a minute
 // apart where the budget of starts allows.

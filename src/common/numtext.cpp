@@ -403,12 +403,50 @@ std::string formatGeneral(long double value)
     return out;
 }
 
+namespace {
+
+// formatFixed for a double from 0 to below 10^12 at most four decimals (a
+// night's airmasses and sky texts), worked out in whole numbers. The value
+// times 10^decimals is exact in a long double (53 bits times at most 5^4);
+// unless its fraction lies within 2^-10 of a half, where the 18-digit
+// expansion may decide, the 18 digits round to the nearest whole number as
+// the value itself does. False where the general way must answer.
+bool fixedWhole(long double value, int decimals, std::string& out)
+{
+    if (!(value >= 0.0L) || decimals > 4 || static_cast<long double>(static_cast<double>(value)) != value)
+        return false;
+    const long double scaled = value * kExactPowersOfTen[decimals];
+    if (!(scaled < 0x1p40L))
+        return false;
+    const long double nearest = std::rint(scaled);
+    if (std::fabs(scaled - nearest) > 0.5L - 0x1p-10L)
+        return false;
+    auto whole = static_cast<std::uint64_t>(nearest);
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    for (int k = 0; k < decimals; ++k, whole /= 10)
+        *--p = static_cast<char>('0' + whole % 10);
+    if (decimals > 0)
+        *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    out.assign(p, end);
+    return true;
+}
+
+}  // namespace
+
 std::string formatFixed(long double value, int decimals)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
     if (decimals < 0)
         decimals = 0;
+    if (std::string out; fixedWhole(value, decimals, out))
+        return out;
 
     Decimal d;
     if (value != 0.0L) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ public:
     static Reading failed(std::string_view text)
     {
         Reading reading;
-        reading.m_badText = std::string(text);
+        reading.m_badText = std::make_shared<const std::string>(text);
         return reading;
     }
 
@@ -55,7 +56,9 @@ private:
     }
 
     T m_value{};
-    std::optional<std::string> m_badText;
+    // Shared, not an optional text: a planner keeps a run's readings for
+    // each of thousands of targets, and copies them for every moment.
+    std::shared_ptr<const std::string> m_badText;
 };
 
 // The inputs of one computed band.

@@ -51,6 +51,10 @@ std::vector<BandExposures> RowPlanner::operator()(std::size_t target, const SkyT
             planner = std::make_unique<MomentPlanner>(m_settings, row.magnitudes, row.overrides);
         if (const auto numbers = planner->planned(texts))
             return unobserved(plannedBands(*numbers), row);
+        // Where the numbers alone plan nothing, the full plan does not
+        // plan either: it is made only to say why, once a row.
+        if (m_said.contains(target))
+            return {};
     }
     StarFieldPlan planned = planStarField(m_settings, row.magnitudes, row.overrides, m_request, texts);
     if (planned.outcome == PlanOutcome::Planned)

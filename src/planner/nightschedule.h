@@ -18,8 +18,8 @@
 // --at makes it at the block's middle, for the outputs to print.
 namespace yux3 {
 
-// The most targets one schedule takes: on this machine a thousand take under
-// a second and 30 MB, ten thousand some 5 s and 145 MB, most of it the
+// The most targets one schedule takes: on this machine a thousand take half
+// a second and 28 MB, ten thousand some 4 s and 115 MB, most of it the
 // plans made at the starts of each target's blocks.
 inline constexpr std::size_t kMaxScheduledTargets = 10000;
 // The most standard fields a night takes: each is planned at every start of

@@ -151,6 +151,9 @@ private:
     // Every row gathered, planned through the night and handed over at once.
     void scheduleRows()
     {
+        // The room the list grew into is given back before the night needs
+        // its own.
+        m_scheduleRows.shrink_to_fit();
         const NightSchedule schedule =
             yux3::scheduleRows(*m_sky->night(), m_settings, m_scheduleRows, m_standardRows, *m_request.schedule,
                                m_request.sky->withMoon, m_request.solve);

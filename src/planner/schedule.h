@@ -151,6 +151,7 @@ public:
     std::size_t stepAtOrAfter(double seconds) const { return m_grid.stepAtOrAfter(seconds); }
     std::size_t stepNearest(double seconds) const { return m_grid.stepNearest(seconds); }
     TargetSky skyAt(std::size_t target, std::size_t step) const { return m_grid.skyAt(target, step); }
+    std::optional<double> airmass(std::size_t target, std::size_t step) const { return m_grid.airmass(target, step); }
     TargetSky skyAt(std::size_t target, const UtcTime& time) const { return m_grid.skyAt(target, time); }
 
 private:

@@ -112,6 +112,23 @@ void ScheduleModel::build()
         }
         target.value = valueOf(u, fits[lowest]);
     }
+    shrink();
+}
+
+// The model's rows without the room they grew into: the night's choice
+// that follows needs memory of its own.
+void ScheduleModel::shrink()
+{
+    for (Target& target : m_targets) {
+        target.bands.shrink_to_fit();
+        target.planFirst.shrink_to_fit();
+        target.planCount.shrink_to_fit();
+        target.byKey.shrink_to_fit();
+    }
+    for (std::size_t u = 0; u < m_units.size(); ++u) {
+        m_fits[u].shrink_to_fit();
+        m_model.targets[u].options.shrink_to_fit();
+    }
 }
 
 // (1 + priority) times the exposed seconds of the target's plan where
@@ -146,16 +163,18 @@ std::size_t ScheduleModel::nextObservable(std::size_t t, std::size_t step) const
 double ScheduleModel::airmassAt(std::size_t t, std::size_t step)
 {
     planAt(t, step);
-    return m_targets[t].airmassAt[step - m_targets[t].firstStep];
+    return knownAirmass(t, step);
 }
 
 // The airmass of a step the target was planned at; NaN for another.
 double ScheduleModel::knownAirmass(std::size_t t, std::size_t step) const
 {
     const Target& target = m_targets[t];
-    return step >= target.firstStep && step - target.firstStep < target.airmassAt.size()
-               ? target.airmassAt[step - target.firstStep]
-               : std::numeric_limits<double>::quiet_NaN();
+    if (step < target.firstStep || step - target.firstStep >= target.planAt.size())
+        return std::numeric_limits<double>::quiet_NaN();
+    return target.planAt[step - target.firstStep] == kUnknown
+               ? std::numeric_limits<double>::quiet_NaN()
+               : m_grid.airmass(t, step).value_or(std::numeric_limits<double>::infinity());
 }
 
 // Where the target's plan and airmass at a step are kept, room made
@@ -179,11 +198,9 @@ std::size_t ScheduleModel::slotOf(std::size_t t, std::size_t step)
     if (target.planAt.empty() || first < target.firstStep) {
         const std::size_t before = target.planAt.empty() ? 0 : target.firstStep - first;
         target.planAt.insert(target.planAt.begin(), before, kUnknown);
-        target.airmassAt.insert(target.airmassAt.begin(), before, std::numeric_limits<double>::quiet_NaN());
         target.firstStep = first;
     }
     target.planAt.resize(last - target.firstStep + 1, kUnknown);
-    target.airmassAt.resize(last - target.firstStep + 1, std::numeric_limits<double>::quiet_NaN());
     return step - target.firstStep;
 }
 
@@ -203,7 +220,6 @@ std::int32_t ScheduleModel::planAt(std::size_t t, std::size_t step)
     if (index != kUnknown)
         return index;
     const TargetSky sky = m_grid.skyAt(t, step);
-    target.airmassAt[slot] = sky.airmass.value_or(std::numeric_limits<double>::infinity());
     const SkyTexts texts = skyTexts(sky, m_grid.targets()[t].sky);
     const auto next = static_cast<std::int32_t>(target.planFirst.size());
     const auto packed = packedKey(texts);
@@ -231,20 +247,31 @@ std::int32_t ScheduleModel::planAt(std::size_t t, std::size_t step)
             plan = observingOrder(m_plan(t, texts), m_grid.options().bandOrder);
             target.anyBand = target.anyBand || !plan.empty();
         }
-        const auto previous = target.planFirst.empty()
-                                  ? std::span<const BandExposures>()
-                                  : planBands(t, static_cast<std::int32_t>(target.planFirst.size() - 1));
-        if (std::ranges::equal(plan, previous)) {
-            target.planFirst.push_back(target.planFirst.empty() ? 0 : target.planFirst.back());
-        } else {
-            target.planFirst.push_back(static_cast<std::uint32_t>(target.bands.size()));
-            target.bands.insert(target.bands.end(), plan.begin(), plan.end());
-        }
-        target.planCount.push_back(static_cast<std::uint8_t>(plan.size()));
+        keepBands(target, plan);
         target.anyPlanned = target.anyPlanned || !texts.nearMoon;
     }
     index = found;
     return index;
+}
+
+// A new plan's bands, shared with one of the few plans before it that has
+// the same (most often the one just before): the plans of neighbouring
+// steps differ in their last digits and agree in their exposures.
+void ScheduleModel::keepBands(Target& target, const std::vector<BandExposures>& plan)
+{
+    constexpr std::size_t kLookBack = 16;
+    const std::span<const BandExposures> all(target.bands);
+    const std::size_t plans = target.planFirst.size();
+    for (std::size_t p = plans; p-- > plans - std::min(plans, kLookBack);)
+        if (target.planCount[p] == plan.size() &&
+            std::ranges::equal(plan, all.subspan(target.planFirst[p], plan.size()))) {
+            target.planFirst.push_back(target.planFirst[p]);
+            target.planCount.push_back(target.planCount[p]);
+            return;
+        }
+    target.planFirst.push_back(static_cast<std::uint32_t>(target.bands.size()));
+    target.bands.insert(target.bands.end(), plan.begin(), plan.end());
+    target.planCount.push_back(static_cast<std::uint8_t>(plan.size()));
 }
 
 std::span<const BandExposures> ScheduleModel::planBands(std::size_t t, std::int32_t plan) const
@@ -304,7 +331,7 @@ std::optional<ScheduleModel::Fit> ScheduleModel::fitAt(std::size_t u, std::size_
             return std::nullopt;
         Fit fit;
         fit.plan = planAt(t, planStep);
-        fit.planStep = planStep;
+        fit.planStep = static_cast<std::uint32_t>(planStep);
         fit.length = lengthOf(u, fit.plan);
         if (!(fit.length.totalS() > 0))
             return std::nullopt;

@@ -34,7 +34,7 @@ public:
     // A block that fits: the plan it was made with, where, and its length.
     struct Fit {
         std::int32_t plan = -1;  // index into the target's plans; -1 none yet
-        std::size_t planStep = 0;
+        std::uint32_t planStep = 0;
         BlockLength length;
         bool settled = true;
     };
@@ -68,15 +68,14 @@ private:
     struct Target {
         // By step from firstStep, over the steps where a block of it may
         // be planned (made at its first plan: most targets are up for a
-        // part of the night, many never): index into plans, and where
-        // planned, the target's airmass.
+        // part of the night, many never): index into plans, -1 where not
+        // planned. The airmass of a step is the grid's, asked again.
         std::size_t firstStep = 0;
         std::vector<std::int32_t> planAt;
-        std::vector<double> airmassAt;
         // The plans, kept by their texts (in key order, a few dozen a
         // target): each plan's bands in one row, where the plan's bands
-        // start and how many. A plan like the one made before it, as most
-        // are at the next step, shares its bands.
+        // start and how many. Plans with the same bands, as a third of a
+        // target's plans have, share them.
         std::vector<BandExposures> bands;
         std::vector<std::uint32_t> planFirst;
         std::vector<std::uint8_t> planCount;
@@ -97,6 +96,8 @@ private:
     double bestAirmass(std::size_t t);
     std::int32_t planAt(std::size_t t, std::size_t step);
     std::span<const BandExposures> planBands(std::size_t t, std::int32_t plan) const;
+    void keepBands(Target& target, const std::vector<BandExposures>& plan);
+    void shrink();
     std::vector<BandExposures> bandsOf(std::size_t u, std::int32_t plan) const;
     BlockLength lengthOf(std::size_t u, std::int32_t plan) const;
     std::optional<Fit> fitAt(std::size_t u, std::size_t step);

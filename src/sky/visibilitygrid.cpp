@@ -219,6 +219,11 @@ TargetSky VisibilityGrid::skyAt(std::size_t target, std::size_t step) const
     return targetSky(m_moments[step], m_moon[step], m_targets[target].place);
 }
 
+std::optional<double> VisibilityGrid::airmass(std::size_t target, std::size_t step) const
+{
+    return airmassAt(altitudeDeg(target, step));
+}
+
 TargetSky VisibilityGrid::skyAt(std::size_t target, const UtcTime& time) const
 {
     return targetSky(m_night.momentAt(time), m_targets[target].place);

@@ -67,6 +67,9 @@ public:
     std::size_t stepNearest(double seconds) const;
 
     TargetSky skyAt(std::size_t target, std::size_t step) const;
+    // Its airmass alone, from the altitude kept where placed: the same as
+    // skyAt's.
+    std::optional<double> airmass(std::size_t target, std::size_t step) const;
     // At any time (an astrometry context of its own).
     TargetSky skyAt(std::size_t target, const UtcTime& time) const;
 

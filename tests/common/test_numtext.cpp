@@ -12,6 +12,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -364,6 +365,54 @@ TEST(NumTextDigits, ArePrintfsOverRandomValues)
         else
             value = static_cast<double>(value);
         ASSERT_EQ(yux3::formatFixed(value, 20), printfFixed20(value)) << static_cast<double>(value);
+    }
+}
+
+// value with decimals as formatFixed defines it: printf's 18 significant
+// digits, then rounded half away from zero on the next digit.
+std::string fixedFromPrintf(long double value, int decimals)
+{
+    std::string text = printfFixed20(value);
+    const std::size_t point = text.find('.');
+    const std::size_t keep = point + static_cast<std::size_t>(decimals) + (decimals > 0 ? 1 : 0);
+    const bool up = text[point + static_cast<std::size_t>(decimals) + 1] >= '5';
+    text.resize(keep);
+    for (std::size_t i = text.size(); up && i-- > 0;) {
+        if (text[i] == '.')
+            continue;
+        if (text[i] == '9') {
+            text[i] = '0';
+            if (i == 0 || text[i - 1] == '-')
+                text.insert(i, "1");
+            continue;
+        }
+        ++text[i];
+        break;
+    }
+    return text;
+}
+
+// The texts of a night's airmasses and skies, worked out in whole numbers
+// where no half is near: over random doubles of every size the plans meet,
+// and next to the halves, the same as from the 18 digits.
+TEST(NumTextFixed, DoublesAsFromTheirDigits)
+{
+    std::mt19937_64 random(20261219);
+    std::uniform_real_distribution<double> exponent(-3, 13);
+    std::uniform_int_distribution<int> decimals(0, 5);
+    for (int i = 0; i < 100000; ++i) {
+        const int d = decimals(random);
+        double value = std::pow(10.0, exponent(random));
+        if (i % 3 == 0) {
+            // Next to a half of the last decimal kept.
+            const double half = (std::floor(value * std::pow(10.0, d)) + 0.5) / std::pow(10.0, d);
+            value = std::nextafter(half, i % 2 == 0 ? 0.0 : 1e300);
+        }
+        ASSERT_EQ(yux3::formatFixed(value, d), fixedFromPrintf(value, d)) << value << " " << d;
+    }
+    for (const auto& [value, d] : {std::pair{0.125, 2}, std::pair{2.675, 2}, std::pair{1.005, 2}, std::pair{99.995, 2},
+                                   std::pair{0.5, 0}, std::pair{1.45, 1}}) {
+        EXPECT_EQ(yux3::formatFixed(value, d), fixedFromPrintf(value, d)) << value;
     }
 }
 

@@ -42,8 +42,9 @@ struct GridCase {
 class VisibilityGridSteps : public testing::TestWithParam<GridCase> {};
 
 // The grid places targets every ten minutes and between only near a limit,
-// and targets that never come up nowhere; what it says of every step must
-// be what placing the target there says.
+// and targets that never come up nowhere; what it says of every step (the
+// altitude, whether observable, the airmass) must be what placing the
+// target there says.
 TEST_P(VisibilityGridSteps, EveryStepAsIfPlacedOneByOne)
 {
     const GridCase& c = GetParam();
@@ -81,7 +82,9 @@ TEST_P(VisibilityGridSteps, EveryStepAsIfPlacedOneByOne)
             const bool observable = place.altitudeDeg >= grid.limitDeg(t) && !close;
             nearMoon += place.altitudeDeg >= grid.limitDeg(t) && close;
             placed += grid.placed(t, s);
-            if (observable != (grid.observableUntil(t, s) > s) || place.altitudeDeg != grid.altitudeDeg(t, s)) {
+            // The airmass alone is the one the whole sky of the step gives.
+            if (observable != (grid.observableUntil(t, s) > s) || place.altitudeDeg != grid.altitudeDeg(t, s) ||
+                grid.airmass(t, s) != grid.skyAt(t, s).airmass) {
                 ++wrong;
                 ADD_FAILURE() << "target " << t << " at " << isoText(grid.time(s));
             }
