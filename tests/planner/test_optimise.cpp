@@ -122,19 +122,15 @@ TEST_P(OptimisedSmallNights, ValueUpToTheOptimumAndTheBoundAboveIt)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OptimisedSmallNights, testing::Range(1u, 41u));
 
-// Small nights whose linear relaxation lies above the optimum: splitting
-// them into branches brings the bound down to the optimum, or towards it,
-// and never below it.
-struct SplitCase {
-    unsigned seed;
-    bool proven;  // the bound comes down to the optimum itself
-};
+// Small nights whose linear relaxation lies above the optimum by more than
+// a percent: splitting them into branches brings the bound down to the
+// optimum itself, never below it. Among them those where the relaxation
+// settles on one schedule and still stays above it (36, 208, 279: 5 to 8 %).
+class SplitBoundOfSmallNights : public testing::TestWithParam<unsigned> {};
 
-class SplitBoundOfSmallNights : public testing::TestWithParam<SplitCase> {};
-
-TEST_P(SplitBoundOfSmallNights, BetweenTheOptimumAndTheRelaxation)
+TEST_P(SplitBoundOfSmallNights, DownToTheOptimum)
 {
-    const NightModel night = randomNight(GetParam().seed, 7, 30);
+    const NightModel night = randomNight(GetParam(), 7, 30);
     const double optimum = Exhaustive(night).best();
     BoundOptions relaxation;
     relaxation.branchWork = 0;
@@ -145,15 +141,12 @@ TEST_P(SplitBoundOfSmallNights, BetweenTheOptimumAndTheRelaxation)
     ASSERT_GT(program, optimum * 1.01);
     EXPECT_LE(optimum, split + tolerance(optimum));
     EXPECT_LT(split, relaxed);
-    if (GetParam().proven) {
-        EXPECT_NEAR(split, optimum, tolerance(optimum));
-    }
+    EXPECT_NEAR(split, optimum, tolerance(optimum));
     EXPECT_EQ(scheduleBound(night, {}).bound, split);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SplitBoundOfSmallNights,
-                         testing::Values(SplitCase{4, false}, SplitCase{20, true}, SplitCase{26, true},
-                                         SplitCase{53, true}, SplitCase{106, false}, SplitCase{145, true}));
+                         testing::Values(4u, 20u, 26u, 36u, 53u, 106u, 145u, 208u, 279u));
 
 class OptimisedRandomNights : public testing::TestWithParam<unsigned> {};
 
