@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -19,6 +20,11 @@ namespace {
 constexpr double kNoWay = std::numeric_limits<double>::infinity();
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 constexpr int kSweeps = 8;
+// Up to this many visits every order is tried, up to kMovedItems each visit
+// moved to every other place, within kOrderWork options looked at.
+constexpr std::size_t kEveryOrder = 5;
+constexpr std::size_t kMovedItems = 24;
+constexpr std::uint64_t kOrderWork = 500'000;
 
 struct Choice {
     double start = 0;
@@ -217,6 +223,81 @@ std::vector<Item> byBestMoment(const std::vector<Item>& items)
     return sorted;
 }
 
+// The least total of the items in this order, and the choices looked at.
+double totalInOrder(const std::vector<Item>& items, const std::vector<std::size_t>& order, std::uint64_t& work)
+{
+    EndsBy before;
+    double total = order.empty() ? 0 : kNoWay;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::vector<Choice>& choices = items[order[k]].choices;
+        work += choices.size();
+        const std::vector<double> costs = costsAfter(choices, k == 0 ? nullptr : &before);
+        if (k + 1 == order.size())
+            for (const double cost : costs)
+                total = std::min(total, cost);
+        else
+            before = EndsBy(choices, costs);
+    }
+    return total;
+}
+
+bool keepsChains(const std::vector<Item>& items, const std::vector<std::size_t>& order)
+{
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (std::size_t j = i + 1; j < order.size(); ++j)
+            if (sameChain(items[order[i]], items[order[j]]) &&
+                items[order[i]].chain->link > items[order[j]].chain->link)
+                return false;
+    return true;
+}
+
+bool lower(double a, double b)
+{
+    return a < b - 1e-9 * std::max(1.0, b);
+}
+
+// Of the orders of the items, the one of least total that keeps the chains:
+// few items, every order; more, each item moved to every other place while
+// that helps; many, none but theirs. Counted work bounds it.
+std::vector<std::size_t> bestOrder(const std::vector<Item>& items, double total)
+{
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<std::size_t> best = order;
+    std::uint64_t work = 0;
+    if (items.size() <= kEveryOrder) {
+        while (std::next_permutation(order.begin(), order.end()) && work < kOrderWork)
+            if (keepsChains(items, order))
+                if (const double here = totalInOrder(items, order, work); lower(here, total)) {
+                    total = here;
+                    best = order;
+                }
+        return best;
+    }
+    if (items.size() > kMovedItems)
+        return best;
+    for (bool moved = true; moved && work < kOrderWork;) {
+        moved = false;
+        for (std::size_t i = 0; i < best.size(); ++i)
+            for (std::size_t j = 0; j < best.size() && work < kOrderWork; ++j) {
+                if (i == j)
+                    continue;
+                order = best;
+                const std::size_t item = order[i];
+                order.erase(order.begin() + static_cast<std::ptrdiff_t>(i));
+                order.insert(order.begin() + static_cast<std::ptrdiff_t>(j), item);
+                if (!keepsChains(items, order))
+                    continue;
+                if (const double here = totalInOrder(items, order, work); lower(here, total)) {
+                    total = here;
+                    best = order;
+                    moved = true;
+                }
+            }
+    }
+    return best;
+}
+
 }  // namespace
 
 std::vector<Visit> lowestAirmass(const NightModel& night, std::vector<Visit> visits)
@@ -249,6 +330,14 @@ std::vector<Visit> lowestAirmass(const NightModel& night, std::vector<Visit> vis
             items = std::move(sorted);
             paths.solve();
         }
+    }
+    if (const std::vector<std::size_t> order = bestOrder(items, paths.total());
+        !std::is_sorted(order.begin(), order.end())) {
+        std::vector<Item> ordered;
+        for (const std::size_t k : order)
+            ordered.push_back(std::move(items[k]));
+        items = std::move(ordered);
+        paths.solve();
     }
     // Neighbours trade places while that lowers the total by more than its
     // rounding; a few sweeps take nearly all of it.

@@ -11,9 +11,10 @@
 namespace yux3 {
 
 // The same visits, each at the option (of its own target) that makes the sum
-// of their airmass excesses least, in the same order or in one where
-// neighbours of different chains trade places: no two overlap, the links of
-// a chain stay in their order. A schedule is never made worse (isBetter);
+// of their airmass excesses least, in the same order or another (few
+// visits: every order; more: each moved to every other place; then
+// neighbours trading places): no two overlap, the links of a chain stay in
+// their order. A schedule is never made worse (isBetter);
 // the same input always gives the same schedule. The visits come back in
 // time order.
 std::vector<Visit> lowestAirmass(const NightModel& night, std::vector<Visit> visits);

@@ -443,6 +443,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, LowestAirmass,
                                          AirmassCase{"AlreadyBest", {{1, 0}, {0, 5}}, false, 0}),
                          [](const testing::TestParamInfo<AirmassCase>& param) { return param.param.name; });
 
+TEST(LowestAirmass, AFullNightTakesItsVisitsInTheOrderOfTheirBestMoments)
+{
+    // Nine minutes, three visits of three each: no visit has room to move,
+    // and no two neighbours trading places helps; the reversed order does.
+    NightModel night;
+    for (std::size_t s = 0; s < 9; ++s)
+        night.startsS.push_back(60.0 * static_cast<double>(s));
+    night.endS = 540;
+    const double best[] = {360, 180, 0};
+    for (const double moment : best) {
+        ModelTarget target{100, {}};
+        for (std::size_t s = 0; s <= 6; ++s)
+            target.options.push_back(VisitOption{s, 180, std::fabs(night.startsS[s] - moment) / 300});
+        night.targets.push_back(target);
+    }
+    const std::vector<Visit> packed = {{0, 0}, {1, 3}, {2, 6}};
+    ASSERT_NEAR(scoreOf(night, packed).excess, 2.4, 1e-12);
+    const std::vector<Visit> moved = lowestAirmass(night, packed);
+    ASSERT_TRUE(isFeasible(night, moved));
+    EXPECT_NEAR(scoreOf(night, moved).excess, 0, 1e-12);
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_EQ(moved[0].target, 2u);
+    EXPECT_EQ(moved[2].target, 0u);
+}
+
 // Random nights, chained or free, each visit of the optimiser's schedule
 // pushed to its first option after the one before: the schedule keeps its
 // visits and chains, and comes back no higher in the sky than that.
