@@ -1,5 +1,6 @@
 #include "optimise.h"
 
+#include "lowestairmass.h"
 #include "schedulebound.h"
 
 #include <algorithm>
@@ -534,6 +535,8 @@ OptimisedSchedule optimiseNight(const NightModel& night, const OptimiseOptions& 
             kept = r;
     }
     OptimisedSchedule best = std::move(runs[kept]);
+    best.visits = lowestAirmass(night, std::move(best.visits));
+    best.score = scoreOf(night, best.visits);
     best.stats.improvementWork = work - best.stats.constructionWork;
     best.stats.capped = capped;
     return best;

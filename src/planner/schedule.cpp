@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "bandorder.h"
+#include "lowestairmass.h"
 #include "optimise.h"
 #include "schedulebound.h"
 #include "schedulemodel.h"
@@ -95,8 +96,9 @@ public:
             if (bands) {
                 // The optimiser keeps the band order; closed up, or packed
                 // tighter, its visits may leave room for band visits it left
-                // out: the best of these stands.
-                best.visits = order.ordered(best.visits, visits);
+                // out: the best of these stands, its visits then moved back
+                // towards their best airmass.
+                best.visits = lowestAirmass(m_night.model(), order.ordered(best.visits, visits));
             }
             if (isBetter(scoreOf(m_night.model(), best.visits), scoreOf(m_night.model(), visits)))
                 visits = std::move(best.visits);

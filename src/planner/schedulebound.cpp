@@ -357,6 +357,26 @@ Relaxed relax(const NightModel& night, const std::vector<double>& moments, doubl
             result.splitTarget = t;
             result.splitAt = (earliest[t] + latest[t]) / 2;
         }
+    if (result.splitTarget != SIZE_MAX || result.lambda.empty())
+        return result;
+    // The best sets settled on one choice while the bound stays above it:
+    // the target priced highest is the one the relaxation keeps a share of
+    // out, and halving the time its visits may start in splits that share.
+    double dearest = 0;
+    for (std::size_t t : runs.targets()) {
+        double first = std::numeric_limits<double>::infinity();
+        double last = -first;
+        for (const VisitOption& option : night.targets[t].options)
+            if (isUsable(night, t, option)) {
+                first = std::min(first, night.startsS[option.step]);
+                last = std::max(last, night.startsS[option.step]);
+            }
+        if (last > first && result.lambda[t] > dearest) {
+            dearest = result.lambda[t];
+            result.splitTarget = t;
+            result.splitAt = (first + last) / 2;
+        }
+    }
     return result;
 }
 

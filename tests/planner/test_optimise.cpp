@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "lowestairmass.h"
 #include "optimise.h"
 #include "schedulebound.h"
 #include "schedulelp.h"
@@ -121,19 +122,15 @@ TEST_P(OptimisedSmallNights, ValueUpToTheOptimumAndTheBoundAboveIt)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OptimisedSmallNights, testing::Range(1u, 41u));
 
-// Small nights whose linear relaxation lies above the optimum: splitting
-// them into branches brings the bound down to the optimum, or towards it,
-// and never below it.
-struct SplitCase {
-    unsigned seed;
-    bool proven;  // the bound comes down to the optimum itself
-};
+// Small nights whose linear relaxation lies above the optimum by more than
+// a percent: splitting them into branches brings the bound down to the
+// optimum itself, never below it. Among them those where the relaxation
+// settles on one schedule and still stays above it (36, 208, 279: 5 to 8 %).
+class SplitBoundOfSmallNights : public testing::TestWithParam<unsigned> {};
 
-class SplitBoundOfSmallNights : public testing::TestWithParam<SplitCase> {};
-
-TEST_P(SplitBoundOfSmallNights, BetweenTheOptimumAndTheRelaxation)
+TEST_P(SplitBoundOfSmallNights, DownToTheOptimum)
 {
-    const NightModel night = randomNight(GetParam().seed, 7, 30);
+    const NightModel night = randomNight(GetParam(), 7, 30);
     const double optimum = Exhaustive(night).best();
     BoundOptions relaxation;
     relaxation.branchWork = 0;
@@ -144,15 +141,12 @@ TEST_P(SplitBoundOfSmallNights, BetweenTheOptimumAndTheRelaxation)
     ASSERT_GT(program, optimum * 1.01);
     EXPECT_LE(optimum, split + tolerance(optimum));
     EXPECT_LT(split, relaxed);
-    if (GetParam().proven) {
-        EXPECT_NEAR(split, optimum, tolerance(optimum));
-    }
+    EXPECT_NEAR(split, optimum, tolerance(optimum));
     EXPECT_EQ(scheduleBound(night, {}).bound, split);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SplitBoundOfSmallNights,
-                         testing::Values(SplitCase{4, false}, SplitCase{20, true}, SplitCase{26, true},
-                                         SplitCase{53, true}, SplitCase{106, false}, SplitCase{145, true}));
+                         testing::Values(4u, 20u, 26u, 36u, 53u, 106u, 145u, 208u, 279u));
 
 class OptimisedRandomNights : public testing::TestWithParam<unsigned> {};
 
@@ -397,6 +391,136 @@ TEST(NightOptimiser, ANightWithoutTimeHasNothingToSchedule)
     EXPECT_TRUE(optimiseNight(night).visits.empty());
     EXPECT_DOUBLE_EQ(scheduleBound(night, {}).bound, 0);
 }
+
+}  // namespace
+}  // namespace yux3
+
+namespace yux3 {
+namespace {
+
+// Ten minutes and two visits of five each: the first worth its place late,
+// the second early, both placed the other way round.
+struct AirmassCase {
+    const char* name;
+    std::vector<Visit> visits;
+    bool chained;  // the first target a chain's earlier link
+    double excess;
+};
+
+class LowestAirmass : public testing::TestWithParam<AirmassCase> {};
+
+TEST_P(LowestAirmass, MovesAndTradesVisitsWithinTheirOptions)
+{
+    NightModel night;
+    for (std::size_t s = 0; s < 10; ++s)
+        night.startsS.push_back(60.0 * static_cast<double>(s));
+    night.endS = 600;
+    night.targets.resize(2);
+    for (std::size_t s = 0; s <= 5; ++s) {
+        const double start = night.startsS[s];
+        night.targets[0].options.push_back(VisitOption{s, 300, std::fabs(start - 300) / 300});
+        night.targets[1].options.push_back(VisitOption{s, 300, start / 300});
+    }
+    night.targets[0].value = 100;
+    night.targets[1].value = 100;
+    if (GetParam().chained)
+        night.chains = {ChainLink{0, 0}, ChainLink{0, 1}};
+    const std::vector<Visit> moved = lowestAirmass(night, GetParam().visits);
+
+    ASSERT_TRUE(isFeasible(night, moved));
+    ASSERT_EQ(moved.size(), GetParam().visits.size());
+    const ScheduleScore score = scoreOf(night, moved);
+    EXPECT_DOUBLE_EQ(score.value, scoreOf(night, GetParam().visits).value);
+    EXPECT_NEAR(score.excess, GetParam().excess, 1e-12);
+    for (std::size_t i = 1; i < moved.size(); ++i)
+        EXPECT_LE(visitEndS(night, moved[i - 1]), visitStartS(night, moved[i]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LowestAirmass,
+                         testing::Values(AirmassCase{"AloneToItsBest", {{0, 0}}, false, 0},
+                                         AirmassCase{"NeighboursTradePlaces", {{0, 0}, {1, 5}}, false, 0},
+                                         AirmassCase{"LinksOfAChainKeepTheirOrder", {{0, 0}, {1, 5}}, true, 2},
+                                         AirmassCase{"AlreadyBest", {{1, 0}, {0, 5}}, false, 0}),
+                         [](const testing::TestParamInfo<AirmassCase>& param) { return param.param.name; });
+
+TEST(LowestAirmass, AFullNightTakesItsVisitsInTheOrderOfTheirBestMoments)
+{
+    // Nine minutes, three visits of three each: no visit has room to move,
+    // and no two neighbours trading places helps; the reversed order does.
+    NightModel night;
+    for (std::size_t s = 0; s < 9; ++s)
+        night.startsS.push_back(60.0 * static_cast<double>(s));
+    night.endS = 540;
+    const double best[] = {360, 180, 0};
+    for (const double moment : best) {
+        ModelTarget target{100, {}};
+        for (std::size_t s = 0; s <= 6; ++s)
+            target.options.push_back(VisitOption{s, 180, std::fabs(night.startsS[s] - moment) / 300});
+        night.targets.push_back(target);
+    }
+    const std::vector<Visit> packed = {{0, 0}, {1, 3}, {2, 6}};
+    ASSERT_NEAR(scoreOf(night, packed).excess, 2.4, 1e-12);
+    const std::vector<Visit> moved = lowestAirmass(night, packed);
+    ASSERT_TRUE(isFeasible(night, moved));
+    EXPECT_NEAR(scoreOf(night, moved).excess, 0, 1e-12);
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_EQ(moved[0].target, 2u);
+    EXPECT_EQ(moved[2].target, 0u);
+}
+
+// Random nights, chained or free, each visit of the optimiser's schedule
+// pushed to its first option after the one before: the schedule keeps its
+// visits and chains, and comes back no higher in the sky than that.
+class LowestAirmassOfRandomNights : public testing::TestWithParam<unsigned> {};
+
+TEST_P(LowestAirmassOfRandomNights, SameVisitsNoOverlapNoHigherExcess)
+{
+    NightModel night = randomNight(GetParam(), 36, 180);
+    if (GetParam() % 2 == 0)
+        for (std::size_t t = 0; t < night.targets.size(); ++t)
+            night.chains.push_back(ChainLink{t / 3, 2 - t % 3});
+    std::vector<Visit> packed = optimiseNight(night).visits;
+    ASSERT_FALSE(packed.empty());
+    double free = 0;
+    for (Visit& visit : packed) {
+        const std::vector<VisitOption>& options = night.targets[visit.target].options;
+        for (std::size_t o = 0; o < options.size(); ++o)
+            if (night.startsS[options[o].step] >= free &&
+                night.startsS[options[o].step] + options[o].lengthS <=
+                    visitStartS(night, visit) + options[visit.option].lengthS) {
+                visit.option = o;
+                break;
+            }
+        free = visitEndS(night, visit);
+    }
+    ASSERT_TRUE(isFeasible(night, packed));
+
+    const std::vector<Visit> moved = lowestAirmass(night, packed);
+    ASSERT_TRUE(isFeasible(night, moved));
+    std::vector<std::size_t> before;
+    std::vector<std::size_t> after;
+    for (const Visit& visit : packed)
+        before.push_back(visit.target);
+    for (const Visit& visit : moved)
+        after.push_back(visit.target);
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_LE(scoreOf(night, moved).excess, scoreOf(night, packed).excess + 1e-12);
+    EXPECT_LT(scoreOf(night, moved).excess, scoreOf(night, packed).excess);
+    for (std::size_t i = 1; i < moved.size(); ++i)
+        EXPECT_LE(visitEndS(night, moved[i - 1]), visitStartS(night, moved[i]));
+
+    // The same schedule, the same result.
+    const std::vector<Visit> again = lowestAirmass(night, packed);
+    ASSERT_EQ(again.size(), moved.size());
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].target, moved[i].target);
+        EXPECT_EQ(again[i].option, moved[i].option);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LowestAirmassOfRandomNights, testing::Range(300u, 306u));
 
 }  // namespace
 }  // namespace yux3
