@@ -251,6 +251,7 @@ bool keepsChains(const std::vector<Item>& items, const std::vector<std::size_t>&
     return true;
 }
 
+// Lower by more than the sums' rounding.
 bool lower(double a, double b)
 {
     return a < b - 1e-9 * std::max(1.0, b);
@@ -346,7 +347,7 @@ std::vector<Visit> lowestAirmass(const NightModel& night, std::vector<Visit> vis
         for (std::size_t k = 0; k + 1 < items.size(); ++k) {
             if (sameChain(items[k], items[k + 1]))
                 continue;
-            if (paths.swapped(k) < paths.total() - 1e-9 * std::max(1.0, paths.total())) {
+            if (lower(paths.swapped(k), paths.total())) {
                 std::swap(items[k], items[k + 1]);
                 paths.solve();
                 traded = true;
