@@ -30,16 +30,7 @@ namespace {
 using namespace yux3;
 using Clock = std::chrono::steady_clock;
 
-struct NamedSite {
-    const char* name;
-    Site site;
-};
-
-const NamedSite kSites[] = {
-    {"La Palma", {28.7606, -17.8816, 2396}},
-    {"Paranal", {-24.6272, -70.4042, 2635}},
-    {"52N", {52.0, 5.0, 10}},
-};
+using test::NamedSite;
 
 // New Moon, first quarter, full Moon, last quarter.
 const char* const kDates[] = {"2025-01-29", "2025-02-05", "2025-02-12", "2025-02-20"};
@@ -97,7 +88,7 @@ int main(int argc, char** argv)
     std::vector<std::string> belowGreedy;
     std::size_t nights = 0;
     unsigned seed = 1;
-    for (const NamedSite& site : kSites)
+    for (const NamedSite& site : test::kNightSites)
         for (const char* date : kDates) {
             const Night night(site.site, parseNightDate(date));
             for (const std::size_t size : sizes) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,15 +31,7 @@ namespace {
 using namespace yux3;
 using Clock = std::chrono::steady_clock;
 
-struct NamedSite {
-    const char* name;
-    Site site;
-};
-
-const NamedSite kSites[] = {
-    {"La Palma", {28.7606, -17.8816, 2396}},
-    {"Paranal", {-24.6272, -70.4042, 2635}},
-};
+using test::NamedSite;
 
 // New Moons of the four seasons of 2025.
 const char* const kDates[] = {"2025-01-29", "2025-04-27", "2025-07-24", "2025-10-21"};
@@ -60,7 +53,8 @@ int main()
     std::size_t withinGoal = 0;
     double worstSpanned = 0;
     unsigned seed = 1;
-    for (const NamedSite& site : kSites)
+    // The two observatories.
+    for (const NamedSite& site : std::span(test::kNightSites).first(2))
         for (const char* date : kDates) {
             const Night night(site.site, parseNightDate(date));
             for (const std::size_t size : sizes) {
