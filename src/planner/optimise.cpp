@@ -47,26 +47,6 @@ ScheduleScore scoreOf(const NightModel& night, const std::vector<Visit>& visits)
     return ScheduleScore{static_cast<double>(value), static_cast<double>(excess)};
 }
 
-namespace {
-
-// Sums of the same values taken in another order may differ in their last
-// bits; anything closer than this is the same value.
-constexpr double kRelativeTolerance = 1e-9;
-
-bool sameValue(double a, double b)
-{
-    return std::fabs(a - b) <= kRelativeTolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
-}
-
-}  // namespace
-
-bool isBetter(const ScheduleScore& a, const ScheduleScore& b)
-{
-    if (!sameValue(a.value, b.value))
-        return a.value > b.value;
-    return a.excess < b.excess && !sameValue(a.excess, b.excess);
-}
-
 bool isFeasible(const NightModel& night, const std::vector<Visit>& visits)
 {
     std::vector<char> seen(night.targets.size(), 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -69,9 +71,24 @@ struct ScheduleScore {
 };
 
 ScheduleScore scoreOf(const NightModel& night, const std::vector<Visit>& visits);
+
+// Sums of the same values taken in another order may differ in their last
+// bits; anything closer than this share is the same value.
+inline bool sameValue(double a, double b)
+{
+    constexpr double kRelativeTolerance = 1e-9;
+    return std::fabs(a - b) <= kRelativeTolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
 // Whether a is the better schedule. Values that differ only by the rounding
-// of their sums count as the same.
-bool isBetter(const ScheduleScore& a, const ScheduleScore& b);
+// of their sums count as the same. Inline: the exact search of a small
+// night asks it for every moment and state.
+inline bool isBetter(const ScheduleScore& a, const ScheduleScore& b)
+{
+    if (!sameValue(a.value, b.value))
+        return a.value > b.value;
+    return a.excess < b.excess && !sameValue(a.excess, b.excess);
+}
 
 // Whether every visit is one of its target's options, no target is visited
 // twice, no two visits overlap (one may start the moment another ends), and

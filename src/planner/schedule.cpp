@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "bandorder.h"
+#include "exactnight.h"
 #include "lowestairmass.h"
 #include "optimise.h"
 #include "schedulebound.h"
@@ -91,7 +92,13 @@ public:
         BandOrder order(m_grid, m_night.model(), units, ensure);
         if (bands)
             visits = order.filled(std::move(visits));
-        if (optimal) {
+        // A short list's night is tried whole: its optimum is both the
+        // schedule of the optimal rule and the bound of either rule.
+        const std::optional<std::vector<Visit>> exact = exactNight(m_night.model());
+        if (optimal && exact) {
+            if (isBetter(scoreOf(m_night.model(), *exact), scoreOf(m_night.model(), visits)))
+                visits = *exact;
+        } else if (optimal) {
             OptimisedSchedule best = optimiseNight(m_night.model());
             if (bands) {
                 // The optimiser keeps the band order; closed up, or packed
@@ -157,7 +164,12 @@ public:
             totals.excessMean = score.excess / static_cast<double>(visits.size());
         from = Clock::now();
         // A bound of no night at all is nothing.
-        totals.bound = steps < 2 ? score.value : std::max(score.value, scheduleBound(m_night.model(), visits).bound);
+        if (steps < 2)
+            totals.bound = score.value;
+        else if (exact)
+            totals.bound = std::max(score.value, scoreOf(m_night.model(), *exact).value);
+        else
+            totals.bound = std::max(score.value, scheduleBound(m_night.model(), visits).bound);
         schedule.times.boundS = seconds(from);
         return schedule;
     }

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "exactnight.h"
 #include "lowestairmass.h"
 #include "optimise.h"
 #include "schedulebound.h"
@@ -51,25 +52,30 @@ NightModel randomNight(unsigned seed, std::size_t targets, std::size_t steps)
     return night;
 }
 
-// The best value of a night, every choice tried.
+// The best schedule of a night, every choice tried: its value, then its
+// least excess; a chain's links only in their order.
 class Exhaustive {
 public:
     explicit Exhaustive(const NightModel& night) : m_night(night) {}
 
-    double best()
+    double best() { return bestScore().value; }
+
+    ScheduleScore bestScore()
     {
-        search(0, 0);
+        search(0);
         return m_best;
     }
 
 private:
-    void search(std::size_t t, double value)
+    void search(std::size_t t)
     {
         if (t == m_night.targets.size()) {
-            m_best = std::max(m_best, value);
+            const ScheduleScore score = scoreOf(m_night, m_chosen);
+            if (isBetter(score, m_best) && (m_night.chains.empty() || isFeasible(m_night, m_chosen)))
+                m_best = score;
             return;
         }
-        search(t + 1, value);
+        search(t + 1);
         for (std::size_t o = 0; o < m_night.targets[t].options.size(); ++o) {
             const Visit visit{t, o};
             const double start = visitStartS(m_night, visit);
@@ -77,17 +83,17 @@ private:
             const bool free = std::none_of(m_chosen.begin(), m_chosen.end(), [&](const Visit& other) {
                 return start < visitEndS(m_night, other) && visitStartS(m_night, other) < end;
             });
-            if (!free)
+            if (!free || !isUsable(m_night, t, m_night.targets[t].options[o]))
                 continue;
             m_chosen.push_back(visit);
-            search(t + 1, value + m_night.targets[t].value);
+            search(t + 1);
             m_chosen.pop_back();
         }
     }
 
     const NightModel& m_night;
     std::vector<Visit> m_chosen;
-    double m_best = 0;
+    ScheduleScore m_best;
 };
 
 double tolerance(double value)
@@ -121,6 +127,41 @@ TEST_P(OptimisedSmallNights, ValueUpToTheOptimumAndTheBoundAboveIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OptimisedSmallNights, testing::Range(1u, 41u));
+
+// Small nights tried whole: the optimum of every choice, and between
+// schedules of that value the least excess; every other seed's targets in
+// chains of three, the links against the list's order.
+class ExactSmallNights : public testing::TestWithParam<unsigned> {};
+
+TEST_P(ExactSmallNights, TheOptimumOfEveryChoice)
+{
+    NightModel night = randomNight(GetParam(), 6, 24);
+    if (GetParam() % 2 == 0)
+        for (std::size_t t = 0; t < night.targets.size(); ++t)
+            night.chains.push_back(ChainLink{t / 3, 2 - t % 3});
+    const ScheduleScore optimum = Exhaustive(night).bestScore();
+    const std::optional<std::vector<Visit>> exact = exactNight(night);
+
+    ASSERT_TRUE(exact);
+    ASSERT_TRUE(isFeasible(night, *exact));
+    const ScheduleScore score = scoreOf(night, *exact);
+    EXPECT_NEAR(score.value, optimum.value, tolerance(optimum.value));
+    EXPECT_NEAR(score.excess, optimum.excess, 1e-9);
+    EXPECT_FALSE(isBetter(optimiseNight(night).score, score));
+    EXPECT_TRUE(std::is_sorted(exact->begin(), exact->end(), [&](const Visit& a, const Visit& b) {
+        return visitStartS(night, a) < visitStartS(night, b);
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ExactSmallNights, testing::Range(1u, 41u));
+
+TEST(ExactNight, ANightTooLargeToTryWholeIsLeftToTheOptimiser)
+{
+    EXPECT_FALSE(exactNight(randomNight(1, 40, 180)));
+    const NightModel small = randomNight(1, 6, 24);
+    EXPECT_TRUE(exactNight(small));
+    EXPECT_FALSE(exactNight(small, ExactOptions{100}));
+}
 
 // Small nights whose linear relaxation lies above the optimum by more than
 // a percent: splitting them into branches brings the bound down to the
@@ -333,6 +374,10 @@ TEST(NightOptimiser, OptionsThatCannotBeUsedAreNeverScheduled)
     EXPECT_FALSE(isFeasible(night, {{0, 1}}));
     EXPECT_FALSE(isFeasible(night, {{3, 0}, {3, 0}}));
     EXPECT_DOUBLE_EQ(scheduleBound(night, schedule.visits).bound, 50);
+    const std::optional<std::vector<Visit>> exact = exactNight(night);
+    ASSERT_TRUE(exact);
+    ASSERT_EQ(exact->size(), 1u);
+    EXPECT_EQ(exact->front().target, 3u);
 }
 
 // Random nights whose targets come in chains of three, the links against
@@ -390,6 +435,9 @@ TEST(NightOptimiser, ANightWithoutTimeHasNothingToSchedule)
     night.targets = {{100, {{0, 60, 0}}}};
     EXPECT_TRUE(optimiseNight(night).visits.empty());
     EXPECT_DOUBLE_EQ(scheduleBound(night, {}).bound, 0);
+    const std::optional<std::vector<Visit>> exact = exactNight(night);
+    ASSERT_TRUE(exact);
+    EXPECT_TRUE(exact->empty());
 }
 
 }  // namespace
