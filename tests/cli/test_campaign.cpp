@@ -156,17 +156,19 @@ TEST_F(Campaign, OfOneNightSchedulesThePlainNight)
 }
 
 // Every format names each row's night: csv and ECSV in a column of the
-// rows, text in a heading per night.
+// rows, text in a heading per night. Slow acquisitions leave a band of NGC
+// 7789 to a third night, so that what remains is named too.
 TEST_F(Campaign, NamesTheNightOfEachRowInEveryFormat)
 {
-    const Json output = json({"--visits", "band", "--nights", "2"});
+    const Json output = json({"--visits", "band", "--nights", "2", "--acquire", "900"});
     std::multiset<std::string> rows;  // night and start of each band of a visit
     for (const Json& night : output["nights"])
         for (const Json& block : night["schedule"])
             for (std::size_t band = 0; band < block["bands"].size(); ++band)
                 rows.insert(night["night"]["date"].get<std::string>() + " " + block["start"].get<std::string>());
     for (const std::string format : {"csv", "ecsv"}) {
-        ASSERT_EQ(plan(campaign({"--visits", "band", "--nights", "2", "--format", format})), 0) << m_err;
+        ASSERT_EQ(plan(campaign({"--visits", "band", "--nights", "2", "--acquire", "900", "--format", format})), 0)
+            << m_err;
         std::vector<std::string> lines;
         std::istringstream text(m_out);
         for (std::string line; std::getline(text, line);)
@@ -197,7 +199,7 @@ TEST_F(Campaign, NamesTheNightOfEachRowInEveryFormat)
             EXPECT_NE(m_out.find("# - remaining_targets:\n#   - {name: \"NGC 7789\""), std::string::npos);
         }
     }
-    ASSERT_EQ(plan(campaign({"--visits", "band", "--nights", "2"})), 0) << m_err;
+    ASSERT_EQ(plan(campaign({"--visits", "band", "--nights", "2", "--acquire", "900"})), 0) << m_err;
     EXPECT_TRUE(m_out.starts_with("Night 1 of 2\nNight of                   2025-01-29\n")) << m_out;
     EXPECT_NE(m_out.find("\n\nNight 2 of 2\nNight of                   2025-01-30\n"), std::string::npos) << m_out;
     EXPECT_NE(m_out.find("\nCampaign of 2 nights: value " + output["campaign"]["value"].dump() + " of at most " +
@@ -205,7 +207,7 @@ TEST_F(Campaign, NamesTheNightOfEachRowInEveryFormat)
               std::string::npos)
         << m_out;
     EXPECT_TRUE(
-        m_out.ends_with("Still to observe\n  NGC 7789  Ic: left out for targets of higher value (observed V, B, Rc)\n"))
+        m_out.ends_with("Still to observe\n  NGC 7789  Ic: left out for targets of higher value (observed B, V, Rc)\n"))
         << m_out;
 }
 
