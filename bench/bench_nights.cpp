@@ -5,9 +5,10 @@
 // plans it (the worked example's settings, the Moon's light included) and
 // scheduled by both rules. A row per night and visit mode: the value against
 // the bound, the greedy rule's value against the same bound, the mean
-// airmass excess, the idle time and the time; then the least and the median
-// of value/bound per visit mode, and the nights where the optimiser fell
-// below the greedy rule.
+// airmass excess, the idle time and the time; then per visit mode the least
+// and the median of value/bound and of the airmass excess and the nights
+// above an excess of 0.15, and the nights where the optimiser fell below the
+// greedy rule.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     std::printf("%-9s %-10s %5s %-6s %8s %8s %7s %7s %7s %7s %7s\n", "site", "night", "list", "visits", "value",
                 "bound", "ratio%", "greedy%", "excess", "idle", "time_s");
     std::vector<double> ratios[2];
+    std::vector<double> excesses[2];
     std::vector<std::string> belowGreedy;
     std::size_t nights = 0;
     unsigned seed = 1;
@@ -107,6 +109,7 @@ int main(int argc, char** argv)
                     const bool band = visits == ScheduleVisits::Band;
                     const std::string list = size == 0 ? "sample" : std::to_string(size);
                     ratios[band ? 1 : 0].push_back(ratio);
+                    excesses[band ? 1 : 0].push_back(t.excessMean.value_or(0));
                     if (greedy.totals.value > t.value * (1 + 1e-9))
                         belowGreedy.push_back(std::string(site.name) + " " + date + " " + list +
                                               (band ? " band" : " target"));
@@ -125,6 +128,10 @@ int main(int argc, char** argv)
             continue;
         std::printf("visits %-6s value/bound: min %.2f %%, median %.2f %%\n", band ? "band" : "target",
                     100 * *std::min_element(r.begin(), r.end()), 100 * median(r));
+        const std::vector<double>& e = excesses[band ? 1 : 0];
+        std::printf("visits %-6s airmass excess: median %.3f, max %.3f, nights above 0.15: %td\n",
+                    band ? "band" : "target", median(e), *std::max_element(e.begin(), e.end()),
+                    std::count_if(e.begin(), e.end(), [](double x) { return x > 0.15; }));
     }
     std::printf("below the greedy rule: %zu\n", belowGreedy.size());
     for (const std::string& which : belowGreedy)
