@@ -104,12 +104,13 @@ std::optional<Walk> walkOf(const NightModel& night, const ExactOptions& options)
         }
     }
     // A choice is kept in two bytes, nothing standing for no visit; the
-    // rows of the rest of the night ahead of a moment, in a ring, take no
-    // more than a third of the cells' budget.
+    // rows of the rest of the night ahead of a moment, in a ring, hold no
+    // more than a sixth of the cells' budget (16 bytes each): at most some
+    // 60 MB in all.
     for (const std::vector<Step>& steps : walk.starts)
         if (steps.size() >= UINT16_MAX)
             return std::nullopt;
-    if (static_cast<std::uint64_t>(walk.span + 1) * walk.states > options.maxCells / 3)
+    if (static_cast<std::uint64_t>(walk.span + 1) * walk.states > options.maxCells / 6)
         return std::nullopt;
     return walk;
 }
