@@ -1,14 +1,15 @@
 // The optimiser on a set of nights: three sites (28° N, 24° S, 52° N), each
 // at new Moon, first quarter, full Moon and last quarter, with the sample
-// list and 50, 200 and 1,000 random fields, each scheduled with one visit per
-// target and with one visit per band. Every night is planned as yux3-plan
-// plans it (the worked example's settings, the Moon's light included) and
-// scheduled by both rules. A row per night and visit mode: the value against
-// the bound, the greedy rule's value against the same bound, the mean
-// airmass excess, the idle time and the time; then per visit mode the least
-// and the median of value/bound and of the airmass excess and the nights
-// above an excess of 0.15, and the nights where the optimiser fell below the
-// greedy rule.
+// list, a real list (Messier's star clusters, crowding the Milky Way as
+// observers' lists do) and 50, 200 and 1,000 random fields, each scheduled
+// with one visit per target and with one visit per band. Every night is
+// planned as yux3-plan plans it (the worked example's settings, the Moon's
+// light included) and scheduled by both rules. A row per night and visit
+// mode: the value against the bound, the greedy rule's value against the same
+// bound, the mean airmass excess, the idle time and the time; then per visit
+// mode the least and the median of value/bound and of the airmass excess and
+// the nights above an excess of 0.15, and the nights where the optimiser fell
+// below the greedy rule.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -73,15 +74,26 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    // The lists to run, by name ("sample", "50", "200", "1000"); none: all.
+    // The lists to run, by name ("sample", "real", "50", "200", "1000"); none:
+    // all.
     const std::vector<std::string> only(argv + 1, argv + argc);
     const auto wanted = [&](const std::string& list) {
         return only.empty() || std::find(only.begin(), only.end(), list) != only.end();
     };
     Form settings;
     test::loadWorkedExample(settings);
-    const std::vector<ScheduleRow> sample = test::listScheduleRows(YUX3_SAMPLE_LIST);
-    const std::size_t sizes[] = {0, 50, 200, 1000};  // 0: the sample list
+    // A list read from a file has no size; a random one is drawn anew for
+    // each night.
+    struct List {
+        const char* name;
+        std::size_t size;
+        std::vector<ScheduleRow> rows;
+    };
+    const List lists[] = {{"sample", 0, test::listScheduleRows(YUX3_SAMPLE_LIST)},
+                          {"real", 0, test::listScheduleRows(YUX3_REAL_LIST)},
+                          {"50", 50, {}},
+                          {"200", 200, {}},
+                          {"1000", 1000, {}}};
 
     std::printf("%-9s %-10s %5s %-6s %8s %8s %7s %7s %7s %7s %7s\n", "site", "night", "list", "visits", "value",
                 "bound", "ratio%", "greedy%", "excess", "idle", "time_s");
@@ -93,12 +105,13 @@ int main(int argc, char** argv)
     for (const NamedSite& site : test::kNightSites)
         for (const char* date : kDates) {
             const Night night(site.site, parseNightDate(date));
-            for (const std::size_t size : sizes) {
+            for (const List& list : lists) {
                 // Each list keeps its seed whichever lists run.
-                const unsigned listSeed = size == 0 ? 0 : 20250000 + seed++;
-                if (!wanted(size == 0 ? "sample" : std::to_string(size)))
+                const unsigned listSeed = list.size == 0 ? 0 : 20250000 + seed++;
+                if (!wanted(list.name))
                     continue;
-                const std::vector<ScheduleRow> rows = size == 0 ? sample : test::randomScheduleRows(size, listSeed);
+                const std::vector<ScheduleRow> rows =
+                    list.size == 0 ? list.rows : test::randomScheduleRows(list.size, listSeed);
                 ++nights;
                 for (const ScheduleVisits visits : {ScheduleVisits::Target, ScheduleVisits::Band}) {
                     const Run optimal = scheduled(night, settings, rows, visits, ScheduleRule::Optimal);
@@ -107,16 +120,14 @@ int main(int argc, char** argv)
                     const double ratio = t.bound > 0 ? t.value / t.bound : 1;
                     const double greedyRatio = t.bound > 0 ? greedy.totals.value / t.bound : 1;
                     const bool band = visits == ScheduleVisits::Band;
-                    const std::string list = size == 0 ? "sample" : std::to_string(size);
                     ratios[band ? 1 : 0].push_back(ratio);
                     excesses[band ? 1 : 0].push_back(t.excessMean.value_or(0));
                     if (greedy.totals.value > t.value * (1 + 1e-9))
-                        belowGreedy.push_back(std::string(site.name) + " " + date + " " + list +
+                        belowGreedy.push_back(std::string(site.name) + " " + date + " " + list.name +
                                               (band ? " band" : " target"));
                     std::printf("%-9s %-10s %5s %-6s %8.0f %8.0f %7.2f %7.2f %7.3f %7s %7.2f\n", site.name, date,
-                                list.c_str(), band ? "band" : "target", t.value, t.bound, 100 * ratio,
-                                100 * greedyRatio, t.excessMean.value_or(0), hoursMinutes(t.idleS).c_str(),
-                                optimal.seconds);
+                                list.name, band ? "band" : "target", t.value, t.bound, 100 * ratio, 100 * greedyRatio,
+                                t.excessMean.value_or(0), hoursMinutes(t.idleS).c_str(), optimal.seconds);
                     std::fflush(stdout);
                 }
             }
