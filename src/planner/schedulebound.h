@@ -29,10 +29,12 @@ struct BoundOptions {
     // most branchColumns options, each branch's multipliers tried at most
     // branchIterations times, until the options looked at reach branchWork
     // (0: no branches). It closes the gap the linear relaxation leaves on
-    // short lists, where a few long visits compete for the same hours.
+    // short lists, where a few long visits compete for the same hours. On
+    // a list of some 50 clusters, whole visits, the branches need up to
+    // some 20 million options looked at (a tenth of a second) to settle.
     std::size_t branchColumns = 20'000;
     int branchIterations = 300;
-    std::uint64_t branchWork = 5'000'000;
+    std::uint64_t branchWork = 20'000'000;
 };
 
 struct ScheduleBound {
