@@ -110,10 +110,15 @@ struct Option {
 };
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-// The most visits in a row a window takes out, and the work its search may
-// do: enough for the few visits of an hour or two of a full night.
+// The visits in a row a window takes out, and the work its search may do:
+// enough for the few visits of two hours or so of a full night. Once
+// windows of that many find nothing, they widen by a visit at a time up
+// to the widest, while the work done is below kWideningWork: short lists
+// gain from wider windows, long ones have spent their share by then.
 constexpr std::size_t kWindowVisits = 5;
+constexpr std::size_t kWidestWindow = 8;
 constexpr std::uint64_t kWindowWork = 20'000;
+constexpr std::uint64_t kWideningWork = 1'500'000;
 
 struct Target {
     double value = 0;
@@ -243,8 +248,14 @@ public:
             for (std::size_t t : byValueRising())
                 if (m_scheduled[t] && !spent() && replaceByOthers(t))
                     improved = true;
-            if (!improved && m_refill)
+            if (!improved && m_refill) {
                 improved = refillWindows();
+                // Wider windows where the night's search is still cheap.
+                if (!improved && m_windowVisits < kWidestWindow && m_work < kWideningWork) {
+                    m_windowVisits += 1;
+                    improved = true;
+                }
+            }
         }
         // Each visit towards its best airmass, within the free time the
         // others leave it: the value stays, the excess falls. What it frees
@@ -498,7 +509,7 @@ private:
         // so only the widest are searched.
         bool any = false;
         for (std::size_t first = 0; first < m_placed.size() && !spent(); ++first)
-            if (refill(first, std::min(m_placed.size(), first + kWindowVisits)))
+            if (refill(first, std::min(m_placed.size(), first + m_windowVisits)))
                 any = true;
         return any;
     }
@@ -516,7 +527,12 @@ private:
     {
         slack();
         const std::size_t n = m_placed.size();
-        m_window = Window{};
+        // Cleared, not made anew: their room serves the next window.
+        m_window.candidates.clear();
+        m_window.moments.clear();
+        m_window.path.clear();
+        m_window.found.clear();
+        m_entries.clear();
         m_window.from = first == 0 ? 0.0 : m_earliestEnd[first - 1];
         m_window.until = last == n ? m_endS : m_latestStart[last];
         double removed = 0;
@@ -537,7 +553,7 @@ private:
         }
         const double from = m_window.from;
         const double until = m_window.until;
-        std::vector<WindowEntry> entries;
+        std::vector<WindowEntry>& entries = m_entries;
         for (std::size_t t = 0; t < m_targets.size(); ++t) {
             const Target& target = m_targets[t];
             ++m_work;
@@ -577,7 +593,8 @@ private:
                 m_window.moments.push_back(entry.start);
         const std::size_t moments = m_window.moments.size();
         m_window.most.assign(moments + 1, 0);
-        std::vector<std::size_t> choice(moments, kNone);  // by moment, the entry that starts the most
+        std::vector<std::size_t>& choice = m_choice;  // by moment, the entry that starts the most
+        choice.assign(moments, kNone);
         std::size_t e = entries.size();
         for (std::size_t m = moments; m-- > 0;) {
             double most = m_window.most[m + 1];
@@ -727,6 +744,7 @@ private:
     std::uint64_t m_limit;
     Placing m_placing;
     bool m_refill = false;
+    std::size_t m_windowVisits = kWindowVisits;
     std::uint64_t m_work = 0;
     std::vector<Target> m_targets;
     std::vector<std::size_t> m_order;  // the construction's order
@@ -748,6 +766,8 @@ private:
         std::uint64_t budget = 0;  // the work at which the search stops
     };
     Window m_window;
+    std::vector<WindowEntry> m_entries;  // the options within the window, by start
+    std::vector<std::size_t> m_choice;
 };
 
 }  // namespace
@@ -786,17 +806,20 @@ OptimisedSchedule optimiseNight(const NightModel& night, const OptimiseOptions& 
     }
     // The best then polished with the work left: its windows of a few
     // visits filled anew, which neither rule of thumb nor the relaxation
-    // gets right where the night is full.
-    OptimiseOptions rest = options;
-    rest.maxWork = options.maxWork > work ? options.maxWork - work : 0;
-    Optimiser polish(night, rest, Optimiser::Placing::LeastExcess);
-    polish.seed(runs[kept].visits);
-    polish.refillingWindows();
-    OptimisedSchedule polished = polish.run();
-    work += polished.stats.constructionWork + polished.stats.improvementWork;
-    capped = capped || polished.stats.capped;
-    if (isBetter(polished.score, runs[kept].score))
-        runs[kept].visits = std::move(polished.visits);
+    // gets right where the night is full. A schedule worth the bound
+    // already is the best.
+    if (!sameValue(runs[kept].score.value, bound.bound)) {
+        OptimiseOptions rest = options;
+        rest.maxWork = options.maxWork > work ? options.maxWork - work : 0;
+        Optimiser polish(night, rest, Optimiser::Placing::LeastExcess);
+        polish.seed(runs[kept].visits);
+        polish.refillingWindows();
+        OptimisedSchedule polished = polish.run();
+        work += polished.stats.constructionWork + polished.stats.improvementWork;
+        capped = capped || polished.stats.capped;
+        if (isBetter(polished.score, runs[kept].score))
+            runs[kept].visits = std::move(polished.visits);
+    }
     OptimisedSchedule best = std::move(runs[kept]);
     best.visits = lowestAirmass(night, std::move(best.visits));
     best.score = scoreOf(night, best.visits);
