@@ -156,17 +156,22 @@ TEST_F(Campaign, OfOneNightSchedulesThePlainNight)
 }
 
 // Every format names each row's night: csv and ECSV in a column of the
-// rows, text in a heading per night.
+// rows, text in a heading per night. Below airmass 1.6 NGC 7789 is up too
+// briefly to be observed whole in two nights, so that what is left is
+// named too.
 TEST_F(Campaign, NamesTheNightOfEachRowInEveryFormat)
 {
-    const Json output = json({"--visits", "band", "--nights", "2"});
+    const std::vector<std::string> twoNights{"--visits", "band", "--nights", "2", "--max-airmass", "1.6"};
+    const Json output = json(twoNights);
     std::multiset<std::string> rows;  // night and start of each band of a visit
     for (const Json& night : output["nights"])
         for (const Json& block : night["schedule"])
             for (std::size_t band = 0; band < block["bands"].size(); ++band)
                 rows.insert(night["night"]["date"].get<std::string>() + " " + block["start"].get<std::string>());
     for (const std::string format : {"csv", "ecsv"}) {
-        ASSERT_EQ(plan(campaign({"--visits", "band", "--nights", "2", "--format", format})), 0) << m_err;
+        std::vector<std::string> more = twoNights;
+        more.insert(more.end(), {"--format", format});
+        ASSERT_EQ(plan(campaign(more)), 0) << m_err;
         std::vector<std::string> lines;
         std::istringstream text(m_out);
         for (std::string line; std::getline(text, line);)
@@ -197,15 +202,16 @@ TEST_F(Campaign, NamesTheNightOfEachRowInEveryFormat)
             EXPECT_NE(m_out.find("# - remaining_targets:\n#   - {name: \"NGC 7789\""), std::string::npos);
         }
     }
-    ASSERT_EQ(plan(campaign({"--visits", "band", "--nights", "2"})), 0) << m_err;
+    ASSERT_EQ(plan(campaign(twoNights)), 0) << m_err;
     EXPECT_TRUE(m_out.starts_with("Night 1 of 2\nNight of                   2025-01-29\n")) << m_out;
     EXPECT_NE(m_out.find("\n\nNight 2 of 2\nNight of                   2025-01-30\n"), std::string::npos) << m_out;
     EXPECT_NE(m_out.find("\nCampaign of 2 nights: value " + output["campaign"]["value"].dump() + " of at most " +
                          output["campaign"]["bound"].dump()),
               std::string::npos)
         << m_out;
-    EXPECT_TRUE(
-        m_out.ends_with("Still to observe\n  NGC 7789  Ic: left out for targets of higher value (observed V, B, Rc)\n"))
+    EXPECT_TRUE(m_out.ends_with("Still to observe\n"
+                                "  NGC 7789  Ic: left out for targets of higher value (observed V, Rc)\n"
+                                "  NGC 7789  B: block longer than the time it is up (observed V, Rc)\n"))
         << m_out;
 }
 
