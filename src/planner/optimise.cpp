@@ -8,6 +8,7 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 namespace yux3 {
 
@@ -89,6 +90,15 @@ struct Option {
 };
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// The visits in a row a window takes out, and the work its search may do:
+// enough for the few visits of two hours or so of a full night. Once
+// windows of that many find nothing, they widen by a visit at a time up
+// to the widest, while the work done is below kWideningWork: short lists
+// gain from wider windows, long ones have spent their share by then.
+constexpr std::size_t kWindowVisits = 5;
+constexpr std::size_t kWidestWindow = 8;
+constexpr std::uint64_t kWindowWork = 20'000;
+constexpr std::uint64_t kWideningWork = 1'500'000;
 
 struct Target {
     double value = 0;
@@ -201,6 +211,10 @@ public:
                          [](const Placed& a, const Placed& b) { return a.start < b.start; });
     }
 
+    // The improvement refills windows of a few visits too (refillWindows),
+    // once the moves of one visit find nothing.
+    void refillingWindows() { m_refill = true; }
+
     OptimisedSchedule run()
     {
         OptimisedSchedule result;
@@ -214,6 +228,14 @@ public:
             for (std::size_t t : byValueRising())
                 if (m_scheduled[t] && !spent() && replaceByOthers(t))
                     improved = true;
+            if (!improved && m_refill) {
+                improved = refillWindows();
+                // Wider windows where the night's search is still cheap.
+                if (!improved && m_windowVisits < kWidestWindow && m_work < kWideningWork) {
+                    m_windowVisits += 1;
+                    improved = true;
+                }
+            }
         }
         // Each visit towards its best airmass, within the free time the
         // others leave it: the value stays, the excess falls. What it frees
@@ -386,10 +408,16 @@ private:
         setOption(placed, insertion.option);
         m_placed.insert(m_placed.begin() + static_cast<std::ptrdiff_t>(insertion.position), placed);
         m_scheduled[t] = 1;
-        for (std::size_t k = insertion.position; k-- > 0 && m_placed[k].end > m_placed[k + 1].start;)
+        moveAside(insertion.position, insertion.position + 1);
+    }
+
+    // The visits before those from first to last (one past) moved earlier,
+    // and those after them later, as far as needed to make room.
+    void moveAside(std::size_t first, std::size_t last)
+    {
+        for (std::size_t k = first; k-- > 0 && m_placed[k].end > m_placed[k + 1].start;)
             setOption(m_placed[k], startsLastUpTo(m_placed[k].target, m_placed[k + 1].start));
-        for (std::size_t k = insertion.position + 1; k < m_placed.size() && m_placed[k].start < m_placed[k - 1].end;
-             ++k)
+        for (std::size_t k = last; k < m_placed.size() && m_placed[k].start < m_placed[k - 1].end; ++k)
             setOption(m_placed[k], endsFirstFrom(m_placed[k].target, m_placed[k - 1].end));
     }
 
@@ -449,6 +477,230 @@ private:
         return false;
     }
 
+    // A few visits in a row taken out, and the time they leave, with the
+    // visits around it moved aside as far as they may, filled anew by the
+    // best sequence of visits a bounded search finds. The moves of one visit
+    // at a time stop where the night is full: there two or three visits are
+    // worth more only when exchanged together, for others that pack the
+    // time tighter. Whether any window was filled with more value.
+    bool refillWindows()
+    {
+        // A window holds every way of filling the smaller ones within it,
+        // so only the widest are searched.
+        bool any = false;
+        for (std::size_t first = 0; first < m_placed.size() && !spent(); ++first)
+            if (refill(first, std::min(m_placed.size(), first + m_windowVisits)))
+                any = true;
+        return any;
+    }
+
+    // An option that lies within the window.
+    struct WindowEntry {
+        double start = 0;
+        double end = 0;
+        double value = 0;
+        std::size_t target = 0;
+        std::size_t option = 0;  // in Target::options
+    };
+
+    bool refill(std::size_t first, std::size_t last)
+    {
+        slack();
+        const std::size_t n = m_placed.size();
+        // Cleared, not made anew: their room serves the next window.
+        m_window.candidates.clear();
+        m_window.moments.clear();
+        m_window.path.clear();
+        m_window.found.clear();
+        m_entries.clear();
+        m_window.from = first == 0 ? 0.0 : m_earliestEnd[first - 1];
+        m_window.until = last == n ? m_endS : m_latestStart[last];
+        double removed = 0;
+        for (std::size_t k = first; k < last; ++k)
+            removed += m_targets[m_placed[k].target].value;
+        // The links of each chain before the window and after it: a visit
+        // in the window keeps its chain's order with them.
+        std::unordered_map<std::size_t, std::pair<std::size_t, std::size_t>> links;  // chain: most before, least after
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::optional<ChainLink>& chain = m_targets[m_placed[k].target].chain;
+            if (!chain || (k >= first && k < last))
+                continue;
+            auto [it, added] = links.try_emplace(chain->chain, 0, kNone);
+            if (k < first)
+                it->second.first = std::max(it->second.first, chain->link + 1);
+            else
+                it->second.second = std::min(it->second.second, chain->link);
+        }
+        const double from = m_window.from;
+        const double until = m_window.until;
+        std::vector<WindowEntry>& entries = m_entries;
+        for (std::size_t t = 0; t < m_targets.size(); ++t) {
+            const Target& target = m_targets[t];
+            ++m_work;
+            if (target.options.empty() || target.windowEnd <= from || target.windowStart >= until ||
+                target.shortestS > until - from)
+                continue;
+            if (m_scheduled[t] && std::none_of(m_placed.begin() + static_cast<std::ptrdiff_t>(first),
+                                               m_placed.begin() + static_cast<std::ptrdiff_t>(last),
+                                               [&](const Placed& p) { return p.target == t; }))
+                continue;
+            if (target.chain)
+                if (const auto it = links.find(target.chain->chain);
+                    it != links.end() &&
+                    (target.chain->link < it->second.first || target.chain->link >= it->second.second))
+                    continue;
+            const std::size_t before = entries.size();
+            auto it = std::partition_point(target.options.begin(), target.options.end(),
+                                           [&](const Option& o) { return o.start < from; });
+            for (; it != target.options.end() && it->start + target.shortestS <= until; ++it) {
+                ++m_work;
+                if (it->end <= until)
+                    entries.push_back(WindowEntry{it->start, it->end, target.value, t,
+                                                  static_cast<std::size_t>(it - target.options.begin())});
+            }
+            if (entries.size() > before)
+                m_window.candidates.push_back(t);
+        }
+        if (m_window.candidates.empty())
+            return false;
+        // The most the window could hold with each target any number of
+        // times: the bound of the search, from each moment on.
+        std::sort(entries.begin(), entries.end(),
+                  [](const WindowEntry& a, const WindowEntry& b) { return a.start < b.start; });
+        m_work += entries.size();
+        for (const WindowEntry& entry : entries)
+            if (m_window.moments.empty() || m_window.moments.back() != entry.start)
+                m_window.moments.push_back(entry.start);
+        const std::size_t moments = m_window.moments.size();
+        m_window.most.assign(moments + 1, 0);
+        std::vector<std::size_t>& choice = m_choice;  // by moment, the entry that starts the most
+        choice.assign(moments, kNone);
+        std::size_t e = entries.size();
+        for (std::size_t m = moments; m-- > 0;) {
+            double most = m_window.most[m + 1];
+            for (; e > 0 && entries[e - 1].start == m_window.moments[m]; --e)
+                if (const double here = entries[e - 1].value + mostFrom(entries[e - 1].end); here > most) {
+                    most = here;
+                    choice[m] = e - 1;
+                }
+            m_window.most[m] = most;
+        }
+        if (!worthMore(m_window.most[0], removed))
+            return false;
+        // Where the most takes no target twice and keeps the chains in
+        // order, it is the best the window holds; else the search finds
+        // what it can.
+        for (std::size_t m = 0; m < moments;) {
+            if (choice[m] == kNone) {
+                ++m;
+                continue;
+            }
+            const WindowEntry& entry = entries[choice[m]];
+            m_window.path.emplace_back(entry.target, entry.option);
+            m = static_cast<std::size_t>(std::lower_bound(m_window.moments.begin(), m_window.moments.end(), entry.end) -
+                                         m_window.moments.begin());
+        }
+        if (inOrder(m_window.path)) {
+            m_window.found = std::move(m_window.path);
+        } else {
+            m_window.path.clear();
+            m_window.best = removed;
+            m_window.used.assign(m_window.candidates.size(), 0);
+            m_window.budget = m_work + kWindowWork;
+            search(from, 0);
+        }
+        if (m_window.found.empty())
+            return false;
+        // The window's visits replaced by those found, the neighbours moved
+        // aside into the room the window's bounds counted on.
+        for (std::size_t k = first; k < last; ++k)
+            m_scheduled[m_placed[k].target] = 0;
+        m_placed.erase(m_placed.begin() + static_cast<std::ptrdiff_t>(first),
+                       m_placed.begin() + static_cast<std::ptrdiff_t>(last));
+        std::vector<Placed> found;
+        for (const auto& [t, option] : m_window.found) {
+            Placed placed{t, 0, 0, 0};
+            setOption(placed, option);
+            found.push_back(placed);
+            m_scheduled[t] = 1;
+        }
+        m_placed.insert(m_placed.begin() + static_cast<std::ptrdiff_t>(first), found.begin(), found.end());
+        moveAside(first, first + found.size());
+        return true;
+    }
+
+    // Whether visits in time order take no target twice and keep each
+    // chain's links in order.
+    bool inOrder(const std::vector<std::pair<std::size_t, std::size_t>>& visits) const
+    {
+        for (std::size_t i = 0; i < visits.size(); ++i)
+            for (std::size_t j = i + 1; j < visits.size(); ++j) {
+                const Target& earlier = m_targets[visits[i].first];
+                const Target& later = m_targets[visits[j].first];
+                if (visits[i].first == visits[j].first ||
+                    (earlier.chain && later.chain && earlier.chain->chain == later.chain->chain &&
+                     earlier.chain->link > later.chain->link))
+                    return false;
+            }
+        return true;
+    }
+
+    // The most the window holds from a moment on, each target any number
+    // of times.
+    double mostFrom(double moment) const
+    {
+        const auto m = std::lower_bound(m_window.moments.begin(), m_window.moments.end(), moment);
+        return m_window.most[static_cast<std::size_t>(m - m_window.moments.begin())];
+    }
+
+    static bool worthMore(double a, double b) { return a > b && !sameValue(a, b); }
+
+    // Depth first over the sequences of visits from a moment on, each
+    // visit where it ends first (which leaves the most room to those
+    // after it), the most promising first, cut where the bound shows
+    // nothing better below.
+    void search(double moment, double value)
+    {
+        if (worthMore(value, m_window.best)) {
+            m_window.best = value;
+            m_window.found = m_window.path;
+        }
+        struct Next {
+            double most;
+            std::size_t candidate;
+            std::size_t option;
+        };
+        std::vector<Next> next;
+        for (std::size_t c = 0; c < m_window.candidates.size() && m_work < m_window.budget; ++c) {
+            if (m_window.used[c])
+                continue;
+            const std::size_t t = m_window.candidates[c];
+            const Target& target = m_targets[t];
+            if (target.chain && std::any_of(m_window.path.begin(), m_window.path.end(), [&](const auto& visit) {
+                    const std::optional<ChainLink>& other = m_targets[visit.first].chain;
+                    return other && other->chain == target.chain->chain && other->link > target.chain->link;
+                }))
+                continue;
+            const std::size_t o = endsFirstFrom(t, moment);
+            if (o == kNone || target.options[o].end > m_window.until)
+                continue;
+            const double most = value + target.value + mostFrom(target.options[o].end);
+            if (worthMore(most, m_window.best))
+                next.push_back(Next{most, c, o});
+        }
+        std::stable_sort(next.begin(), next.end(), [](const Next& a, const Next& b) { return a.most > b.most; });
+        for (const Next& step : next) {
+            if (m_work >= m_window.budget || !worthMore(step.most, m_window.best))
+                break;
+            const std::size_t t = m_window.candidates[step.candidate];
+            m_window.used[step.candidate] = 1;
+            m_window.path.emplace_back(t, step.option);
+            search(m_targets[t].options[step.option].end, value + m_targets[t].value);
+            m_window.path.pop_back();
+            m_window.used[step.candidate] = 0;
+        }
+    }
+
     // The visit at its lowest airmass excess between its neighbours.
     void moveTowardsBestAirmass(std::size_t k)
     {
@@ -471,6 +723,8 @@ private:
     double m_endS;
     std::uint64_t m_limit;
     Placing m_placing;
+    bool m_refill = false;
+    std::size_t m_windowVisits = kWindowVisits;
     std::uint64_t m_work = 0;
     std::vector<Target> m_targets;
     std::vector<std::size_t> m_order;  // the construction's order
@@ -478,6 +732,22 @@ private:
     std::vector<Placed> m_placed;  // in time order
     std::vector<double> m_earliestEnd;
     std::vector<double> m_latestStart;
+    // The window being filled anew.
+    struct Window {
+        double from = 0;
+        double until = 0;
+        std::vector<std::size_t> candidates;                     // targets that may go in it
+        std::vector<double> moments;                             // where their visits there may start
+        std::vector<double> most;                                // by moment, the most from there on
+        std::vector<char> used;                                  // by candidate, on the path
+        std::vector<std::pair<std::size_t, std::size_t>> path;   // targets and options, in time order
+        std::vector<std::pair<std::size_t, std::size_t>> found;  // the best path, worth best
+        double best = 0;
+        std::uint64_t budget = 0;  // the work at which the search stops
+    };
+    Window m_window;
+    std::vector<WindowEntry> m_entries;  // the options within the window, by start
+    std::vector<std::size_t> m_choice;
 };
 
 }  // namespace
@@ -513,6 +783,22 @@ OptimisedSchedule optimiseNight(const NightModel& night, const OptimiseOptions& 
         capped = capped || runs[r].stats.capped;
         if (isBetter(runs[r].score, runs[kept].score))
             kept = r;
+    }
+    // The best then polished with the work left: its windows of a few
+    // visits filled anew, which neither rule of thumb nor the relaxation
+    // gets right where the night is full. A schedule worth the bound
+    // already is the best.
+    if (!sameValue(runs[kept].score.value, bound.bound)) {
+        OptimiseOptions rest = options;
+        rest.maxWork = options.maxWork > work ? options.maxWork - work : 0;
+        Optimiser polish(night, rest, Optimiser::Placing::LeastExcess);
+        polish.seed(runs[kept].visits);
+        polish.refillingWindows();
+        OptimisedSchedule polished = polish.run();
+        work += polished.stats.constructionWork + polished.stats.improvementWork;
+        capped = capped || polished.stats.capped;
+        if (isBetter(polished.score, runs[kept].score))
+            runs[kept].visits = std::move(polished.visits);
     }
     OptimisedSchedule best = std::move(runs[kept]);
     best.visits = lowestAirmass(night, std::move(best.visits));

@@ -120,9 +120,13 @@ struct OptimisedSchedule {
 // schedulebound.h), then improved by local moves until none helps: an unscheduled target
 // inserted, or put in place of the visits in its way that then move elsewhere
 // or give way to it when worth less; one visit replaced by several of more
-// value; each visit moved towards its best airmass. The schedule kept is
-// then shared out again for the lowest airmass (lowestairmass.h). The same
-// input always gives the same schedule.
+// value; each visit moved towards its best airmass. The best of these is
+// then polished: a window of a few visits in a row is emptied, with its
+// neighbours moved aside, and filled with the best sequence of visits a
+// search bounded by the window's relaxation finds, which exchanges several
+// visits at once where the night is full. The schedule kept is then shared
+// out again for the lowest airmass (lowestairmass.h). The same input always
+// gives the same schedule.
 OptimisedSchedule optimiseNight(const NightModel& night, const OptimiseOptions& options = {});
 
 }  // namespace yux3

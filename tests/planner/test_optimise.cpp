@@ -163,6 +163,31 @@ TEST(ExactNight, ANightTooLargeToTryWholeIsLeftToTheOptimiser)
     EXPECT_FALSE(exactNight(small, ExactOptions{100}));
 }
 
+// Small full nights where moving, inserting and replacing one visit at a
+// time stops short of the best schedule: only several visits exchanged
+// together reach it, as refilling a window of a few visits does.
+struct FullNight {
+    unsigned seed;
+    std::size_t targets;
+    std::size_t steps;
+};
+
+class FullSmallNights : public testing::TestWithParam<FullNight> {};
+
+TEST_P(FullSmallNights, ReachTheOptimum)
+{
+    const NightModel night = randomNight(GetParam().seed, GetParam().targets, GetParam().steps);
+    const double optimum = Exhaustive(night).best();
+    const OptimisedSchedule schedule = optimiseNight(night);
+
+    ASSERT_TRUE(isFeasible(night, schedule.visits));
+    EXPECT_NEAR(schedule.score.value, optimum, tolerance(optimum));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FullSmallNights,
+                         testing::Values(FullNight{4, 6, 24}, FullNight{139, 6, 24}, FullNight{62, 8, 40},
+                                         FullNight{99, 8, 40}, FullNight{137, 8, 40}));
+
 // Small nights whose linear relaxation lies above the optimum by more than
 // a percent: splitting them into branches brings the bound down to the
 // optimum itself, never below it. Among them those where the relaxation
