@@ -769,6 +769,7 @@ OptimisedSchedule optimiseNight(const NightModel& night, const OptimiseOptions& 
     BoundOptions relaxation;
     relaxation.maxWork = share.maxWork;
     relaxation.branchWork = 0;
+    relaxation.chainWork = 0;
     const ScheduleBound bound = scheduleBound(night, runs[1].visits, relaxation);
     if (!bound.schedule.empty()) {
         Optimiser fromRelaxation(night, share, Optimiser::Placing::LeastExcess);

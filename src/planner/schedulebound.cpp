@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "boundmoments.h"
+#include "chainbound.h"
 
 // Why the figure is a bound.
 //
@@ -393,7 +394,9 @@ NightModel branch(const NightModel& night, std::size_t target, double at, bool e
 
 }  // namespace
 
-ScheduleBound scheduleBound(const NightModel& night, const std::vector<Visit>& seed, const BoundOptions& options)
+namespace {
+
+ScheduleBound lagrangianBound(const NightModel& night, const std::vector<Visit>& seed, const BoundOptions& options)
 {
     ScheduleBound result;
     const std::vector<double> moments = boundMoments(night, options.slotS);
@@ -458,6 +461,32 @@ ScheduleBound scheduleBound(const NightModel& night, const std::vector<Visit>& s
     double bound = std::max({closed, unsplit, seedValue});
     for (const Node& node : open)
         bound = std::max(bound, node.bound);
+    if (bound < result.bound) {
+        result.bound = bound;
+        result.converged = bound <= seedValue * (1 + kSame);
+    }
+    return result;
+}
+
+}  // namespace
+
+ScheduleBound scheduleBound(const NightModel& night, const std::vector<Visit>& seed, const BoundOptions& options)
+{
+    ScheduleBound result = lagrangianBound(night, seed, options);
+    if (night.chains.empty() || options.chainWork == 0)
+        return result;
+    // The relaxation above lets a chain's links come in any order (its best
+    // set, taken as a schedule, may break it: only a schedule's value
+    // proves the bound the optimum); the chains' own bound keeps the order,
+    // and the lesser of the two holds.
+    const double seedValue = isFeasible(night, seed) ? scoreOf(night, seed).value : 0;
+    result.converged = result.bound <= seedValue * (1 + kSame);
+    if (result.converged)
+        return result;
+    ChainBoundOptions chained;
+    chained.slotS = options.slotS;
+    chained.maxWork = options.chainWork;
+    const double bound = std::max(seedValue, chainBound(night, seedValue, chained));
     if (bound < result.bound) {
         result.bound = bound;
         result.converged = bound <= seedValue * (1 + kSame);

@@ -35,6 +35,9 @@ struct BoundOptions {
     std::size_t branchColumns = 20'000;
     int branchIterations = 300;
     std::uint64_t branchWork = 20'000'000;
+    // Where targets come in chains, the work of the bound that keeps their
+    // order (chainbound.h), 0: none.
+    std::uint64_t chainWork = 60'000'000;
 };
 
 struct ScheduleBound {

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "chainbound.h"
 #include "exactnight.h"
 #include "lowestairmass.h"
 #include "optimise.h"
@@ -154,6 +155,26 @@ TEST_P(ExactSmallNights, TheOptimumOfEveryChoice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ExactSmallNights, testing::Range(1u, 41u));
+
+// Chained small nights: the bound that keeps each chain's order is never
+// below the optimum, whatever schedule's value it is told to stop at.
+class ChainBoundOfSmallNights : public testing::TestWithParam<unsigned> {};
+
+TEST_P(ChainBoundOfSmallNights, NeverBelowTheOptimum)
+{
+    NightModel night = randomNight(GetParam(), 6, 24);
+    for (std::size_t t = 0; t < night.targets.size(); ++t)
+        night.chains.push_back(ChainLink{t / 3, 2 - t % 3});
+    const double optimum = Exhaustive(night).best();
+    const std::vector<Visit> best = *exactNight(night);
+
+    EXPECT_LE(optimum, chainBound(night, 0) + tolerance(optimum));
+    EXPECT_LE(optimum, chainBound(night, optimum) + tolerance(optimum));
+    EXPECT_LE(optimum, scheduleBound(night, best).bound + tolerance(optimum));
+    EXPECT_LE(optimum, scheduleBound(night, {}).bound + tolerance(optimum));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChainBoundOfSmallNights, testing::Range(1u, 41u));
 
 TEST(ExactNight, ANightTooLargeToTryWholeIsLeftToTheOptimiser)
 {
@@ -447,6 +468,13 @@ TEST(NightOptimiser, AChainTakesItsLinksInOrderOrLeavesOneOut)
     const OptimisedSchedule schedule = optimiseNight(night);
     ASSERT_EQ(schedule.visits.size(), 1u);
     EXPECT_EQ(schedule.visits[0].target, 0u);
+    // The relaxation that lets the links come in any order promises both;
+    // the chains' own bound keeps the order, and the night's bound with it.
+    BoundOptions anyOrder;
+    anyOrder.chainWork = 0;
+    EXPECT_DOUBLE_EQ(scheduleBound(night, {}, anyOrder).bound, 150);
+    EXPECT_NEAR(chainBound(night, 0), 100, 1e-6);
+    EXPECT_NEAR(scheduleBound(night, {}).bound, 100, 1e-6);
 
     // Free, both fit.
     night.chains.clear();
