@@ -181,8 +181,15 @@ double chainBound(const NightModel& night, double lower, const ChainBoundOptions
         for (const std::vector<Run>& runs : chain.links)
             perRound += runs.size();
     }
+    // A few rounds from the first prices do not come below the other
+    // relaxation's bound (on 1,000 fields in band visits the work allows
+    // some 15): they would only cost time.
+    constexpr int kFewestRounds = 50;
     const auto rounds = static_cast<int>(std::min<std::uint64_t>(
         std::max(1, options.iterations), options.maxWork / std::max<std::uint64_t>(1, perRound)));
+
+    if (rounds < kFewestRounds)
+        return bound;
 
     // Each second of the night priced at the value per second of the
     // schedule known: close to where the prices settle.
