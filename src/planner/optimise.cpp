@@ -1,11 +1,12 @@
 #include "optimise.h"
 
 #include "lowestairmass.h"
+#include "optimisertarget.h"
 #include "schedulebound.h"
+#include "windowsearch.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -80,16 +81,26 @@ bool isFeasible(const NightModel& night, const std::vector<Visit>& visits)
     return true;
 }
 
+namespace optimiser {
+
+std::size_t endsFirstFrom(const Target& target, double from)
+{
+    const auto i = static_cast<std::size_t>(std::partition_point(target.options.begin(), target.options.end(),
+                                                                 [&](const Option& o) { return o.start < from; }) -
+                                            target.options.begin());
+    return i == target.options.size() ? kNone : target.endsFirstFrom[i];
+}
+
+}  // namespace optimiser
+
 namespace {
 
-struct Option {
-    double start = 0;
-    double end = 0;
-    double excess = 0;
-    std::size_t index = 0;  // in the model's options of the target
-};
+using optimiser::kNone;
+using optimiser::Option;
+using optimiser::Target;
+using optimiser::WindowEntry;
+using optimiser::WindowSearch;
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // The visits in a row a window takes out, and the work its search may do:
 // enough for the few visits of two hours or so of a full night. Once
 // windows of that many find nothing, they widen by a visit at a time up
@@ -99,22 +110,6 @@ constexpr std::size_t kWindowVisits = 5;
 constexpr std::size_t kWidestWindow = 8;
 constexpr std::uint64_t kWindowWork = 20'000;
 constexpr std::uint64_t kWideningWork = 1'500'000;
-
-struct Target {
-    double value = 0;
-    std::optional<ChainLink> chain;
-    double shortestS = std::numeric_limits<double>::infinity();
-    double windowStart = 0;  // the first start and the last end of its options
-    double windowEnd = 0;
-    std::vector<Option> options;  // by start
-    // For the earliest end from a moment on: the option that ends first
-    // among those from each one on.
-    std::vector<std::size_t> endsFirstFrom;
-    // For the latest start that ends by a moment: the options by end, and
-    // the one that starts last among those up to each.
-    std::vector<std::size_t> byEnd;
-    std::vector<std::size_t> startsLastUpTo;
-};
 
 struct Placed {
     std::size_t target = 0;
@@ -286,12 +281,8 @@ private:
     // after a moment, or kNone.
     std::size_t endsFirstFrom(std::size_t t, double from)
     {
-        const Target& target = m_targets[t];
         ++m_work;
-        const auto i = static_cast<std::size_t>(std::partition_point(target.options.begin(), target.options.end(),
-                                                                     [&](const Option& o) { return o.start < from; }) -
-                                                target.options.begin());
-        return i == target.options.size() ? kNone : target.endsFirstFrom[i];
+        return optimiser::endsFirstFrom(m_targets[t], from);
     }
 
     // The option of the target that starts last among those ending at or
@@ -494,27 +485,15 @@ private:
         return any;
     }
 
-    // An option that lies within the window.
-    struct WindowEntry {
-        double start = 0;
-        double end = 0;
-        double value = 0;
-        std::size_t target = 0;
-        std::size_t option = 0;  // in Target::options
-    };
-
     bool refill(std::size_t first, std::size_t last)
     {
         slack();
         const std::size_t n = m_placed.size();
         // Cleared, not made anew: their room serves the next window.
-        m_window.candidates.clear();
-        m_window.moments.clear();
-        m_window.path.clear();
-        m_window.found.clear();
+        m_candidates.clear();
         m_entries.clear();
-        m_window.from = first == 0 ? 0.0 : m_earliestEnd[first - 1];
-        m_window.until = last == n ? m_endS : m_latestStart[last];
+        const double from = first == 0 ? 0.0 : m_earliestEnd[first - 1];
+        const double until = last == n ? m_endS : m_latestStart[last];
         double removed = 0;
         for (std::size_t k = first; k < last; ++k)
             removed += m_targets[m_placed[k].target].value;
@@ -531,8 +510,6 @@ private:
             else
                 it->second.second = std::min(it->second.second, chain->link);
         }
-        const double from = m_window.from;
-        const double until = m_window.until;
         std::vector<WindowEntry>& entries = m_entries;
         for (std::size_t t = 0; t < m_targets.size(); ++t) {
             const Target& target = m_targets[t];
@@ -559,57 +536,13 @@ private:
                                                   static_cast<std::size_t>(it - target.options.begin())});
             }
             if (entries.size() > before)
-                m_window.candidates.push_back(t);
+                m_candidates.push_back(t);
         }
-        if (m_window.candidates.empty())
+        if (m_candidates.empty())
             return false;
-        // The most the window could hold with each target any number of
-        // times: the bound of the search, from each moment on.
-        std::sort(entries.begin(), entries.end(),
-                  [](const WindowEntry& a, const WindowEntry& b) { return a.start < b.start; });
-        m_work += entries.size();
-        for (const WindowEntry& entry : entries)
-            if (m_window.moments.empty() || m_window.moments.back() != entry.start)
-                m_window.moments.push_back(entry.start);
-        const std::size_t moments = m_window.moments.size();
-        m_window.most.assign(moments + 1, 0);
-        std::vector<std::size_t>& choice = m_choice;  // by moment, the entry that starts the most
-        choice.assign(moments, kNone);
-        std::size_t e = entries.size();
-        for (std::size_t m = moments; m-- > 0;) {
-            double most = m_window.most[m + 1];
-            for (; e > 0 && entries[e - 1].start == m_window.moments[m]; --e)
-                if (const double here = entries[e - 1].value + mostFrom(entries[e - 1].end); here > most) {
-                    most = here;
-                    choice[m] = e - 1;
-                }
-            m_window.most[m] = most;
-        }
-        if (!worthMore(m_window.most[0], removed))
-            return false;
-        // Where the most takes no target twice and keeps the chains in
-        // order, it is the best the window holds; else the search finds
-        // what it can.
-        for (std::size_t m = 0; m < moments;) {
-            if (choice[m] == kNone) {
-                ++m;
-                continue;
-            }
-            const WindowEntry& entry = entries[choice[m]];
-            m_window.path.emplace_back(entry.target, entry.option);
-            m = static_cast<std::size_t>(std::lower_bound(m_window.moments.begin(), m_window.moments.end(), entry.end) -
-                                         m_window.moments.begin());
-        }
-        if (inOrder(m_window.path)) {
-            m_window.found = std::move(m_window.path);
-        } else {
-            m_window.path.clear();
-            m_window.best = removed;
-            m_window.used.assign(m_window.candidates.size(), 0);
-            m_window.budget = m_work + kWindowWork;
-            search(from, 0);
-        }
-        if (m_window.found.empty())
+        const optimiser::WindowVisits& filled =
+            m_search.fill(m_targets, m_candidates, m_entries, from, until, removed, kWindowWork, m_work);
+        if (filled.empty())
             return false;
         // The window's visits replaced by those found, the neighbours moved
         // aside into the room the window's bounds counted on.
@@ -618,7 +551,7 @@ private:
         m_placed.erase(m_placed.begin() + static_cast<std::ptrdiff_t>(first),
                        m_placed.begin() + static_cast<std::ptrdiff_t>(last));
         std::vector<Placed> found;
-        for (const auto& [t, option] : m_window.found) {
+        for (const auto& [t, option] : filled) {
             Placed placed{t, 0, 0, 0};
             setOption(placed, option);
             found.push_back(placed);
@@ -627,78 +560,6 @@ private:
         m_placed.insert(m_placed.begin() + static_cast<std::ptrdiff_t>(first), found.begin(), found.end());
         moveAside(first, first + found.size());
         return true;
-    }
-
-    // Whether visits in time order take no target twice and keep each
-    // chain's links in order.
-    bool inOrder(const std::vector<std::pair<std::size_t, std::size_t>>& visits) const
-    {
-        for (std::size_t i = 0; i < visits.size(); ++i)
-            for (std::size_t j = i + 1; j < visits.size(); ++j) {
-                const Target& earlier = m_targets[visits[i].first];
-                const Target& later = m_targets[visits[j].first];
-                if (visits[i].first == visits[j].first ||
-                    (earlier.chain && later.chain && earlier.chain->chain == later.chain->chain &&
-                     earlier.chain->link > later.chain->link))
-                    return false;
-            }
-        return true;
-    }
-
-    // The most the window holds from a moment on, each target any number
-    // of times.
-    double mostFrom(double moment) const
-    {
-        const auto m = std::lower_bound(m_window.moments.begin(), m_window.moments.end(), moment);
-        return m_window.most[static_cast<std::size_t>(m - m_window.moments.begin())];
-    }
-
-    static bool worthMore(double a, double b) { return a > b && !sameValue(a, b); }
-
-    // Depth first over the sequences of visits from a moment on, each
-    // visit where it ends first (which leaves the most room to those
-    // after it), the most promising first, cut where the bound shows
-    // nothing better below.
-    void search(double moment, double value)
-    {
-        if (worthMore(value, m_window.best)) {
-            m_window.best = value;
-            m_window.found = m_window.path;
-        }
-        struct Next {
-            double most;
-            std::size_t candidate;
-            std::size_t option;
-        };
-        std::vector<Next> next;
-        for (std::size_t c = 0; c < m_window.candidates.size() && m_work < m_window.budget; ++c) {
-            if (m_window.used[c])
-                continue;
-            const std::size_t t = m_window.candidates[c];
-            const Target& target = m_targets[t];
-            if (target.chain && std::any_of(m_window.path.begin(), m_window.path.end(), [&](const auto& visit) {
-                    const std::optional<ChainLink>& other = m_targets[visit.first].chain;
-                    return other && other->chain == target.chain->chain && other->link > target.chain->link;
-                }))
-                continue;
-            const std::size_t o = endsFirstFrom(t, moment);
-            if (o == kNone || target.options[o].end > m_window.until)
-                continue;
-            const double most = value + target.value + mostFrom(target.options[o].end);
-            if (worthMore(most, m_window.best))
-                next.push_back(Next{most, c, o});
-        }
-        std::stable_sort(next.begin(), next.end(), [](const Next& a, const Next& b) { return a.most > b.most; });
-        for (const Next& step : next) {
-            if (m_work >= m_window.budget || !worthMore(step.most, m_window.best))
-                break;
-            const std::size_t t = m_window.candidates[step.candidate];
-            m_window.used[step.candidate] = 1;
-            m_window.path.emplace_back(t, step.option);
-            search(m_targets[t].options[step.option].end, value + m_targets[t].value);
-            m_window.path.pop_back();
-            m_window.used[step.candidate] = 0;
-        }
     }
 
     // The visit at its lowest airmass excess between its neighbours.
@@ -732,22 +593,11 @@ private:
     std::vector<Placed> m_placed;  // in time order
     std::vector<double> m_earliestEnd;
     std::vector<double> m_latestStart;
-    // The window being filled anew.
-    struct Window {
-        double from = 0;
-        double until = 0;
-        std::vector<std::size_t> candidates;                     // targets that may go in it
-        std::vector<double> moments;                             // where their visits there may start
-        std::vector<double> most;                                // by moment, the most from there on
-        std::vector<char> used;                                  // by candidate, on the path
-        std::vector<std::pair<std::size_t, std::size_t>> path;   // targets and options, in time order
-        std::vector<std::pair<std::size_t, std::size_t>> found;  // the best path, worth best
-        double best = 0;
-        std::uint64_t budget = 0;  // the work at which the search stops
-    };
-    Window m_window;
-    std::vector<WindowEntry> m_entries;  // the options within the window, by start
-    std::vector<std::size_t> m_choice;
+    // The window being filled anew: the targets that may go in it, their
+    // options there by start, and the search that fills it.
+    std::vector<std::size_t> m_candidates;
+    std::vector<WindowEntry> m_entries;
+    WindowSearch m_search;
 };
 
 }  // namespace
