@@ -1,5 +1,7 @@
 #include "lowestairmass.h"
 
+#include "optimisertarget.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -18,7 +20,7 @@ namespace yux3 {
 namespace {
 
 constexpr double kNoWay = std::numeric_limits<double>::infinity();
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+using optimiser::kNone;
 constexpr int kSweeps = 8;
 // Up to this many visits every order is tried, up to kMovedItems each visit
 // moved to every other place, within kOrderWork options looked at.
@@ -26,12 +28,9 @@ constexpr std::size_t kEveryOrder = 5;
 constexpr std::size_t kMovedItems = 24;
 constexpr std::uint64_t kOrderWork = 500'000;
 
-struct Choice {
-    double start = 0;
-    double end = 0;
-    double excess = 0;
-    std::size_t option = 0;  // in the model's options of the target
-};
+// An option of a visit's target: where it runs, its excess and its index
+// in the model's options.
+using Choice = optimiser::Option;
 
 struct Item {
     std::size_t target = 0;
@@ -167,7 +166,7 @@ public:
             const std::size_t i = m_forward[k].which(moment);
             if (i == kNone)
                 return {};
-            visits[k] = Visit{m_items[k].target, m_items[k].choices[i].option};
+            visits[k] = Visit{m_items[k].target, m_items[k].choices[i].index};
             moment = m_items[k].choices[i].start;
         }
         return visits;

@@ -9,7 +9,8 @@
 
 // A target of the night as the optimiser's moves see it: its usable options
 // by start, with what finding the earliest end or the latest start from a
-// moment needs. Shared by the optimiser and the search of its windows.
+// moment needs. Shared by the optimiser, the search of its windows and
+// the placing for the lowest airmass.
 namespace yux3::optimiser {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
