@@ -53,6 +53,14 @@ NightModel randomNight(unsigned seed, std::size_t targets, std::size_t steps)
     return night;
 }
 
+// The night's targets in chains of three, the links against the list's
+// order, as the bands of a field come in the band order.
+void chainInThrees(NightModel& night)
+{
+    for (std::size_t t = 0; t < night.targets.size(); ++t)
+        night.chains.push_back(ChainLink{t / 3, 2 - t % 3});
+}
+
 // The best schedule of a night, every choice tried: its value, then its
 // least excess; a chain's links only in their order.
 class Exhaustive {
@@ -138,8 +146,7 @@ TEST_P(ExactSmallNights, TheOptimumOfEveryChoice)
 {
     NightModel night = randomNight(GetParam(), 6, 24);
     if (GetParam() % 2 == 0)
-        for (std::size_t t = 0; t < night.targets.size(); ++t)
-            night.chains.push_back(ChainLink{t / 3, 2 - t % 3});
+        chainInThrees(night);
     const ScheduleScore optimum = Exhaustive(night).bestScore();
     const std::optional<std::vector<Visit>> exact = exactNight(night);
 
@@ -163,8 +170,7 @@ class ChainBoundOfSmallNights : public testing::TestWithParam<unsigned> {};
 TEST_P(ChainBoundOfSmallNights, NeverBelowTheOptimum)
 {
     NightModel night = randomNight(GetParam(), 6, 24);
-    for (std::size_t t = 0; t < night.targets.size(); ++t)
-        night.chains.push_back(ChainLink{t / 3, 2 - t % 3});
+    chainInThrees(night);
     const double optimum = Exhaustive(night).best();
     const std::vector<Visit> best = *exactNight(night);
 
@@ -433,8 +439,7 @@ class ChainedRandomNights : public testing::TestWithParam<unsigned> {};
 TEST_P(ChainedRandomNights, EachChainInItsOrderAndTheValueUnderTheBound)
 {
     NightModel night = randomNight(GetParam(), 36, 180);
-    for (std::size_t t = 0; t < night.targets.size(); ++t)
-        night.chains.push_back(ChainLink{t / 3, 2 - t % 3});
+    chainInThrees(night);
     const OptimisedSchedule schedule = optimiseNight(night);
 
     ASSERT_TRUE(isFeasible(night, schedule.visits));
@@ -578,8 +583,7 @@ TEST_P(LowestAirmassOfRandomNights, SameVisitsNoOverlapNoHigherExcess)
 {
     NightModel night = randomNight(GetParam(), 36, 180);
     if (GetParam() % 2 == 0)
-        for (std::size_t t = 0; t < night.targets.size(); ++t)
-            night.chains.push_back(ChainLink{t / 3, 2 - t % 3});
+        chainInThrees(night);
     std::vector<Visit> packed = optimiseNight(night).visits;
     ASSERT_FALSE(packed.empty());
     double free = 0;
