@@ -95,8 +95,9 @@ public:
         // A short list's night is tried whole: its optimum is both the
         // schedule of the optimal rule and the bound of either rule.
         const std::optional<std::vector<Visit>> exact = exactNight(m_night.model());
+        const ScheduleScore optimum = exact ? scoreOf(m_night.model(), *exact) : ScheduleScore{};
         if (optimal && exact) {
-            if (isBetter(scoreOf(m_night.model(), *exact), scoreOf(m_night.model(), visits)))
+            if (isBetter(optimum, scoreOf(m_night.model(), visits)))
                 visits = *exact;
         } else if (optimal) {
             OptimisedSchedule best = optimiseNight(m_night.model());
@@ -167,7 +168,7 @@ public:
         if (steps < 2)
             totals.bound = score.value;
         else if (exact)
-            totals.bound = std::max(score.value, scoreOf(m_night.model(), *exact).value);
+            totals.bound = std::max(score.value, optimum.value);
         else
             totals.bound = std::max(score.value, scheduleBound(m_night.model(), visits).bound);
         schedule.times.boundS = seconds(from);

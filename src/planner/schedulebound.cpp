@@ -396,11 +396,11 @@ NightModel branch(const NightModel& night, std::size_t target, double at, bool e
 
 namespace {
 
-ScheduleBound lagrangianBound(const NightModel& night, const std::vector<Visit>& seed, const BoundOptions& options)
+// seedValue: the value of a schedule of the night, 0 for none.
+ScheduleBound lagrangianBound(const NightModel& night, double seedValue, const BoundOptions& options)
 {
     ScheduleBound result;
     const std::vector<double> moments = boundMoments(night, options.slotS);
-    const double seedValue = isFeasible(night, seed) ? scoreOf(night, seed).value : 0;
     Relaxed root = relax(night, moments, seedValue, {}, options.iterations, options.maxWork);
     result.bound = root.bound;
     result.converged = root.converged;
@@ -472,14 +472,14 @@ ScheduleBound lagrangianBound(const NightModel& night, const std::vector<Visit>&
 
 ScheduleBound scheduleBound(const NightModel& night, const std::vector<Visit>& seed, const BoundOptions& options)
 {
-    ScheduleBound result = lagrangianBound(night, seed, options);
+    const double seedValue = isFeasible(night, seed) ? scoreOf(night, seed).value : 0;
+    ScheduleBound result = lagrangianBound(night, seedValue, options);
     if (night.chains.empty() || options.chainWork == 0)
         return result;
     // The relaxation above lets a chain's links come in any order (its best
     // set, taken as a schedule, may break it: only a schedule's value
     // proves the bound the optimum); the chains' own bound keeps the order,
     // and the lesser of the two holds.
-    const double seedValue = isFeasible(night, seed) ? scoreOf(night, seed).value : 0;
     result.converged = result.bound <= seedValue * (1 + kSame);
     if (result.converged)
         return result;
