@@ -1,10 +1,7 @@
 #include "chainbound.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
-#include <limits>
-#include <map>
 #include <vector>
 
 #include "boundmoments.h"
@@ -50,40 +47,23 @@ struct Chain {
 
 std::vector<Chain> chainsOf(const NightModel& night, const std::vector<double>& moments)
 {
-    std::map<std::size_t, std::vector<std::pair<std::size_t, std::size_t>>> chained;  // chain: (link, target)
     std::vector<Chain> chains;
-    const auto runsOf = [&](std::size_t t) {
-        std::vector<Run> runs;
-        const ModelTarget& target = night.targets[t];
-        for (const VisitOption& option : target.options) {
-            if (!isUsable(night, t, option))
-                continue;
-            const double start = night.startsS[option.step];
-            const auto first = std::lower_bound(moments.begin(), moments.end(), start);
-            const auto last = std::lower_bound(first, moments.end(), start + option.lengthS);
-            runs.push_back(Run{static_cast<std::uint32_t>(first - moments.begin()),
-                               static_cast<std::uint32_t>(last - moments.begin()), target.value});
+    for (const std::vector<std::size_t>& targets : chainsOfNight(night)) {
+        Chain& chain = chains.emplace_back();
+        for (const std::size_t t : targets) {
+            std::vector<Run>& runs = chain.links.emplace_back();
+            const ModelTarget& target = night.targets[t];
+            for (const VisitOption& option : target.options) {
+                if (!isUsable(night, t, option))
+                    continue;
+                const double start = night.startsS[option.step];
+                const auto first = std::lower_bound(moments.begin(), moments.end(), start);
+                const auto last = std::lower_bound(first, moments.end(), start + option.lengthS);
+                runs.push_back(Run{static_cast<std::uint32_t>(first - moments.begin()),
+                                   static_cast<std::uint32_t>(last - moments.begin()), target.value});
+            }
+            std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.last < b.last; });
         }
-        std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.last < b.last; });
-        return runs;
-    };
-    for (std::size_t t = 0; t < night.targets.size(); ++t) {
-        if (const auto link = chainOf(night, t)) {
-            chained[link->chain].emplace_back(link->link, t);
-            continue;
-        }
-        std::vector<Run> runs = runsOf(t);
-        if (!runs.empty())
-            chains.push_back(Chain{{std::move(runs)}});
-    }
-    for (auto& [chain, links] : chained) {
-        std::sort(links.begin(), links.end());
-        Chain whole;
-        for (const auto& link : links)
-            if (std::vector<Run> runs = runsOf(link.second); !runs.empty())
-                whole.links.push_back(std::move(runs));
-        if (!whole.links.empty())
-            chains.push_back(std::move(whole));
     }
     return chains;
 }

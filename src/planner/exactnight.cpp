@@ -1,10 +1,8 @@
 #include "exactnight.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 
 // A schedule is a walk through the night's moments: at each moment either
 // nothing starts (on to the next moment) or a visit does (on to the first
@@ -45,47 +43,24 @@ std::optional<Walk> walkOf(const NightModel& night, const ExactOptions& options)
 {
     const std::vector<double>& moments = night.startsS;
     const std::size_t count = moments.size();
-    // The usable options, and the groups their targets make.
-    std::map<std::size_t, std::vector<std::pair<std::size_t, std::size_t>>> chains;  // chain: (link, target)
-    std::vector<std::size_t> free;
     std::vector<char> usable(night.targets.size(), 0);
-    for (std::size_t t = 0; t < night.targets.size(); ++t) {
-        const auto& opts = night.targets[t].options;
-        usable[t] = std::any_of(opts.begin(), opts.end(),
-                                [&](const VisitOption& option) { return isUsable(night, t, option); });
-        if (!usable[t])
-            continue;
-        if (const auto chain = chainOf(night, t))
-            chains[chain->chain].emplace_back(chain->link, t);
-        else
-            free.push_back(t);
-    }
     std::vector<std::size_t> groupOf(night.targets.size(), 0);
     std::vector<std::size_t> linkOf(night.targets.size(), 0);
     Walk walk;
     const std::uint64_t limit = count == 0 ? 0 : options.maxCells / count;
-    const auto addGroup = [&](const std::vector<std::size_t>& targets) {
+    for (const std::vector<std::size_t>& targets : chainsOfNight(night)) {
         const std::size_t g = walk.base.size();
         for (std::size_t l = 0; l < targets.size(); ++l) {
+            usable[targets[l]] = 1;
             groupOf[targets[l]] = g;
             linkOf[targets[l]] = l;
         }
         walk.radix.push_back(static_cast<std::size_t>(walk.states));
         walk.base.push_back(targets.size() + 1);
         walk.states *= targets.size() + 1;
-        return walk.states <= limit;
-    };
-    for (auto& [chain, links] : chains) {
-        std::sort(links.begin(), links.end());
-        std::vector<std::size_t> targets;
-        for (const auto& link : links)
-            targets.push_back(link.second);
-        if (!addGroup(targets))
+        if (walk.states > limit)
             return std::nullopt;
     }
-    for (const std::size_t t : free)
-        if (!addGroup({t}))
-            return std::nullopt;
 
     walk.starts.resize(count);
     for (std::size_t t = 0; t < night.targets.size(); ++t) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -26,6 +27,32 @@ bool isUsable(const NightModel& night, std::size_t target, const VisitOption& op
 std::optional<ChainLink> chainOf(const NightModel& night, std::size_t target)
 {
     return target < night.chains.size() ? night.chains[target] : std::nullopt;
+}
+
+std::vector<std::vector<std::size_t>> chainsOfNight(const NightModel& night)
+{
+    std::map<std::size_t, std::vector<std::pair<std::size_t, std::size_t>>> chained;  // chain: (link, target)
+    std::vector<std::size_t> free;
+    for (std::size_t t = 0; t < night.targets.size(); ++t) {
+        const std::vector<VisitOption>& options = night.targets[t].options;
+        if (std::none_of(options.begin(), options.end(),
+                         [&](const VisitOption& option) { return isUsable(night, t, option); }))
+            continue;
+        if (const auto link = chainOf(night, t))
+            chained[link->chain].emplace_back(link->link, t);
+        else
+            free.push_back(t);
+    }
+    std::vector<std::vector<std::size_t>> chains;
+    for (auto& [chain, links] : chained) {
+        std::sort(links.begin(), links.end());
+        std::vector<std::size_t>& targets = chains.emplace_back();
+        for (const auto& link : links)
+            targets.push_back(link.second);
+    }
+    for (const std::size_t t : free)
+        chains.push_back({t});
+    return chains;
 }
 
 double visitStartS(const NightModel& night, const Visit& visit)

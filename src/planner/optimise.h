@@ -49,6 +49,11 @@ struct NightModel {
 // The target's place in a chain, if any.
 std::optional<ChainLink> chainOf(const NightModel& night, std::size_t target);
 
+// The night's chains, each as its targets in the order of their links (a
+// free target is a chain of one), of the targets with a usable option
+// (isUsable): the chains by their number, then the free targets.
+std::vector<std::vector<std::size_t>> chainsOfNight(const NightModel& night);
+
 // A target observed through one of its options.
 struct Visit {
     std::size_t target = 0;
